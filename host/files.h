@@ -1,0 +1,128 @@
+// The programs' files, all in one directory (the current one unless a test
+// names another). Names are CP437 bytes as the user typed them; on the host
+// they are UTF-8. A name that could reach outside the directory, or holds a
+// control character, never reaches the file system: it is a file that does
+// not exist.
+//
+// A failure never comes back to the caller as a result: it calls the
+// failure handler in force with its code. The handler shows its message and
+// transfers control elsewhere; only for a rename whose target exists may it
+// return, and then the rename counts as done.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel {
+
+// Failure codes, as the programs' handlers know them.
+enum FailureCode : int {
+  kDeviceFault = 25,
+  kFileNotFound = 53,
+  kBadFileFormat = 54,
+  kDeviceIoError = 57,
+  kFileExists = 58,
+  kDiskFull = 61,
+  kReadPastEnd = 62,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kPathAccessError = 75,  // any other host failure: no handler knows it
+};
+
+int FailureCodeForErrno(int error);
+
+// Thrown when a failure reaches no handler, or a handler returns for a code
+// other than a taken rename target.
+struct FileFailure {
+  int code;
+};
+
+using FileId = int;
+
+struct DirectoryEntry {
+  std::string name;  // CP437 bytes
+  bool isDirectory = false;
+};
+
+struct DirectoryListing {
+  std::string path;  // CP437 bytes
+  std::vector<DirectoryEntry> entries;
+  uint64_t freeBytes = 0;
+};
+
+class Files {
+ public:
+  using FailureHandler = std::function<void(int code)>;
+
+  explicit Files(std::string directory = ".");
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  void SetFailureHandler(FailureHandler handler) { handler_ = std::move(handler); }
+  const std::string& Directory() const { return directory_; }
+
+  FileId OpenForReading(std::string_view name);
+  // Creates the file, or empties it when it exists.
+  FileId OpenForWriting(std::string_view name);
+  // Writes go to the end; nothing already in the file changes.
+  FileId OpenForAppending(std::string_view name);
+  // Writes go to a temporary file beside `name`, which CommitReplacement puts
+  // in its place; until then, and if anything fails, the old file stays whole.
+  FileId OpenReplacement(std::string_view name);
+  void CommitReplacement(FileId file);
+  // The files that ship with the programs: the current directory first, then
+  // the installed data directory.
+  FileId OpenDataForReading(std::string_view name);
+
+  void Close(FileId file);
+  void CloseAll();
+  // Fails with kFileExists when `to` exists already.
+  void Rename(std::string_view from, std::string_view to);
+  bool Exists(std::string_view name);
+
+  bool AtEnd(FileId file);
+  int ReadByte(FileId file);  // -1 at the end of the file
+  int PeekByte(FileId file);  // -1 at the end of the file
+  // Reads one line without its line end (CR LF, LF or a lone CR); false at
+  // the end of the file.
+  bool ReadLine(FileId file, std::string& line);
+  // The bytes go out whole and are forced to the disk before this returns;
+  // when that fails, the file is cut back to what it held before.
+  void Write(FileId file, std::string_view bytes);
+
+  // The entries whose names end in `suffix` (without regard to ASCII case),
+  // sorted by name; fails with kFileNotFound when there are none.
+  DirectoryListing List(std::string_view suffix);
+
+  // Reports a failure to the handler in force (for readers of file formats
+  // that find a file damaged).
+  void Fail(int code);
+
+ private:
+  struct OpenFile;
+  OpenFile* Find(FileId file);
+  FileId Open(std::string_view name, int flags, bool replacement);
+  FileId Adopt(int fd, std::string target, std::string temporary);
+  // The host name for a typed name: the name itself when it exists, else an
+  // existing name that matches without regard to ASCII case, else the name
+  // itself. Empty for a name that must not reach the file system.
+  std::string HostName(std::string_view name);
+  bool Refill(OpenFile& file);
+
+  std::string directory_;
+  int directoryFd_ = -1;
+  FailureHandler handler_;
+  std::vector<std::unique_ptr<OpenFile>> open_;
+  FileId nextId_ = 1;
+};
+
+// Where the files that ship with the programs are installed.
+std::vector<std::string> DataDirectories();
+
+}  // namespace zel

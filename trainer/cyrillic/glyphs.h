@@ -1,0 +1,32 @@
+// The 47 letter images of the Russian letter forms that have no Latin
+// look-alike (the glyph codes 127 to 173), built once at start-up from the
+// template file "blank1.rus" and the built-in letter table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "host/files.h"
+#include "screen/screen.h"
+
+namespace zel {
+
+inline constexpr int kFirstGlyphCode = 127;
+inline constexpr int kLastGlyphCode = 173;
+inline constexpr int kGlyphCount = kLastGlyphCode - kFirstGlyphCode + 1;
+
+inline bool IsGlyphCode(uint8_t b) { return b > 126 && b < 174; }
+
+struct GlyphStore {
+  std::array<GlyphImage, kGlyphCount> images{};
+};
+
+// Reads "blank1.rus" once per image and writes the letter table over it.
+// Failures go to the files' handler: a missing template is code 53, a bad
+// marker or a short file code 54.
+void LoadGlyphs(Files& files, GlyphStore& store);
+
+// The image for a glyph code 127 to 173.
+const GlyphImage& GlyphFor(const GlyphStore& store, uint8_t code);
+
+}  // namespace zel

@@ -1,0 +1,145 @@
+// The failure handlers' message screens, as tables: each screen is a text
+// panel, its lines, and where Esc goes. The screens are drawn on the text
+// screen even when the failure happened on a graphics screen, so that the
+// panel and its shadow show as on every other message.
+#include "trainer/shell/error_handlers.h"
+
+#include <string>
+#include <vector>
+
+#include "screen/program_end.h"
+
+namespace zel {
+namespace {
+
+struct Line {
+  int row;
+  int column;
+  const char* text;
+};
+
+struct MessageScreen {
+  int top, bottom, left, right;
+  std::vector<Line> lines;
+};
+
+const MessageScreen kHardwareScreen = {4, 16, 12, 68,
+                                 {{7, 16, "Make sure that your printer is properly connected,"},
+                                  {8, 22, "turned on, on line, and fed with paper."},
+                                  {10, 20, "Whatever is wrong is a hardware problem."},
+                                  {13, 25, "Press <Esc> to continue."}}};
+const MessageScreen kNoListsScreen = {6, 15, 12, 68,
+                                {{8, 21, "There are no Russian vocabulary files"},
+                                 {9, 27, "in the current directory."},
+                                 {12, 28, "Press <Esc> to continue."}}};
+const MessageScreen kNoSuchFileScreen = {
+    6, 15, 12, 68, {{9, 24, "There is no file with that number."}, {12, 28, "Press <Esc> to continue."}}};
+const MessageScreen kExistsScreen = {6, 18, 12, 68,
+                               {{8, 27, "That file already exists."},
+                                {11, 21, "Press <Esc> to choose a new file name."},
+                                {14, 22, "Press <E> to erase the existing file"},
+                                {15, 21, "and start a new one with the same name."}}};
+const MessageScreen kDiskFullScreen = {6, 18, 12, 68,
+                                 {{9, 31, "Your disk is full."},
+                                  {11, 17, "Either delete some files or use another disk."},
+                                  {15, 29, "Press <Esc> to continue"}}};
+const MessageScreen kWriteProtectedScreen = {
+    6, 18, 12, 68, {{10, 27, "Your disk is write protected."}, {13, 29, "Press <Esc> to continue."}}};
+const MessageScreen kDoorOpenScreen = {6, 18, 12, 68,
+                                 {{9, 27, "The disk drive door is open"},
+                                  {10, 39, "or"},
+                                  {11, 23, "there is no disk in the disk drive."},
+                                  {14, 29, "Press <Esc> to continue."}}};
+const MessageScreen kTestingNoFileScreen = {6, 18, 12, 68,
+                                      {{10, 21, "You are trying to load a file that is"},
+                                       {11, 25, "not in the current directory."},
+                                       {15, 26, "Press  <Esc>  to continue."}}};
+const MessageScreen kTestingDoorOpenScreen = {6, 18, 12, 68,
+                                        {{9, 26, "The disk drive door is open"},
+                                         {10, 39, "or"},
+                                         {11, 25, "there is no disk in the drive."},
+                                         {16, 26, "Press  <Esc>  to continue."}}};
+
+enum class Cursor { HideFirst, LeaveAsIs };
+
+void Show(Trainer& t, const MessageScreen& message, Cursor cursor) {
+  Screen& s = t.screen;
+  if (s.Mode() != TextMode) s.SetScreenMode(TextMode);
+  s.SetColors(15, 3);
+  s.ClearScreen();
+  DrawTextPanel(s, message.top, message.bottom, message.left, message.right);
+  s.SetColors(15, 1);
+  bool first = true;
+  for (const Line& line : message.lines) {
+    if (first && cursor == Cursor::HideFirst) s.SetCursorVisible(false);
+    first = false;
+    s.PrintLineAt(line.row, line.column, line.text);
+  }
+}
+
+[[noreturn]] void EndUnhandled(int code) {
+  throw ProgramEnd{1, "stopped after a file failure it does not handle (code " +
+                          std::to_string(code) + ")"};
+}
+
+}  // namespace
+
+void TrainerErrorHandler(Trainer& t, int code) {
+  switch (code) {
+    case kDeviceFault:
+    case kDeviceIoError:
+    case kDeviceUnavailable:
+      Show(t, kHardwareScreen, Cursor::HideFirst);
+      break;
+    case kFileNotFound:
+      if (t.namePromptActive) {
+        Show(t, kNoListsScreen, Cursor::HideFirst);
+        t.namePromptActive = false;
+      } else {
+        Show(t, kNoSuchFileScreen, Cursor::LeaveAsIs);
+      }
+      break;
+    case kFileExists:
+      Show(t, kExistsScreen, Cursor::HideFirst);
+      if (t.console.WaitForOneOf("\x1b" "Ee") != kEsc) return;  // the rename counts as done
+      GoTo(EntryPoint::NewListPrompt);
+    case kDiskFull:
+      Show(t, kDiskFullScreen, Cursor::HideFirst);
+      break;
+    case kPermissionDenied:
+      Show(t, kWriteProtectedScreen, Cursor::HideFirst);
+      break;
+    case kDiskNotReady:
+      Show(t, kDoorOpenScreen, Cursor::HideFirst);
+      break;
+    default:
+      EndUnhandled(code);
+  }
+  t.console.WaitForOneOf("\x1b");
+  GoTo(EntryPoint::FileManagementMenu);
+}
+
+void TestingErrorHandler(Trainer& t, int code) {
+  switch (code) {
+    case kFileNotFound:
+      Show(t, kTestingNoFileScreen, Cursor::LeaveAsIs);
+      break;
+    case kDiskNotReady:
+      Show(t, kTestingDoorOpenScreen, Cursor::LeaveAsIs);
+      break;
+    default:
+      EndUnhandled(code);
+  }
+  t.console.WaitForOneOf("\x1b");
+  GoTo(EntryPoint::TestDispatch);
+}
+
+void HandleFailure(Trainer& t, int code) {
+  if (t.handlerInForce == ErrorHandlerKind::Testing) {
+    TestingErrorHandler(t, code);
+  } else {
+    TrainerErrorHandler(t, code);
+  }
+}
+
+}  // namespace zel

@@ -1,0 +1,60 @@
+// The trainer's shared records: the console (screen and keys), the files,
+// the letter glyphs, the state of testing, and the few flags that the
+// screens share. One instance lives for the whole run.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/files.h"
+#include "screen/console.h"
+#include "trainer/cyrillic/glyphs.h"
+#include "trainer/shell/transfer.h"
+
+namespace zel {
+
+struct TestingState;
+
+enum class ErrorHandlerKind { Trainer, Testing };
+enum class ListMode { MakingNew, Editing, Adding };
+
+struct Trainer {
+  Trainer(Console& console, Files& files);
+  ~Trainer();
+  Trainer(const Trainer&) = delete;
+  Trainer& operator=(const Trainer&) = delete;
+
+  Console& console;
+  Screen& screen;
+  Files& files;
+  GlyphStore glyphs;
+  ErrorHandlerKind handlerInForce = ErrorHandlerKind::Trainer;
+  // 1 while one of the four list-name prompts is on the screen.
+  bool namePromptActive = false;
+  ListMode listMode = ListMode::MakingNew;
+  std::string fileName;
+  std::unique_ptr<TestingState> testing;
+};
+
+// Puts the testing error handler in force for as long as it lives.
+class TestingHandlerInForce {
+ public:
+  explicit TestingHandlerInForce(Trainer& t) : t_(t) { t_.handlerInForce = ErrorHandlerKind::Testing; }
+  ~TestingHandlerInForce() { t_.handlerInForce = ErrorHandlerKind::Trainer; }
+  TestingHandlerInForce(const TestingHandlerInForce&) = delete;
+  TestingHandlerInForce& operator=(const TestingHandlerInForce&) = delete;
+
+ private:
+  Trainer& t_;
+};
+
+// The whole run of the trainer, from the title screen to its end (which
+// throws ProgramEnd).
+void RunTrainer(Trainer& t);
+
+// Start-up up to the main menu: title screen, then the letters loading.
+void StartUp(Trainer& t);
+void MainMenu(Trainer& t);
+void FileManagementMenu(Trainer& t);
+
+}  // namespace zel

@@ -1,0 +1,23 @@
+// One English/Russian pair, and a list of them numbered from 1.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zel {
+
+struct WordEntry {
+  std::string english;
+  std::string russian;  // letter codes
+  bool operator==(const WordEntry&) const = default;
+};
+
+struct WordList {
+  std::vector<WordEntry> entries;
+  int Count() const { return static_cast<int>(entries.size()); }
+  // Entries are numbered from 1.
+  WordEntry& Entry(int number) { return entries[static_cast<size_t>(number - 1)]; }
+  const WordEntry& Entry(int number) const { return entries[static_cast<size_t>(number - 1)]; }
+};
+
+}  // namespace zel
