@@ -1,0 +1,29 @@
+// The screen model as character cells, for presenters that show cells (the
+// terminal): the text mode cell for cell; the graphics mode as its printed
+// characters, each placed glyph as its letter in the cell where it mostly
+// lies, and each framed panel as a box-drawing frame. Colours are the
+// displayed PC colour numbers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "screen/screen.h"
+
+namespace zel {
+
+struct ViewCell {
+  char32_t ch = U' ';
+  uint8_t foreground = 7;
+  uint8_t background = 0;
+  bool operator==(const ViewCell&) const = default;
+};
+
+// kRows * kColumns cells, row by row.
+std::vector<ViewCell> CellView(const Screen& screen);
+
+inline const ViewCell& ViewAt(const std::vector<ViewCell>& view, int row, int column) {
+  return view[static_cast<size_t>((row - 1) * kColumns + (column - 1))];
+}
+
+}  // namespace zel
