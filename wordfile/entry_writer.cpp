@@ -1,0 +1,20 @@
+// Writing one entry of a word list in the trainer's arrangement.
+#include "wordfile/entry_writer.h"
+
+#include <string>
+
+namespace zel {
+
+void WriteEntry(Files& files, FileId file, std::string_view english, std::string_view russian) {
+  // One write for the whole entry: the file layer then either has all of it
+  // on the disk or cuts the file back, so no half entry is ever left.
+  std::string bytes;
+  bytes.reserve(english.size() + russian.size() + 2);
+  bytes.append(english);
+  bytes.push_back(',');
+  bytes.append(russian);
+  bytes.push_back(',');
+  files.Write(file, bytes);
+}
+
+}  // namespace zel
