@@ -5,15 +5,29 @@
 
 namespace zel {
 
+namespace {
+
+void AppendEntry(std::string& bytes, std::string_view english, std::string_view russian) {
+  bytes.append(english);
+  bytes.push_back(',');
+  bytes.append(russian);
+  bytes.push_back(',');
+}
+
+}  // namespace
+
 void WriteEntry(Files& files, FileId file, std::string_view english, std::string_view russian) {
   // One write for the whole entry: the file layer then either has all of it
   // on the disk or cuts the file back, so no half entry is ever left.
   std::string bytes;
   bytes.reserve(english.size() + russian.size() + 2);
-  bytes.append(english);
-  bytes.push_back(',');
-  bytes.append(russian);
-  bytes.push_back(',');
+  AppendEntry(bytes, english, russian);
+  files.Write(file, bytes);
+}
+
+void WriteEntries(Files& files, FileId file, const std::vector<WordEntry>& entries) {
+  std::string bytes;
+  for (const WordEntry& entry : entries) AppendEntry(bytes, entry.english, entry.russian);
   files.Write(file, bytes);
 }
 

@@ -6,6 +6,9 @@
 
 namespace zel {
 
+// The most entries a list holds; the flows that add to a list stop there.
+inline constexpr int kMaxListEntries = 200;
+
 struct WordEntry {
   std::string english;
   std::string russian;  // letter codes
