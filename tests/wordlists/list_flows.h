@@ -1,0 +1,61 @@
+// Helpers for the word-list flow tests: running a flow until it goes to a
+// menu or its script ends, typing names and pairs, and list bytes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/session.h"
+#include "trainer/wordlists/flows.h"
+#include "wordfile/word_list.h"
+
+namespace zel::test {
+
+// Where the flow went, or nothing when the script ended at a wait (the
+// screen then shows that wait).
+template <typename Procedure>
+std::optional<EntryPoint> RunFlow(Procedure procedure) {
+  try {
+    procedure();
+  } catch (const Transfer& transfer) {
+    return transfer.to;
+  } catch (const ScriptEnded&) {
+  }
+  return std::nullopt;
+}
+
+inline std::optional<EntryPoint> RunFlow(TrainerSession& s, void (&flow)(Trainer&)) {
+  return RunFlow([&] { flow(s.trainer); });
+}
+
+// A name typed at a prompt and Enter.
+inline void TypeName(HeadlessPresenter& p, std::string_view name) {
+  p.Type(name);
+  p.Press(CharKey(kEnter));
+}
+
+// One pair typed and confirmed; the Russian line is typed as phonetic keys.
+inline void TypePair(HeadlessPresenter& p, std::string_view english, std::string_view russianKeys) {
+  TypeName(p, english);
+  TypeName(p, russianKeys);
+  p.Press(CharKey(kEnter));
+}
+
+// The bytes of a list in the trainer's arrangement.
+inline std::string ListBytes(const std::vector<WordEntry>& entries) {
+  std::string bytes;
+  for (const WordEntry& e : entries) bytes += e.english + "," + e.russian + ",";
+  return bytes;
+}
+
+// A list of `count` entries "e1","r1", "e2","r2", ...
+inline std::vector<WordEntry> NumberedEntries(int count, int first = 1) {
+  std::vector<WordEntry> entries;
+  for (int i = first; i < first + count; ++i) {
+    entries.push_back({"e" + std::to_string(i), "r" + std::to_string(i)});
+  }
+  return entries;
+}
+
+}  // namespace zel::test

@@ -1,0 +1,16 @@
+// The message for a word list that ends inside an entry (an odd number of
+// fields, or a comma followed by a final line end). Every loader of lists
+// shows it instead of reading past the end of the file; the file is left as
+// it was.
+#pragma once
+
+#include "trainer/shell/trainer.h"
+
+namespace zel {
+
+// Closes every open file, shows the message and, on Esc, goes to
+// `destination` (FileManagementMenu for the list flows, TestDispatch for a
+// testing visit).
+[[noreturn]] void ShowDamagedList(Trainer& t, EntryPoint destination);
+
+}  // namespace zel

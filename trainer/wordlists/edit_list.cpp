@@ -1,0 +1,110 @@
+// The edit flow: a walk through the loaded list, one entry at a time, each
+// kept, deleted or changed, or the rest kept at once; then the whole list
+// written again under its name. Entry display on the graphics screen, in
+// text rows and columns.
+#include "trainer/wordlists/edit_list.h"
+
+#include "trainer/cyrillic/russian_text.h"
+#include "trainer/wordlists/entry_screen.h"
+#include "trainer/wordlists/flows.h"
+#include "trainer/wordlists/load_word_list.h"
+#include "trainer/wordlists/name_prompt.h"
+#include "wordfile/entry_writer.h"
+
+namespace zel {
+namespace {
+
+void DrawHeader(Trainer& t) {
+  t.screen.SetForeground(7);
+  t.screen.PrintAt(2, 24, "  You are editing:   " + t.fileName);
+}
+
+void ShowEntry(Trainer& t, const WordEntry& entry) {
+  Screen& s = t.screen;
+  s.SetColors(15, 1);
+  DrawFramedPanel(s, 15, 40, 615, 245);
+  DrawHeader(t);
+  s.SetColors(11, 1);
+  s.PrintAt(8, 20, "English:   ");
+  s.SetColors(15, 1);
+  s.PrintText(entry.english);
+  s.SetColors(11, 1);
+  s.PrintAt(12, 20, "Russian:   ");
+  s.SetColors(15, 1);
+  TextPen pen = TextPen::At(12, 31);
+  DrawRussianText(s, t.glyphs, entry.russian, pen);
+  s.SetForeground(7);
+  s.PrintAt(24, 2,
+            "<K> = keep   <D> = delete   <C> = change   <F> = finished   <Esc> = main menu");
+  s.SetForeground(15);
+}
+
+// Writes the kept entries and then the loaded ones from `from` on, in place
+// of the old list: the old list stays whole until the new one is complete.
+[[noreturn]] void WriteEditedList(Trainer& t, std::vector<WordEntry> kept, const WordList& loaded,
+                                  int from) {
+  Screen& s = t.screen;
+  s.SetScreenMode(TextMode);
+  s.SetColors(15, 3);
+  s.ClearScreen();
+  DrawTextPanel(s, 7, 14, 10, 68);
+  s.SetColors(15, 1);
+  s.SetCursorVisible(false);
+  s.PrintAt(9, 15, "An edited file called " + t.fileName + " is being created.");
+  for (int p = from; p <= loaded.Count(); ++p) kept.push_back(loaded.Entry(p));
+  const FileId file = t.files.OpenReplacement(t.fileName);
+  WriteEntries(t.files, file, kept);
+  t.files.CommitReplacement(file);
+  t.files.CloseAll();
+  s.PrintAt(12, 20, "Press <Enter> to return to the main menu.");
+  t.console.WaitForOneOf("\r");
+  GoTo(EntryPoint::FileManagementMenu);
+}
+
+}  // namespace
+
+void DrawReplacementStart(Trainer& t) {
+  DrawHeader(t);
+  t.screen.PrintAt(24, 20, "Type in the replacement word or phrase.");
+  t.screen.SetForeground(15);
+}
+
+void EditList(Trainer& t) {
+  const std::string typedName = PromptForListName(t, ListMode::Editing);
+  const WordList loaded = LoadWordList(t, typedName);
+  Screen& s = t.screen;
+  s.ClearScreen();
+  s.SetScreenMode(GraphicsMode);
+  s.SetCursorVisible(false);
+  std::vector<WordEntry> kept;
+  // The walk never grows the list: every loaded entry is kept, replaced by
+  // one pair or deleted.
+  for (int p = 1; p <= loaded.Count(); ++p) {
+    ShowEntry(t, loaded.Entry(p));
+    switch (t.console.WaitForOneOf("KkDdFfCc\x1b")) {
+      case 'K':
+      case 'k':
+        kept.push_back(loaded.Entry(p));
+        break;
+      case 'D':
+      case 'd':
+        break;
+      case 'F':
+      case 'f':
+        WriteEditedList(t, std::move(kept), loaded, p);
+      case 'C':
+      case 'c':
+        s.ClearScreen();
+        t.listMode = ListMode::Editing;
+        DrawReplacementStart(t);
+        kept.push_back(EnterPair(t, EntryStart::FieldsOnly));
+        s.ClearScreen();
+        break;
+      default:
+        GoTo(EntryPoint::FileManagementMenu);
+    }
+  }
+  WriteEditedList(t, std::move(kept), loaded, loaded.Count() + 1);
+}
+
+}  // namespace zel

@@ -1,0 +1,46 @@
+// LoadWordList, on the text screen: the panel at rows 9 to 11, columns 28
+// to 50, with "loading..." and the count of entries read so far.
+#include "trainer/wordlists/load_word_list.h"
+
+#include "trainer/wordlists/damaged_list.h"
+#include "wordfile/field_reader.h"
+
+namespace zel {
+
+std::string NumberText(int number) { return " " + std::to_string(number) + " "; }
+
+WordList LoadWordList(Trainer& t, std::string_view typedName) {
+  Screen& s = t.screen;
+  s.SetScreenMode(TextMode);
+  s.SetColors(15, 3);
+  s.ClearScreen();
+  // From here a failure to open is a list that does not exist, not an empty
+  // directory listing.
+  t.namePromptActive = false;
+  t.fileName = std::string(typedName) + ".rus";
+  const FileId file = t.files.OpenForReading(t.fileName);
+
+  DrawTextPanel(s, 9, 11, 28, 50);
+  s.SetCursorVisible(false);
+  s.PrintAt(10, 31, "loading...");
+  WordList list;
+  while (HasMoreFields(t.files, file)) {
+    WordEntry entry;
+    if (ReadEntry(t.files, file, entry) == EntryRead::EndsInsideEntry) {
+      ShowDamagedList(t, EntryPoint::FileManagementMenu);
+    }
+    list.entries.push_back(std::move(entry));
+    // Keys pressed while the list loads are taken: Esc abandons the load,
+    // any other key is dropped.
+    if (IsKey(t.console.PollKey(), kEsc)) {
+      t.files.CloseAll();
+      GoTo(EntryPoint::FileManagementMenu);
+    }
+    s.SetColors(15, 1);
+    s.PrintAt(10, 42, NumberText(list.Count()));
+  }
+  t.files.CloseAll();
+  return list;
+}
+
+}  // namespace zel

@@ -1,0 +1,23 @@
+// Loading a whole word list behind the "loading..." panel, for the edit and
+// view flows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "trainer/shell/trainer.h"
+#include "wordfile/word_list.h"
+
+namespace zel {
+
+// Sets fileName to typedName + ".rus" and reads every entry, showing the
+// running count. Esc during the load closes every file and goes to
+// FileManagementMenu; so does a damaged list, after its message. The list
+// may hold any number of entries.
+WordList LoadWordList(Trainer& t, std::string_view typedName);
+
+// A number as the screens write it: a blank for the sign, the digits, and
+// one more blank (" 7 ").
+std::string NumberText(int number);
+
+}  // namespace zel

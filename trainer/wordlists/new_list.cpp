@@ -1,0 +1,59 @@
+// The new-list flow: a name, its confirmation, the file created through the
+// placeholder "dummy" (whose rename catches a name already taken), and the
+// entry screen, which writes every confirmed pair at once.
+#include "trainer/wordlists/entry_screen.h"
+#include "trainer/wordlists/flows.h"
+#include "trainer/wordlists/name_prompt.h"
+
+namespace zel {
+namespace {
+
+enum class NameAnswer { Yes, No };
+
+NameAnswer ConfirmNewName(Trainer& t) {
+  Screen& s = t.screen;
+  s.SetColors(15, 3);
+  s.ClearScreen();
+  DrawTextPanel(s, 7, 14, 12, 68);
+  s.SetColors(15, 1);
+  s.SetCursorVisible(false);
+  s.PrintAt(9, 19, "The new file will be called   " + t.fileName);
+  s.PrintAt(12, 33, "Is that O.K.?");
+  s.SetColors(0, 3);
+  s.PrintAt(24, 20, " Press <Enter> for yes or <N> for no. ");
+  s.SetColors(15, 3);
+  switch (t.console.WaitForOneOf("\rNn\x1b")) {
+    case kEnter:
+      return NameAnswer::Yes;
+    case kEsc:
+      GoTo(EntryPoint::FileManagementMenu);
+    default:
+      return NameAnswer::No;
+  }
+}
+
+}  // namespace
+
+void MakeNewList(Trainer& t) {
+  for (;;) {
+    const std::string typedName = PromptForListName(t, ListMode::MakingNew);
+    t.namePromptActive = false;
+    t.fileName = typedName + ".rus";
+    if (ConfirmNewName(t) == NameAnswer::Yes) break;
+  }
+  t.files.OpenForWriting("dummy");
+  t.files.CloseAll();
+  // A taken name fails here; the handler either goes back to the prompt or
+  // returns, and then the list is emptied below.
+  t.files.Rename("dummy", t.fileName);
+  OpenList list{t.files.OpenForWriting(t.fileName), 0};
+
+  Screen& s = t.screen;
+  s.SetScreenMode(GraphicsMode);
+  s.SetColors(15, 1);
+  s.ClearScreen();
+  EnterPair(t, EntryStart::WholeScreen, &list);
+  GoTo(EntryPoint::FileManagementMenu);
+}
+
+}  // namespace zel
