@@ -1,0 +1,288 @@
+// Child processes through posix_spawn: the environment with the longer
+// PATH, pipes for the child's input and output, and the wait. The parent
+// ignores SIGPIPE while it feeds a child (a child that stops reading is not
+// a reason to die), and a child starts with the default signal actions and
+// an empty signal mask whatever the parent had.
+#include "launcher/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+extern char** environ;
+
+namespace zel {
+namespace {
+
+// Sets a signal's action for as long as it lives, then puts the old back.
+class SignalAction {
+ public:
+  SignalAction(int signal, void (*handler)(int)) : signal_(signal) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_, &action, &old_);
+  }
+  ~SignalAction() { sigaction(signal_, &old_, nullptr); }
+  SignalAction(const SignalAction&) = delete;
+  SignalAction& operator=(const SignalAction&) = delete;
+
+ private:
+  int signal_;
+  struct sigaction old_ {};
+};
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { Close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string ChildSearchPath(const ChildRun& run) {
+  std::string path;
+  for (const std::string& dir : run.pathPrefix) path += dir + ":";
+  const char* inherited = std::getenv("PATH");
+  path += inherited ? inherited : "/usr/local/bin:/usr/bin:/bin";
+  return path;
+}
+
+// The file that `program` names on the search path, or empty.
+std::string FindProgram(const std::string& program, const std::string& searchPath,
+                        const std::string& directory) {
+  if (program.find('/') != std::string::npos) return program;
+  size_t start = 0;
+  while (start <= searchPath.size()) {
+    size_t end = searchPath.find(':', start);
+    if (end == std::string::npos) end = searchPath.size();
+    std::string dir = searchPath.substr(start, end - start);
+    if (dir.empty()) dir = ".";
+    if (dir[0] != '/') dir = directory + "/" + dir;
+    const std::string candidate = dir + "/" + program;
+    struct stat st;
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+std::vector<std::string> ChildEnvironment(const std::string& searchPath) {
+  std::vector<std::string> env;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    if (std::strncmp(*entry, "PATH=", 5) != 0) env.emplace_back(*entry);
+  }
+  env.push_back("PATH=" + searchPath);
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+int WaitForChild(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// Writes the input and reads the output together, so that neither side
+// can block the other on a full pipe.
+void Exchange(int inputFd, std::string_view input, int outputFd,
+              const std::function<void(std::string_view)>& onOutput, std::string& captured) {
+  size_t written = 0;
+  bool feeding = inputFd >= 0;
+  bool reading = outputFd >= 0;
+  while (feeding || reading) {
+    pollfd fds[2];
+    int count = 0;
+    int inputSlot = -1;
+    int outputSlot = -1;
+    if (feeding) {
+      inputSlot = count;
+      fds[count++] = {inputFd, POLLOUT, 0};
+    }
+    if (reading) {
+      outputSlot = count;
+      fds[count++] = {outputFd, POLLIN, 0};
+    }
+    if (poll(fds, static_cast<nfds_t>(count), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (inputSlot >= 0 && fds[inputSlot].revents != 0) {
+      const ssize_t n = write(inputFd, input.data() + written, input.size() - written);
+      if (n > 0) written += static_cast<size_t>(n);
+      if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) {
+        feeding = false;
+        close(inputFd);
+      }
+    }
+    if (outputSlot >= 0 && fds[outputSlot].revents != 0) {
+      char buffer[4096];
+      const ssize_t n = read(outputFd, buffer, sizeof buffer);
+      if (n > 0) {
+        const std::string_view chunk(buffer, static_cast<size_t>(n));
+        captured.append(chunk);
+        if (onOutput) onOutput(chunk);
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        reading = false;
+      }
+    }
+  }
+  if (feeding) close(inputFd);
+}
+
+}  // namespace
+
+ChildResult RunChild(const ChildRun& run, const std::function<void(std::string_view)>& onOutput) {
+  ChildResult result;
+  if (run.arguments.empty()) {
+    result.startError = "no program to run";
+    return result;
+  }
+  const std::string searchPath = ChildSearchPath(run);
+  const std::string program = FindProgram(run.arguments[0], searchPath, run.directory);
+  if (program.empty()) {
+    result.startError = run.arguments[0] + " was not found";
+    return result;
+  }
+
+  // The child's input and output pipes; the parent's ends are not inherited.
+  Fd inputRead, inputWrite, outputRead, outputWrite;
+  int fds[2];
+  if (run.giveInput) {
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      result.startError = std::strerror(errno);
+      return result;
+    }
+    inputRead.Reset(fds[0]);
+    inputWrite.Reset(fds[1]);
+  }
+  if (run.output != ChildOutput::Inherited) {
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      result.startError = std::strerror(errno);
+      return result;
+    }
+    outputRead.Reset(fds[0]);
+    outputWrite.Reset(fds[1]);
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, run.directory.c_str());
+  if (run.giveInput) {
+    posix_spawn_file_actions_adddup2(&actions, inputRead.get(), STDIN_FILENO);
+  } else if (run.output != ChildOutput::Inherited) {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  if (run.output == ChildOutput::Captured) {
+    posix_spawn_file_actions_adddup2(&actions, outputWrite.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputWrite.get(), STDERR_FILENO);
+  } else if (run.output == ChildOutput::ErrorOnly) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outputWrite.get(), STDERR_FILENO);
+  }
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH}) {
+    sigaddset(&defaults, signal);
+  }
+  sigset_t emptyMask;
+  sigemptyset(&emptyMask);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &emptyMask);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<std::string> arguments = run.arguments;
+  std::vector<std::string> environment = ChildEnvironment(searchPath);
+  std::vector<char*> argv = Pointers(arguments);
+  std::vector<char*> envp = Pointers(environment);
+
+  // Like system(): while a child has the terminal, the keys that interrupt
+  // a program are the child's business, not the launcher's.
+  const bool interactive = run.output == ChildOutput::Inherited;
+  SignalAction ignorePipe(SIGPIPE, SIG_IGN);
+  std::optional<SignalAction> interrupt, quit;
+  if (interactive) {
+    interrupt.emplace(SIGINT, SIG_IGN);
+    quit.emplace(SIGQUIT, SIG_IGN);
+  }
+
+  pid_t pid = -1;
+  const int error =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) {
+    result.startError = std::string(run.arguments[0]) + ": " + std::strerror(error);
+    return result;
+  }
+  result.started = true;
+  inputRead.Close();
+  outputWrite.Close();
+
+  // Exchange closes the input pipe when the input is written.
+  const int inputFd = inputWrite.Release();
+  Exchange(inputFd, run.input, outputRead.get(), onOutput, result.captured);
+  result.exitStatus = WaitForChild(pid);
+  return result;
+}
+
+std::string AbsoluteDirectory(const std::string& directory) {
+  char path[PATH_MAX];
+  if (realpath(directory.c_str(), path)) return path;
+  return directory;
+}
+
+std::string OwnProgramDirectory() {
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return ".";
+  const std::string path(exe, static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace zel

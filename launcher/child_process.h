@@ -1,0 +1,57 @@
+// Running another program as a child process and waiting for it: the
+// command interpreter for the trainer and the copy, and the print spooler.
+// Arguments always travel as separate strings, never pasted into a command
+// line, so no file or directory name is ever read by a shell as syntax.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel {
+
+// What the child's standard output and error are connected to.
+enum class ChildOutput {
+  Inherited,  // the user's terminal: the child has the screen to itself
+  Captured,   // both go to the parent's `onOutput`, as they arrive
+  ErrorOnly,  // output discarded, error captured
+};
+
+struct ChildRun {
+  // The program and its arguments; the program is looked up on the child's
+  // PATH when it holds no "/".
+  std::vector<std::string> arguments;
+  // The child's working directory.
+  std::string directory = ".";
+  // Directories put in front of the child's PATH.
+  std::vector<std::string> pathPrefix;
+  // Bytes given on the child's standard input (closed after them); when
+  // `giveInput` is false the child reads the parent's standard input
+  // (Inherited) or nothing (otherwise).
+  bool giveInput = false;
+  std::string input;
+  ChildOutput output = ChildOutput::Inherited;
+};
+
+struct ChildResult {
+  bool started = false;
+  std::string startError;  // why the child could not be started
+  int exitStatus = -1;     // 0-255, or 128 + signal for a child killed
+  std::string captured;    // what a Captured or ErrorOnly child wrote
+};
+
+// Starts the child, feeds it, collects what it writes and waits for it.
+// While an Inherited child runs, Ctrl-C and Ctrl-\ reach the child only,
+// as they do for a program started from a shell.
+ChildResult RunChild(const ChildRun& run,
+                     const std::function<void(std::string_view)>& onOutput = {});
+
+// The absolute path of a directory (the directory itself when it cannot be
+// resolved).
+std::string AbsoluteDirectory(const std::string& directory);
+
+// The directory the running program was started from.
+std::string OwnProgramDirectory();
+
+}  // namespace zel

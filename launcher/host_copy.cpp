@@ -1,0 +1,73 @@
+// The shell script that stands for the command interpreter's copy of all
+// files from one drive to another. It lists each file as it copies it and
+// ends with the count, and exits with status 1 when a drive is not ready or
+// any file could not be copied.
+#include "launcher/host_copy.h"
+
+#include <cstdlib>
+
+namespace zel {
+namespace {
+
+// $1 source letter, $2 source folder, $3 target letter, $4 target folder.
+constexpr const char* kCopyScript = R"(
+if [ -z "$2" ] || [ ! -d "$2" ]; then
+  echo "Not ready reading drive $1: ZELVORA_DRIVE_$1 names no folder."
+  exit 1
+fi
+if [ -z "$4" ] || [ ! -d "$4" ]; then
+  echo "Not ready writing drive $3: ZELVORA_DRIVE_$3 names no folder."
+  exit 1
+fi
+if [ "$2" -ef "$4" ]; then
+  echo "File cannot be copied onto itself: drives $1 and $3 are one folder."
+  exit 1
+fi
+copied=0
+status=0
+for file in "$2"/*; do
+  [ -f "$file" ] || continue
+  echo "${file##*/}"
+  if cp -p -- "$file" "$4"/; then copied=$((copied + 1)); else status=1; fi
+done
+echo "        $copied file(s) copied"
+exit $status
+)";
+
+bool IsDrive(char c) { return c >= 'A' && c <= 'D'; }
+
+}  // namespace
+
+std::optional<DrivePair> ParseCopyCommand(std::string_view copyCommand) {
+  // "copy " X ":*.* " Y ":"
+  if (copyCommand.size() != 13 || copyCommand.substr(0, 5) != "copy " ||
+      copyCommand.substr(6, 5) != ":*.* " || copyCommand[12] != ':') {
+    return std::nullopt;
+  }
+  const DrivePair drives{copyCommand[5], copyCommand[11]};
+  if (!IsDrive(drives.source) || !IsDrive(drives.target)) return std::nullopt;
+  return drives;
+}
+
+std::string DriveVariable(char drive) { return std::string("ZELVORA_DRIVE_") + drive; }
+
+ChildRun HostCopyRun(const DrivePair& drives, const std::string& directory) {
+  auto folder = [](char drive) {
+    const char* value = std::getenv(DriveVariable(drive).c_str());
+    return std::string(value ? value : "");
+  };
+  ChildRun run;
+  run.arguments = {"/bin/sh",
+                   "-c",
+                   kCopyScript,
+                   "sh",
+                   std::string(1, drives.source),
+                   folder(drives.source),
+                   std::string(1, drives.target),
+                   folder(drives.target)};
+  run.directory = directory;
+  run.output = ChildOutput::Captured;
+  return run;
+}
+
+}  // namespace zel

@@ -1,0 +1,57 @@
+// Starting the trainer: the command interpreter runs the command line
+// "zelvora2" with the user's terminal (or instead of the hidden window), and
+// the launcher waits until it ends.
+//
+// The trainer is looked for in the current directory first, as the command
+// interpreter of a PC did, then beside the launcher (the trainer that came
+// with it), then along the user's PATH.
+//
+// When the trainer ends with a failure, what it wrote about it stays on the
+// terminal until the user presses Enter; otherwise the menu, drawn again at
+// once, would cover the reason before anyone could read it.
+#include <unistd.h>
+
+#include <string>
+
+#include "launcher/child_process.h"
+#include "launcher/launcher.h"
+#include "screen/program_end.h"
+
+namespace zel {
+namespace {
+
+// Ended on its own with a failure, not by Ctrl-C or another signal.
+bool EndedWithFailure(int exitStatus) { return exitStatus != 0 && exitStatus < 128; }
+
+void WaitForEnterOnTerminal(int exitStatus) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
+  const std::string prompt = "\nzelvora2 ended with status " + std::to_string(exitStatus) +
+                             ". Press Enter to return to the menu.";
+  [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, prompt.data(), prompt.size());
+  char c = 0;
+  while (read(STDIN_FILENO, &c, 1) == 1 && c != '\n') {
+  }
+}
+
+}  // namespace
+
+void RunTrainer(Launcher& l) {
+  ChildRun run;
+  run.arguments = {"/bin/sh", "-c", "zelvora2"};
+  run.directory = l.files.Directory();
+  run.pathPrefix = {AbsoluteDirectory(l.files.Directory()), OwnProgramDirectory()};
+  run.output = ChildOutput::Inherited;
+
+  Presenter& presenter = l.console.presenter();
+  presenter.SuspendForChild();
+  const ChildResult result = RunChild(run);
+  if (result.started && EndedWithFailure(result.exitStatus)) {
+    WaitForEnterOnTerminal(result.exitStatus);
+  }
+  presenter.ResumeAfterChild();
+  if (!result.started) {
+    throw ProgramEnd{1, "cannot start the command interpreter: " + result.startError};
+  }
+}
+
+}  // namespace zel

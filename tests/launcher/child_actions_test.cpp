@@ -1,0 +1,207 @@
+// Starting the trainer and moving the programs: the command interpreter's
+// children, with stand-in programs and drive folders.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "launcher/child_process.h"
+#include "launcher/host_copy.h"
+#include "tests/launcher/launcher_session.h"
+
+namespace zel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RunTrainer, RunsZelvora2FromTheCurrentFolderOrPathAndDrawsTheMenuAgain) {
+  for (bool onPath : {false, true}) {
+    LauncherSession session;
+    session.presenter.SetColourDisplay(false);
+    TempDir bin;
+    ScopedEnv path("PATH", onPath ? bin.path() + ":/usr/bin:/bin" : "/usr/bin:/bin");
+    const std::string trainer = onPath ? bin.File("zelvora2") : session.dir.File("zelvora2");
+    session.WriteScript(trainer, "pwd > started\necho \"$#\" >> started\n");
+    session.presenter.Press(CharKey('3'));
+    const RunResult result = session.RunMenu();
+    EXPECT_EQ(result.outcome, Outcome::ScriptEnded);
+    EXPECT_EQ(session.dir.Read("started"), fs::canonical(session.dir.path()).string() + "\n0\n")
+        << "on PATH: " << onPath;
+    ASSERT_EQ(session.presenter.shownAtChild.size(), 1u);
+    EXPECT_EQ(TextAt(session.presenter.shownAtChild[0], 23, 44, 11), "NOW LOADING");
+    EXPECT_EQ(session.presenter.resumed, 1);
+    ASSERT_EQ(session.waits.size(), 2u);
+    const Screen& menu = session.waits[1];
+    EXPECT_EQ(TextAt(menu, 23, 24, 30), "Enter your choice:            ");
+    for (int row : {2, 16, 23}) {
+      EXPECT_EQ(menu.CellAt(row, 40).foreground, 0);
+      EXPECT_EQ(menu.CellAt(row, 40).background, 3);
+    }
+  }
+}
+
+TEST(RunChild, ReportsAProgramThatCannotStart) {
+  ChildRun run;
+  run.arguments = {"/nonexistent/sh", "-c", "true"};
+  const ChildResult result = RunChild(run);
+  EXPECT_FALSE(result.started);
+  EXPECT_FALSE(result.startError.empty());
+}
+
+TEST(CopyCommand, ReadsBothDriveLettersBack) {
+  EXPECT_EQ(BuildCopyCommand('A', 'C'), "copy A:*.* C:");
+  const auto drives = ParseCopyCommand("copy B:*.* D:");
+  ASSERT_TRUE(drives);
+  EXPECT_EQ(drives->source, 'B');
+  EXPECT_EQ(drives->target, 'D');
+  for (const char* other : {"copy E:*.* C:", "copy A:*.* C: ", "copy A:* C:", "del A:*.*"}) {
+    EXPECT_FALSE(ParseCopyCommand(other)) << other;
+  }
+}
+
+class MovePrograms : public ::testing::Test {
+ protected:
+  MovePrograms() {
+    fs::create_directory(driveA);
+    fs::create_directory(driveC);
+  }
+  void Answer(std::initializer_list<Key> keys) {
+    for (const Key& key : keys) session.presenter.Press(key);
+  }
+  RunResult Move() {
+    return session.Run([](Launcher& l) { zel::MovePrograms(l); });
+  }
+
+  LauncherSession session;
+  TempDir drives;
+  // Folder names that would do harm if a shell read them as syntax.
+  std::string driveA = drives.File("a b; touch pwned; $(touch pwned2) '\"");
+  std::string driveC = drives.File("drive `touch pwned3` C");
+  ScopedEnv a{"ZELVORA_DRIVE_A", driveA};
+  ScopedEnv b{"ZELVORA_DRIVE_B", ""};
+  ScopedEnv c{"ZELVORA_DRIVE_C", driveC};
+  ScopedEnv d{"ZELVORA_DRIVE_D", drives.File("no such folder")};
+};
+
+TEST_F(MovePrograms, SmallAThenCCopiesEveryFileAndReturnsAtOnce) {
+  {
+    std::ofstream(driveA + "/zelvora2") << "trainer";
+    std::ofstream(driveA + "/verbs.rus") << "go,idti,";
+  }
+  chmod((driveA + "/zelvora2").c_str(), 0751);
+  fs::create_directory(driveA + "/folder");
+  Answer({CharKey('a'), CharKey('C')});
+  const RunResult result = Move();
+  EXPECT_EQ(result.outcome, Outcome::Returned);
+  EXPECT_EQ(session.launcher().copyCommand, "copy A:*.* C:");
+  ASSERT_EQ(session.waits.size(), 2u);
+  EXPECT_EQ(TextAt(session.waits[0], 8, 9, 63), Bytes({186}) + std::string(12, ' ') +
+                                                    "Which disk drive are you using now?" +
+                                                    std::string(14, ' ') + Bytes({186}));
+  EXPECT_EQ(session.waits[0].CursorColumn(), 60);
+  EXPECT_EQ(TextAt(session.waits[1], 8, 60, 1), "A");
+  EXPECT_EQ(TextAt(session.waits[1], 14, 14, 53),
+            "Which disk drive do you want the programs moved to?  ");
+  EXPECT_EQ(session.waits[1].CursorColumn(), 67);
+
+  std::vector<std::string> copied;
+  for (const auto& entry : fs::directory_iterator(driveC)) {
+    copied.push_back(entry.path().filename().string());
+  }
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, (std::vector<std::string>{"verbs.rus", "zelvora2"}));
+  std::ifstream in(driveC + "/verbs.rus");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "go,idti,");
+  struct stat st;
+  ASSERT_EQ(stat((driveC + "/zelvora2").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0751u);
+  for (const char* harm : {"pwned", "pwned2", "pwned3"}) {
+    EXPECT_FALSE(fs::exists(session.dir.File(harm))) << harm;
+    EXPECT_FALSE(fs::exists(drives.File(harm))) << harm;
+    EXPECT_FALSE(fs::exists(harm)) << harm;
+  }
+}
+
+TEST_F(MovePrograms, SameDriveTwiceAsksBothQuestionsAgain) {
+  Answer({CharKey('b'), CharKey('B'), CharKey('a'), CharKey('c')});
+  Move();
+  ASSERT_GE(session.waits.size(), 3u);
+  const Screen& again = session.waits[2];
+  EXPECT_EQ(TextAt(again, 8, 22, 39), "Which disk drive are you using now?    ");
+  EXPECT_EQ(Row(again, 14), "");
+  EXPECT_EQ(session.launcher().copyCommand, "copy A:*.* C:");
+}
+
+TEST_F(MovePrograms, OtherKeysBeepAtEitherQuestionAndTheFirstAnswerStays) {
+  Answer({CharKey('e'), ExtendedKey(kScanUp), CharKey('1'), CharKey('d'), CharKey('5'),
+          CharKey('Z'), CharKey('a')});
+  Move();
+  EXPECT_EQ(session.presenter.Beeps(), 5);
+  ASSERT_EQ(session.waits.size(), 8u);
+  EXPECT_EQ(TextAt(session.waits[6], 8, 60, 1), "D");
+  EXPECT_EQ(TextAt(session.waits[6], 14, 67, 1), " ");
+  EXPECT_EQ(session.launcher().copyCommand, "copy D:*.* A:");
+}
+
+TEST_F(MovePrograms, EscAtEitherQuestionReturnsWithoutCopying) {
+  for (bool atSecond : {false, true}) {
+    LauncherSession fresh;
+    std::ofstream(driveA + "/file") << "x";
+    if (atSecond) fresh.presenter.Press(CharKey('a'));
+    fresh.presenter.Press(CharKey(kEsc));
+    fresh.presenter.Press(CharKey('c'));
+    const RunResult result = fresh.Run([](Launcher& l) { zel::MovePrograms(l); });
+    EXPECT_EQ(result.outcome, Outcome::Returned);
+    EXPECT_EQ(fresh.launcher().copyCommand, "");
+    EXPECT_EQ(fresh.presenter.KeysLeft(), 1u);
+    EXPECT_TRUE(fs::is_empty(driveC));
+  }
+}
+
+// A drive that is not ready, or a file that cannot be copied: the report
+// stays on the screen until a key is pressed.
+TEST_F(MovePrograms, FailedCopyKeepsItsReportUntilAKey) {
+  const struct {
+    char source, target;
+    std::string report;
+  } cases[] = {
+      {'b', 'c', "Not ready reading drive B: ZELVORA_DRIVE_B names no folder."},
+      {'a', 'd', "Not ready writing drive D: ZELVORA_DRIVE_D names no folder."},
+  };
+  for (const auto& c : cases) {
+    LauncherSession fresh;
+    for (char key : {c.source, c.target, ' '}) fresh.presenter.Press(CharKey(key));
+    const RunResult result = fresh.Run([](Launcher& l) { zel::MovePrograms(l); });
+    EXPECT_EQ(result.outcome, Outcome::Returned);
+    EXPECT_EQ(fresh.presenter.KeysLeft(), 0u);
+    ASSERT_EQ(fresh.waits.size(), 3u);
+    const Screen& report = fresh.waits[2];
+    EXPECT_EQ(Row(report, 8), c.report);
+    EXPECT_EQ(TextAt(report, 5, 26, 27), "I'm now moving the files...");
+    EXPECT_EQ(report.CellAt(4, 9).ch, 201);
+    EXPECT_EQ(TextAt(report, 25, 23, 36), "Press any key to return to the menu.");
+  }
+}
+
+TEST_F(MovePrograms, FileThatCannotBeCopiedIsReported) {
+  std::ofstream(driveA + "/list.rus") << "a,b,";
+  // A folder where the copy must put a file.
+  fs::create_directory(driveC + "/list.rus");
+  fs::create_directory(driveC + "/list.rus/x");
+  Answer({CharKey('a'), CharKey('c'), CharKey(' ')});
+  const RunResult result = Move();
+  EXPECT_EQ(result.outcome, Outcome::Returned);
+  ASSERT_EQ(session.waits.size(), 3u);
+  const Screen& report = session.waits[2];
+  EXPECT_EQ(Row(report, 8), "list.rus");
+  EXPECT_EQ(Row(report, 9).substr(0, 3), "cp:");
+  std::string rest;
+  for (int row = 10; row <= 24; ++row) rest += Row(report, row) + "|";
+  EXPECT_NE(rest.find("|        0 file(s) copied|"), std::string::npos) << rest;
+}
+
+}  // namespace
+}  // namespace zel::test
