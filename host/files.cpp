@@ -198,7 +198,7 @@ FileId Files::OpenReplacement(std::string_view name) { return Open(name, 0, true
 FileId Files::OpenDataForReading(std::string_view name) {
   if (Exists(name)) return OpenForReading(name);
   if (SafeName(name)) {
-    for (const std::string& dir : DataDirectories()) {
+    for (const std::string& dir : dataDirectoriesSet_ ? dataDirectories_ : DataDirectories()) {
       const std::string path = dir + "/" + Cp437ToUtf8(name);
       const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd >= 0) return Adopt(fd, {}, {});

@@ -79,6 +79,12 @@ class Files {
   // The files that ship with the programs: the current directory first, then
   // the installed data directory.
   FileId OpenDataForReading(std::string_view name);
+  // Where OpenDataForReading looks after the current directory, in place of
+  // DataDirectories() (tests that need a shipped file to be missing).
+  void SetDataDirectories(std::vector<std::string> directories) {
+    dataDirectories_ = std::move(directories);
+    dataDirectoriesSet_ = true;
+  }
 
   void Close(FileId file);
   void CloseAll();
@@ -118,6 +124,8 @@ class Files {
   std::string directory_;
   int directoryFd_ = -1;
   FailureHandler handler_;
+  std::vector<std::string> dataDirectories_;
+  bool dataDirectoriesSet_ = false;
   std::vector<std::unique_ptr<OpenFile>> open_;
   FileId nextId_ = 1;
 };
