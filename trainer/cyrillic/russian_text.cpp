@@ -1,0 +1,22 @@
+// Drawing stored Russian text byte by byte from a pen that names one cell
+// both as text row and column and as pixel x and y.
+#include "trainer/cyrillic/russian_text.h"
+
+namespace zel {
+
+void DrawRussianText(Screen& screen, const GlyphStore& glyphs, const RussianText& text,
+                     TextPen& pen) {
+  for (char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (IsGlyphCode(byte)) {
+      screen.PlaceGlyph(pen.x, pen.y, GlyphFor(glyphs, byte));
+    } else {
+      screen.MoveCursor(pen.row, pen.column);
+      screen.PrintText(std::string_view(&c, 1));
+    }
+    pen.x += kCellWidthPx;
+    ++pen.column;
+  }
+}
+
+}  // namespace zel
