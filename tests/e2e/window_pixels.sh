@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# The window shows the exact pixels of the screen model. zelvora2 --window
+# runs on a private X server and is driven with xdotool; screenshots of its
+# window, scaled back from the 4:3 frame to 640 x 350, must equal pixel for
+# pixel the headless pictures of the same screens (screen_picture). Also:
+# a resized window letterboxes the frame at a whole scale, and Ctrl+C,
+# closing the window and SIGTERM end the program with their statuses.
+#
+# usage: window_pixels.sh BUILD/bin   (exit 77: Xvfb or a tool is missing)
+set -u
+
+bin=$(cd "$1" && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+for tool in Xvfb xdotool import convert compare identify; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+for program in zelvora2 screen_picture; do
+  [ -x "$bin/$program" ] || { echo "FAIL: $bin/$program is not built"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb=""
+trainer=""
+cleanup() {
+  [ -n "$trainer" ] && kill "$trainer" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of its own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+  echo "skipped: Xvfb did not start"
+  exit 77
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+window=""
+# Starts the trainer in an empty folder and finds its window.
+start_trainer() {
+  local dir="$work/run.$1"
+  mkdir -p "$dir"
+  (cd "$dir" && exec "$bin/zelvora2" --window </dev/null >"$dir/out" 2>"$dir/err") &
+  trainer=$!
+  window=$(timeout 20 xdotool search --sync --name '^zelvora2$' | head -n1)
+  if [ -z "$window" ]; then
+    fail "$1: no zelvora2 window appeared: $(cat "$dir/err")"
+    return 1
+  fi
+  xdotool windowfocus --sync "$window"
+}
+
+# expect_screen LABEL KEYS [CROP]: waits (10 s at most) until the window,
+# cropped to CROP when given, shows what the headless trainer shows after
+# KEYS.
+expect_screen() {
+  local label=$1 keys=$2 crop=${3:-}
+  local expected="$work/$label.expected.png" shot="$work/$label.shot.png"
+  local small="$work/$label.small.png" pictures
+  pictures=$(mktemp -d "$work/pictures.XXXX")
+  if ! "$bin/screen_picture" "$expected" --dir "$pictures" --keys "$keys"; then
+    fail "$label: screen_picture failed"
+    return 1
+  fi
+  local differing="no screenshot"
+  for _ in $(seq 50); do
+    if import -window "$window" "$shot" 2>/dev/null; then
+      if [ -n "$crop" ]; then
+        convert "$shot" -crop "$crop" +repage -sample '640x350!' "$small"
+      else
+        convert "$shot" -sample '640x350!' "$small"
+      fi
+      differing=$(compare -metric AE "$small" "$expected" null: 2>&1)
+      [ "$differing" = "0" ] && return 0
+    fi
+    sleep 0.2
+  done
+  local kept
+  kept=$(mktemp -d /tmp/window_pixels.XXXX)
+  cp "$shot" "$small" "$expected" "$kept/" 2>/dev/null
+  fail "$label: $differing pixels differ (pictures in $kept)"
+}
+
+# expect_exit LABEL STATUS: waits (10 s at most) for the trainer to end.
+expect_exit() {
+  local label=$1 wanted=$2 status
+  for _ in $(seq 100); do
+    kill -0 "$trainer" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$trainer" 2>/dev/null; then
+    fail "$label: the trainer is still running"
+    kill -9 "$trainer"
+  fi
+  wait "$trainer"
+  status=$?
+  trainer=""
+  [ "$status" = "$wanted" ] || fail "$label: exit status $status, wanted $wanted"
+}
+
+# Asks the window to close as a window manager does (WM_DELETE_WINDOW).
+close_window() {
+  python3 - "$1" <<'EOF'
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                           ctypes.POINTER(Event)]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = int(sys.argv[1])
+event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x11.XSendEvent(display, event.xclient.window, 0, 0, ctypes.byref(event))
+x11.XFlush(display)
+EOF
+}
+
+# The title screen, the main menu and the file-management menu, at scale 2
+# (the largest 4:3 frame on a 1280 x 1024 display).
+if start_trainer menus; then
+  size=$(import -window "$window" png:- | identify -format '%wx%h' -)
+  [ "$size" = "1280x960" ] || fail "window is $size, wanted 1280x960"
+  xdotool key Return
+  expect_screen main-menu '{Enter}'
+  xdotool key 2
+  expect_screen file-menu '{Enter}2'
+
+  # Made larger than the frame at scale 1 but smaller than at scale 2: the
+  # frame stays 640 x 480, centred between black bars.
+  xdotool windowsize --sync "$window" 700 500
+  expect_screen file-menu-resized '{Enter}2' '640x480+30+10'
+  corner=$(import -window "$window" png:- | convert - -format '%[pixel:p{0,0}]' info:)
+  case "$corner" in
+    black | "srgb(0,0,0)" | "rgb(0,0,0)") ;;
+    *) fail "letterbox corner is $corner, wanted black" ;;
+  esac
+
+  # The entry screen with Russian typed on a Russian layout, once the
+  # new-list flow exists.
+  if [ ! -e "$source_dir/trainer/wordlists/flows_pending.cpp" ]; then
+    xdotool windowsize --sync "$window" 1280 960
+    xdotool key 1
+    xdotool type --delay 30 'verbs'
+    xdotool key Return
+    sleep 0.3
+    xdotool key Return
+    sleep 0.3
+    xdotool type --delay 30 'house'
+    xdotool key Return
+    sleep 0.3
+    xdotool type --delay 60 'дом'
+    expect_screen entry-screen '{Enter}21verbs{Enter}{Enter}house{Enter}дом'
+  fi
+
+  xdotool key ctrl+c
+  expect_exit ctrl-c 130
+fi
+
+if command -v python3 >/dev/null && start_trainer close; then
+  close_window "$window"
+  expect_exit close-window 130
+fi
+
+if start_trainer sigterm; then
+  kill -TERM "$trainer"
+  expect_exit sigterm 143
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "window pixels: all passed"

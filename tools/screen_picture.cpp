@@ -1,0 +1,174 @@
+// screen_picture: runs one of the programs through the headless presenter
+// with scripted keys and writes the screen as it stands at the wait where
+// the keys have run out, as a 640 x 350 PNG picture.
+//
+//   screen_picture OUT.png [--program zelvora2|zelstart|zelconv]
+//                  [--keys KEYS] [--dir DIR]
+//
+// KEYS: characters stand for themselves (UTF-8; one without a CP437 byte is
+// typed as on a keyboard layout that has it, so "д" types that Russian
+// letter); the other keys are written {Enter} {Esc} {Tab} {Backspace}
+// {CtrlBackspace} {F1} ... {F10} {Home} {Up} {PgUp} {Left} {Right} {End}
+// {Down} {PgDn} {Ins} {Del}; "{{" is a brace. The program runs in DIR (the
+// current directory when not given) and finds its shipped files as usual.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/converter.h"
+#include "host/files.h"
+#include "host/headless_presenter.h"
+#include "host/png_writer.h"
+#include "host/window_keys.h"
+#include "launcher/launcher.h"
+#include "screen/console.h"
+#include "screen/program_end.h"
+#include "trainer/shell/trainer.h"
+
+namespace zel {
+namespace {
+
+using Body = std::function<void(Console&, Files&)>;
+
+const std::map<std::string_view, Body>& Programs() {
+  static const std::map<std::string_view, Body> programs = {
+      {"zelvora2",
+       [](Console& console, Files& files) {
+         Trainer trainer(console, files);
+         RunTrainer(trainer);
+       }},
+      {"zelstart",
+       [](Console& console, Files& files) {
+         Launcher launcher(console, files);
+         RunLauncher(launcher);
+       }},
+      {"zelconv", [](Console& console, Files& files) { RunConverter(console, files); }},
+  };
+  return programs;
+}
+
+std::optional<Key> NamedKey(std::string_view name) {
+  static const std::map<std::string_view, Key> named = {
+      {"Enter", CharKey(kEnter)},
+      {"Esc", CharKey(kEsc)},
+      {"Tab", CharKey(kTab)},
+      {"Backspace", CharKey(kBackspace)},
+      {"CtrlBackspace", CharKey(kCtrlBackspace)},
+      {"Home", ExtendedKey(kScanHome)},
+      {"Up", ExtendedKey(kScanUp)},
+      {"PgUp", ExtendedKey(kScanPageUp)},
+      {"Left", ExtendedKey(kScanLeft)},
+      {"Right", ExtendedKey(kScanRight)},
+      {"End", ExtendedKey(kScanEnd)},
+      {"Down", ExtendedKey(kScanDown)},
+      {"PgDn", ExtendedKey(kScanPageDown)},
+      {"Ins", ExtendedKey(kScanInsert)},
+      {"Del", ExtendedKey(kScanDelete)},
+  };
+  if (const auto found = named.find(name); found != named.end()) return found->second;
+  for (int n = 1; n <= 10; ++n) {
+    if (name == "F" + std::to_string(n)) return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
+  }
+  return std::nullopt;
+}
+
+// The keys of a script, or nullopt (with `error` set) for a bad one.
+std::optional<std::vector<Key>> ParseKeys(std::string_view script, std::string& error) {
+  std::vector<Key> keys;
+  size_t at = 0;
+  while (at < script.size()) {
+    if (script.compare(at, 2, "{{") == 0) {
+      keys.push_back(CharKey('{'));
+      at += 2;
+    } else if (script[at] == '{') {
+      const size_t end = script.find('}', at);
+      if (end == std::string_view::npos) {
+        error = "a \"{\" without its \"}\" (write \"{{\" for a brace)";
+        return std::nullopt;
+      }
+      const std::string_view name = script.substr(at + 1, end - at - 1);
+      const std::optional<Key> key = NamedKey(name);
+      if (!key) {
+        error = "no key is called {" + std::string(name) + "}";
+        return std::nullopt;
+      }
+      keys.push_back(*key);
+      at = end + 1;
+    } else {
+      const size_t end = std::min(script.find('{', at), script.size());
+      for (Key& key : KeysForText(script.substr(at, end - at))) keys.push_back(std::move(key));
+      at = end;
+    }
+  }
+  return keys;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: screen_picture OUT.png [--program zelvora2|zelstart|zelconv] "
+               "[--keys KEYS] [--dir DIR]\n");
+  return 2;
+}
+
+int Run(int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-') return Usage();
+  const std::string out = argv[1];
+  std::string program = "zelvora2";
+  std::string script;
+  std::string directory = ".";
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (i + 1 >= argc) return Usage();
+    const char* value = argv[++i];
+    if (option == "--program") {
+      program = value;
+    } else if (option == "--keys") {
+      script = value;
+    } else if (option == "--dir") {
+      directory = value;
+    } else {
+      return Usage();
+    }
+  }
+  const auto body = Programs().find(program);
+  if (body == Programs().end()) return Usage();
+  std::string error;
+  const std::optional<std::vector<Key>> keys = ParseKeys(script, error);
+  if (!keys) {
+    std::fprintf(stderr, "screen_picture: %s\n", error.c_str());
+    return 2;
+  }
+
+  HeadlessPresenter presenter;
+  for (const Key& key : *keys) presenter.Press(key);
+  Console console(presenter);
+  try {
+    Files files(directory);
+    body->second(console, files);
+    std::fprintf(stderr, "screen_picture: %s returned before the keys ran out\n", program.c_str());
+    return 1;
+  } catch (const ScriptEnded&) {
+    if (!WritePng(out, console.screen)) {
+      std::fprintf(stderr, "screen_picture: cannot write %s\n", out.c_str());
+      return 1;
+    }
+    return 0;
+  } catch (const ProgramEnd& end) {
+    std::fprintf(stderr, "screen_picture: %s ended (status %d%s%s) before the keys ran out\n",
+                 program.c_str(), end.status, end.reason.empty() ? "" : ": ", end.reason.c_str());
+  } catch (const FileFailure& failure) {
+    std::fprintf(stderr, "screen_picture: %s stopped on file failure %d\n", program.c_str(),
+                 failure.code);
+  }
+  return 1;
+}
+
+}  // namespace
+}  // namespace zel
+
+int main(int argc, char** argv) { return zel::Run(argc, argv); }
