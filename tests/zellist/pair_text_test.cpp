@@ -1,0 +1,165 @@
+// Pairs as text: how list bytes read as Unicode, which text becomes a pair
+// in each of the accepted forms, and why a line is refused.
+#include <gtest/gtest.h>
+
+#include "tests/support/session.h"
+#include "tools/zellist/pair_text.h"
+#include "trainer/cyrillic/letter_codes.h"
+
+namespace zel::zellist {
+namespace {
+
+using test::Bytes;
+
+WordList ListOf(std::initializer_list<WordEntry> entries) { return WordList{entries}; }
+
+ImportResult Parse(std::string_view text, ImportOptions options = {}) {
+  return ParsePairText(text, options);
+}
+
+// Every Russian letter of the table in both forms, « », and every sign the
+// phonetic keyboard gives, in expressions of at most 32 bytes.
+std::vector<RussianText> EveryRussianByte() {
+  RussianText all;
+  for (int i = 0; i < kRussianLetterCount; ++i) {
+    all.push_back(static_cast<char>(RussianLetters()[i].capitalCode));
+    all.push_back(static_cast<char>(RussianLetters()[i].smallCode));
+  }
+  for (int key = 32; key < 127; ++key) {
+    const auto code = CodeForPhoneticKey(static_cast<char>(key));
+    if (code && all.find(static_cast<char>(*code)) == std::string::npos) {
+      all.push_back(static_cast<char>(*code));
+    }
+  }
+  std::vector<RussianText> pieces;
+  for (size_t i = 0; i < all.size(); i += 30) pieces.push_back("x" + all.substr(i, 30) + "x");
+  return pieces;
+}
+
+TEST(PairText, EveryLetterAndSignSurvivesExportThenImport) {
+  WordList list;
+  for (const RussianText& russian : EveryRussianByte()) list.entries.push_back({"all", russian});
+  size_t bytes = 0;
+  for (const WordEntry& entry : list.entries) bytes += entry.russian.size() - 2;
+  ASSERT_EQ(bytes, 66u + 2u + 16u + 10u + 1u);  // letters, « », signs, digits, blank
+
+  const std::string text = FormatPairText(list, ColumnOrder::EnglishFirst);
+  const ImportResult back = Parse(text);
+  EXPECT_TRUE(back.refusals.empty()) << back.refusals.front().reason;
+  EXPECT_EQ(back.list.entries, list.entries);
+}
+
+TEST(PairText, ExportShowsRussianBytesAsCyrillicAndEnglishAsCp437) {
+  // ДОМ, дом, я; look-alikes whose Latin letter differs from the sound;
+  // « » and signs; a Latin letter that stands for no Russian letter stays.
+  const WordList list = ListOf({
+      {"house", Bytes({133, 79, 77})},
+      {"house", Bytes({134, 111, 148})},
+      {"I", Bytes({127})},
+      {"cafe \x82", Bytes({66, 72, 80, 67, 121, 98})},
+      {"quote", Bytes({174, 34, 39, 49, 33, 63, 32, 59, 175})},
+      {"odd", "D#"},
+  });
+  EXPECT_EQ(FormatPairText(list, ColumnOrder::EnglishFirst),
+            "house\tДОМ\nhouse\tдом\nI\tя\ncafe é\tВНРСуЬ\nquote\t«\"'1!? ;»\nodd\tD#\n");
+  EXPECT_EQ(FormatPairText(ListOf({{"I", Bytes({127})}}), ColumnOrder::RussianFirst), "я\tI\n");
+}
+
+TEST(PairText, ShowNumbersTheLinesAndPadsTheEnglishColumn) {
+  WordList list;
+  for (int i = 1; i <= 10; ++i) list.entries.push_back({i == 10 ? "sugar" : "tea", "caxap"});
+  const std::string shown = FormatShowText(list);
+  EXPECT_TRUE(shown.starts_with(" 1  tea    сахар\n")) << shown;
+  EXPECT_TRUE(shown.ends_with("10  sugar  сахар\n")) << shown;
+  EXPECT_EQ(FormatShowText(WordList{}), "no pairs\n");
+}
+
+TEST(PairText, AcceptedForms) {
+  const std::vector<WordEntry> tableSugar = {{"table", Bytes({99, 152, 111, 147})},
+                                             {"sugar", "caxap"}};
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"tab", "table\tстол\nsugar\tсахар\n"},
+      {"comma, CR LF, no final line end", "table,стол\r\nsugar,сахар"},
+      {"semicolon, lone CR", "table;стол\rsugar;сахар\r"},
+      {"quoted fields", "\"table\",\"стол\"\n \"sugar\" , \"сахар\" \n"},
+      {"byte-order mark, blank lines, padded cells", "\xEF\xBB\xBFtable,стол,,\n\n,,\n  \nsugar,сахар\n"},
+      {"blanks around expressions", "  table \t стол  \nsugar\tсахар\n"},
+      {"Anki header", "#separator:semicolon\n#html:false\ntable;стол\nsugar;сахар\n"},
+  };
+  for (const Case& c : cases) {
+    const ImportResult result = Parse(c.text);
+    EXPECT_TRUE(result.refusals.empty()) << c.name << ": " << result.refusals.front().reason;
+    EXPECT_EQ(result.list.entries, tableSugar) << c.name;
+  }
+}
+
+TEST(PairText, QuotingSeparatorsAndOptions) {
+  // A semicolon inside quotes in the semicolon form; "" is one quote.
+  EXPECT_EQ(Parse("\"to go; to walk\";идти\n").list.entries,
+            (std::vector<WordEntry>{{"to go; to walk", Bytes({142, 134, 152, 142})}}));
+  EXPECT_EQ(Parse("\"say \"\"hi\"\"\",\"скажи \"\"да\"\"\"\n").list.entries,
+            (std::vector<WordEntry>{{"say \"hi\"", Bytes({99, 145, 97, 138, 142, 32, 34, 134, 97, 34})}}));
+  // A tab wins over commas and semicolons, which then belong to the text.
+  EXPECT_EQ(Parse("to go;to walk\tидти\n").list.entries.at(0).english, "to go;to walk");
+  // --separator overrides the detection (here the line holds no tab).
+  EXPECT_EQ(Parse("ab\tу\n", {.separator = Separator::Semicolon}).refusals.at(0).reason,
+            "the line has no semicolon between the English and the Russian column");
+
+  // Look-alike Latin letters only with the option; й and ё written as two
+  // characters (letter and combining mark) are the letters.
+  EXPECT_EQ(Parse("ok\tAy\n", {.latin = LatinLetters::AsLookAlikes}).list.entries.at(0).russian, "Ay");
+  EXPECT_EQ(Parse("mine\tмои\xCC\x86\n").list.entries.at(0).russian, Bytes({148, 111, 144}));
+  EXPECT_EQ(Parse("tree\tе\xCC\x88лка\n").list.entries.at(0).russian, Bytes({136, 147, 145, 97}));
+  EXPECT_EQ(Parse("стол\ttable\n", {.order = ColumnOrder::RussianFirst}).list.entries.at(0),
+            (WordEntry{"table", Bytes({99, 152, 111, 147})}));
+}
+
+TEST(PairText, RefusedLinesWithTheirNumbersAndReasons) {
+  struct Case {
+    std::string line;
+    std::string reason;
+  };
+  const std::string longEnglish(33, 'e');
+  const std::string longRussian = [] {
+    std::string r;
+    for (int i = 0; i < 33; ++i) r += "д";
+    return r;
+  }();
+  const Case cases[] = {
+      {"hay\tсїно", "the Russian expression holds \"ї\" (U+0457), which is not a Russian letter or sign"},
+      {longEnglish + "\tа", "the English expression has 33 characters (at most 32)"},
+      {"long\t" + longRussian, "the Russian expression has 33 characters (at most 32)"},
+      {"yes, please\tда", "the English expression holds a comma, which a word list cannot hold"},
+      {"yes\tда, да", "the Russian expression holds a comma, which a word list cannot hold"},
+      {"alone", "the line has no tab between the English and the Russian column"},
+      {"empty\t ", "the Russian expression is empty"},
+      {"\tпусто", "the English expression is empty"},
+      {"bad\t\xE4\xEE\xEC", "the line is not valid UTF-8 text"},
+      {"overlong\t\xC0\xAF", "the line is not valid UTF-8 text"},
+      {"cat\tkot", "the Russian expression holds the Latin letter \"k\", which stands for no Russian letter"},
+      {"cat\tKOT", "the Russian expression holds the Latin letter \"K\" (type the Cyrillic letter, or use --latin-lookalikes)"},
+      {"\"\"\"hi\"\"\"\tпривет", "the English expression begins with a double quote, which a word list cannot hold"},
+      {"quote\t\"\"\"да\"\"\"", "the Russian expression begins with a double quote, which a word list cannot hold"},
+      {"5 €\tевро", "the English expression holds \"€\" (U+20AC), which is not in the PC character set (code page 437)"},
+      {"дом\thouse", "the English expression holds the Cyrillic letter \"д\" (U+0434) (is the Russian column first? see --russian-first)"},
+      {"bell\x07\tзвонок", "the English expression holds the character U+0007, which a word list cannot hold"},
+      {"stress\tприве\xCC\x81т", "the Russian expression holds a stress mark (U+0301), which the trainer's letters cannot carry"},
+      {"\"open\tоткрыто", "a double quote opens a field that does not close on its line"},
+      {"\"closed\" then\tдалее", "text follows the closing double quote of a field"},
+      {"three\tтри\tdrei", "the line has more than two columns"},
+  };
+  for (const Case& c : cases) {
+    // A good pair, a blank line, then the line under test: line 3.
+    const ImportResult result = Parse("good\tхорошо\n\n" + c.line + "\nnext\tдалее\n");
+    ASSERT_EQ(result.refusals.size(), 1u) << c.line;
+    EXPECT_EQ(result.refusals[0], (Refusal{3, c.reason})) << c.line;
+    EXPECT_EQ(result.list.Count(), 2) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace zel::zellist

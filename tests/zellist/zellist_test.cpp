@@ -1,0 +1,261 @@
+// The zellist program as a user runs it: files in a scratch folder, exit
+// statuses, and the lines on standard error.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tests/support/session.h"
+#include "tools/zellist/list_file.h"
+#include "tools/zellist/zellist.h"
+#include "wordfile/entry_writer.h"
+
+namespace zel::zellist {
+namespace {
+
+using test::Bytes;
+using test::TempDir;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome Zellist(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = RunZellist(args, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Names(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The worked example of the format: table / стол, sugar / сахар.
+const std::string kTableSugarBytes =
+    Bytes({0x74, 0x61, 0x62, 0x6C, 0x65, 0x2C, 0x63, 0x98, 0x6F, 0x93, 0x2C, 0x73,
+           0x75, 0x67, 0x61, 0x72, 0x2C, 0x63, 0x61, 0x78, 0x61, 0x70, 0x2C});
+
+TEST(Zellist, ImportWritesTheBytesTheTrainerWrites) {
+  TempDir dir;
+  dir.Write("in.txt", "table\tстол\nsugar\tсахар\n");
+  const Outcome run = Zellist({"import", dir.File("in.txt"), dir.File("words.rus")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.Read("words.rus"), kTableSugarBytes);
+
+  // The same entries written one by one by the trainer's entry writer.
+  Files files(dir.path());
+  const FileId file = files.OpenForWriting("byhand.rus");
+  WriteEntry(files, file, "table", Bytes({99, 152, 111, 147}));
+  WriteEntry(files, file, "sugar", "caxap");
+  files.Close(file);
+  EXPECT_EQ(dir.Read("byhand.rus"), dir.Read("words.rus"));
+}
+
+TEST(Zellist, ListsSurviveExportThenImport) {
+  // The sample lists that ship, and lists in both arrangements a reader
+  // meets: the trainer's, and the converter's single line with its line end.
+  std::vector<std::pair<std::string, std::string>> lists = {
+      {"trainer.rus", kTableSugarBytes},
+      {"empty.rus", ""},
+      {"signs.rus", Bytes({'a', ' ', 'b', '!', ',', 174, 'x', 34, 39, 59, 127, 175, ','})},
+      {"zelconv.rus", "table,c\x98o\x93,sugar,caxap\r\n"},
+  };
+  for (const auto& entry : std::filesystem::directory_iterator(ZELVORA_SOURCE_DIR "/data")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".rus" || name == "blank1.rus") continue;
+    TempDir read;
+    std::filesystem::copy_file(entry.path(), read.File(name));
+    lists.emplace_back(name, read.Read(name));
+  }
+  for (const auto& [name, bytes] : lists) {
+    TempDir dir;
+    dir.Write(name, bytes);
+    const Outcome exported = Zellist({"export", dir.File(name), dir.File("list.txt")});
+    ASSERT_EQ(exported.status, 0) << name << ": " << exported.err;
+    const Outcome imported = Zellist({"import", dir.File("list.txt"), dir.File("back.rus")});
+    ASSERT_EQ(imported.status, 0) << name << ": " << imported.err;
+    if (bytes.empty() || bytes.back() == ',') {
+      EXPECT_EQ(dir.Read("back.rus"), bytes) << name;
+    }
+    EXPECT_EQ(Zellist({"export", dir.File("back.rus")}).out, dir.Read("list.txt")) << name;
+  }
+}
+
+TEST(Zellist, RefusedLinesAreReportedAndNothingIsWritten) {
+  TempDir dir;
+  dir.Write("in.txt", "good\tхорошо\nhay\tсїно\nok\tладно\nalone\n");
+  const Outcome run = Zellist({"import", dir.File("in.txt"), dir.File("words.rus")});
+  EXPECT_EQ(run.status, 1);
+  const std::string in = dir.File("in.txt");
+  EXPECT_EQ(run.err,
+            "zellist: " + in + ":2: the Russian expression holds \"ї\" (U+0457), which is not a Russian letter or sign\n"
+            "zellist: " + in + ":4: the line has no tab between the English and the Russian column\n"
+            "zellist: " + dir.File("words.rus") + " not written: 2 lines refused\n");
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"in.txt"});
+
+  // Many refused lines: the first hundred are named, the rest counted.
+  std::string bad;
+  for (int i = 0; i < 150; ++i) bad += "x\n";
+  const Outcome many = Zellist({"import", "-", dir.File("words.rus")}, bad);
+  EXPECT_NE(many.err.find("standard input:100: "), std::string::npos);
+  EXPECT_EQ(many.err.find("standard input:101: "), std::string::npos);
+  EXPECT_NE(many.err.find("zellist: standard input: 50 more lines refused\n"), std::string::npos);
+}
+
+TEST(Zellist, AnExistingListIsReplacedOnlyWithForce) {
+  TempDir dir;
+  dir.Write("VERBS.RUS", "old,o,");
+  dir.Write("in.txt", "table\tстол\nsugar\tсахар\n");
+  // An existing name that differs only in case is the same list to the trainer.
+  const Outcome kept = Zellist({"import", dir.File("in.txt"), dir.File("verbs.rus")});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(kept.err, "zellist: " + dir.File("verbs.rus") +
+                          " exists already; nothing written (--force replaces it)\n");
+  EXPECT_EQ(dir.Read("VERBS.RUS"), "old,o,");
+
+  // A refused line leaves the old list whole even with --force.
+  dir.Write("bad.txt", "table\tстол\nbad\n");
+  EXPECT_EQ(Zellist({"import", "--force", dir.File("bad.txt"), dir.File("VERBS.RUS")}).status, 1);
+  EXPECT_EQ(dir.Read("VERBS.RUS"), "old,o,");
+
+  EXPECT_EQ(Zellist({"import", "-f", dir.File("in.txt"), dir.File("VERBS.RUS")}).status, 0);
+  EXPECT_EQ(dir.Read("VERBS.RUS"), kTableSugarBytes);
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"VERBS.RUS", "bad.txt", "in.txt"}));
+}
+
+TEST(Zellist, MoreThan200PairsNeedNoLimit) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 201; ++i) text += "word " + std::to_string(i) + "\tслово\n";
+  const Outcome refused = Zellist({"import", "-", dir.File("big.rus")}, text);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "zellist: standard input holds 201 pairs, more than the 200 of a word list; " +
+                             dir.File("big.rus") + " not written (--no-limit writes them all)\n");
+  EXPECT_FALSE(dir.Exists("big.rus"));
+
+  EXPECT_EQ(Zellist({"import", "--no-limit", "-", dir.File("big.rus")}, text).status, 0);
+  Files files(dir.path());
+  EXPECT_EQ(ReadList(files, "big.rus").list.Count(), 201);
+}
+
+TEST(Zellist, ExportAndShowWriteTextWhereAsked) {
+  TempDir dir;
+  dir.Write("words.rus", kTableSugarBytes);
+  const std::string list = dir.File("words.rus");
+  EXPECT_EQ(Zellist({"export", list}).out, "table\tстол\nsugar\tсахар\n");
+  EXPECT_EQ(Zellist({"export", "--russian-first", list, "-"}).out, "стол\ttable\nсахар\tsugar\n");
+  EXPECT_EQ(Zellist({"show", list}).out, "1  table  стол\n2  sugar  сахар\n");
+
+  dir.Write("old.txt", "anything longer than the export will be\n");
+  EXPECT_EQ(Zellist({"export", list, dir.File("old.txt")}).status, 0);
+  EXPECT_EQ(dir.Read("old.txt"), "table\tстол\nsugar\tсахар\n");
+
+  // Text over a list needs --force: the operands were likely swapped.
+  dir.Write("other.rus", "a,a,");
+  const Outcome guarded = Zellist({"export", list, dir.File("other.rus")});
+  EXPECT_EQ(guarded.status, 1);
+  EXPECT_EQ(dir.Read("other.rus"), "a,a,");
+  EXPECT_EQ(Zellist({"export", "--force", list, dir.File("other.rus")}).status, 0);
+  EXPECT_EQ(dir.Read("other.rus"), "table\tстол\nsugar\tсахар\n");
+}
+
+TEST(Zellist, FileFailuresAreOneLineAndStatus1) {
+  TempDir dir;
+  dir.Write("odd.rus", "a,b,c,");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"show", dir.File("nope.rus")}, "cannot read " + dir.File("nope.rus") + ": there is no such file"},
+      {{"export", dir.File("odd.rus")},
+       "cannot read " + dir.File("odd.rus") + ": the list ends inside entry 2 (an odd number of fields)"},
+      {{"export", dir.File("no/such.rus")}, "cannot read " + dir.File("no/such.rus") + ": there is no such directory"},
+      {{"import", dir.File("nope.txt"), dir.File("x.rus")}, "cannot read " + dir.File("nope.txt") + ": there is no such file"},
+      {{"import", dir.File("in.txt"), dir.File("слова.rus")},
+       "cannot write " + dir.File("слова.rus") + ": a list's name must be in the PC character set (code page 437)"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Zellist(c.args);
+    EXPECT_EQ(run.status, 1) << c.err;
+    EXPECT_EQ(run.err, "zellist: " + c.err + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(Zellist, AFullDiskLeavesNoListBehind) {
+  TempDir dir;
+  if (geteuid() != 0 || mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=8k") != 0) {
+    GTEST_SKIP() << "needs root to mount a small file system";
+  }
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "expression number " + std::to_string(i) + "\tвыражение\n";
+  const Outcome run = Zellist({"import", "--no-limit", "-", dir.File("verbs.rus")}, text);
+  const std::vector<std::string> left = Names(dir);
+  umount2(dir.path().c_str(), MNT_DETACH);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zellist: cannot write " + dir.File("verbs.rus") + ": the disk is full\n");
+  EXPECT_TRUE(left.empty()) << left.front();
+}
+
+TEST(Zellist, UsageErrorsExitWith2) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no command given (export, import or show)"},
+      {{"list", "a.rus"}, "unknown command 'list' (export, import or show)"},
+      {{"export"}, "export takes a list and at most one output file"},
+      {{"export", "a.rus", "b.txt", "c.txt"}, "export takes a list and at most one output file"},
+      {{"import", "a.txt"}, "import takes an input file and a list"},
+      {{"show", "a.rus", "b.rus"}, "show takes one list"},
+      {{"show", "--bogus", "a.rus"}, "unknown option '--bogus'"},
+      {{"show", "-x", "a.rus"}, "unknown option '-x'"},
+      {{"show", "--force", "a.rus"}, "option '--force' does not go with show"},
+      {{"export", "--latin-lookalikes", "a.rus"}, "option '--latin-lookalikes' does not go with export"},
+      {{"import", "--force=yes", "a", "b"}, "option '--force' takes no value"},
+      {{"import", "a", "b", "--separator"}, "option '--separator' needs a value: tab, comma or semicolon"},
+      {{"import", "--separator=pipe", "a", "b"}, "option '--separator' takes tab, comma or semicolon, not 'pipe'"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Zellist(c.args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_EQ(run.err, "zellist: " + c.message + "\nTry 'zellist --help' for more information.\n");
+  }
+  // "--" ends the options, so a file may be named like one.
+  EXPECT_EQ(Zellist({"show", "--", "--force"}).err, "zellist: cannot read --force: there is no such file\n");
+}
+
+TEST(Zellist, HelpAndVersion) {
+  const Outcome help = Zellist({"import", "--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* form : {"tab-separated", "comma-separated", "semicolon-separated",
+                           "--latin-lookalikes", "--force", "--no-limit"}) {
+    EXPECT_NE(help.out.find(form), std::string::npos) << form;
+  }
+  EXPECT_EQ(Zellist({"--version"}).out, "zellist 2.0.0\n");
+}
+
+TEST(Zellist, WarnsWhenTheTrainerCannotOpenTheName) {
+  TempDir dir;
+  EXPECT_EQ(Zellist({"import", "-", dir.File("vocabulary.rus")}, "a\tа\n").err,
+            "zellist: note: the trainer opens only lists named with at most 8 characters and .rus, "
+            "so it will not find " + dir.File("vocabulary.rus") + "\n");
+  EXPECT_EQ(Zellist({"import", "-", dir.File("12345678.rus")}, "a\tа\n").err, "");
+}
+
+}  // namespace
+}  // namespace zel::zellist

@@ -1,0 +1,185 @@
+// Parsing of zellist's arguments, GNU style: options before, between or
+// after the operands, "--opt=value" or "--opt value", "--" ends the options,
+// and a lone "-" is an operand (standard input or output).
+#include "tools/zellist/command_line.h"
+
+#include <optional>
+#include <string_view>
+
+#ifndef ZELVORA_VERSION
+#define ZELVORA_VERSION "2.0"
+#endif
+
+namespace zel::zellist {
+namespace {
+
+enum class Scope { ImportOnly, ImportAndExport };
+
+struct OptionUse {
+  std::string name;  // as the user wrote it, without "=value"
+  Scope scope;
+};
+
+std::optional<CommandKind> CommandNamed(std::string_view word) {
+  if (word == "export") return CommandKind::Export;
+  if (word == "import") return CommandKind::Import;
+  if (word == "show") return CommandKind::Show;
+  return std::nullopt;
+}
+
+std::string CommandWord(CommandKind kind) {
+  switch (kind) {
+    case CommandKind::Export:
+      return "export";
+    case CommandKind::Import:
+      return "import";
+    default:
+      return "show";
+  }
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine parsed;
+  CommandLine& command = parsed.command;
+  std::vector<std::string> operands;
+  std::vector<OptionUse> uses;
+  auto fail = [&](std::string message) {
+    parsed.usageError = std::move(message);
+    return parsed;
+  };
+
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+      operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> value;
+    if (arg.starts_with("--")) {
+      if (const size_t equals = arg.find('='); equals != std::string::npos) {
+        name = arg.substr(0, equals);
+        value = arg.substr(equals + 1);
+      }
+    } else if (arg.size() > 2) {
+      return fail("unknown option '" + arg + "'");
+    }
+    if (name == "-h" || name == "--help") {
+      command.kind = CommandKind::Help;
+      return parsed;
+    }
+    if (name == "--version") {
+      command.kind = CommandKind::Version;
+      return parsed;
+    }
+    const bool takesValue = name == "--separator";
+    if (value && !takesValue) return fail("option '" + name + "' takes no value");
+    if (takesValue && !value) {
+      if (i + 1 >= args.size()) return fail("option '--separator' needs a value: tab, comma or semicolon");
+      value = args[++i];
+    }
+    if (name == "-f" || name == "--force") {
+      command.force = true;
+      uses.push_back({name, Scope::ImportAndExport});
+    } else if (name == "--russian-first") {
+      command.import.order = ColumnOrder::RussianFirst;
+      uses.push_back({name, Scope::ImportAndExport});
+    } else if (name == "--latin-lookalikes") {
+      command.import.latin = LatinLetters::AsLookAlikes;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--no-limit") {
+      command.noLimit = true;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--separator") {
+      command.import.separator = SeparatorNamed(*value);
+      if (command.import.separator == Separator::Auto) {
+        return fail("option '--separator' takes tab, comma or semicolon, not '" + *value + "'");
+      }
+      uses.push_back({name, Scope::ImportOnly});
+    } else {
+      return fail("unknown option '" + arg + "'");
+    }
+  }
+
+  if (operands.empty()) return fail("no command given (export, import or show)");
+  const std::optional<CommandKind> kind = CommandNamed(operands.front());
+  if (!kind) return fail("unknown command '" + operands.front() + "' (export, import or show)");
+  command.kind = *kind;
+  command.operands.assign(operands.begin() + 1, operands.end());
+  const std::string word = CommandWord(command.kind);
+
+  for (const OptionUse& use : uses) {
+    const bool allowed = command.kind == CommandKind::Import ||
+                         (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport);
+    if (!allowed) return fail("option '" + use.name + "' does not go with " + word);
+  }
+  const size_t count = command.operands.size();
+  switch (command.kind) {
+    case CommandKind::Export:
+      if (count < 1 || count > 2) return fail("export takes a list and at most one output file");
+      break;
+    case CommandKind::Import:
+      if (count != 2) return fail("import takes an input file and a list");
+      break;
+    default:
+      if (count != 1) return fail("show takes one list");
+      break;
+  }
+  return parsed;
+}
+
+std::string HelpText() {
+  return R"(Usage: zellist export [-f] [--russian-first] LIST.rus [OUT]
+       zellist import [OPTIONS] IN LIST.rus
+       zellist show LIST.rus
+Copy Zelvora word lists to and from UTF-8 text, without loss.
+
+Commands:
+  export LIST.rus [OUT]  write the list as text, one pair a line: English, a
+                         tab, Russian (to standard output without OUT or with -)
+  import IN LIST.rus     make the list from the pairs in the text file IN
+                         (standard input when IN is -)
+  show LIST.rus          show the list as numbered lines
+
+Import reads UTF-8 text, one pair a line, English first, in any of these forms:
+  tab-separated        hello<TAB>привет
+  comma-separated      hello,привет          "good day","добрый день"
+  semicolon-separated  hello;привет          "to go; to walk";идти
+The form is that of the first line (a tab, else a comma, else a semicolon),
+unless --separator names it. A field may stand in double quotes, with "" for
+a double quote inside. A byte-order mark, blank lines and Anki's header lines
+(#separator:tab, #html:false, ...) are skipped. Russian is written in
+Cyrillic letters; « », blanks, digits and ! " $ % ' ( ) + - . / : ; = ? _
+stay as they are. An expression has 1 to 32 characters, holds no comma and
+does not begin with a double quote. Each line that cannot become a pair is
+reported with its number, and then nothing is written.
+
+Options:
+  -f, --force          replace an existing list (import), or write text over
+                       a .rus file (export)
+      --russian-first  the Russian column comes first (import and export)
+      --latin-lookalikes
+                       take the Latin letters A B C E H K M O P T X a b c e o
+                       p x y in the Russian column as the Russian letters they
+                       look like (b is Ь, y is у); without it they are refused
+      --separator=SEP  the separator of the input: tab, comma or semicolon
+      --no-limit       write a list of more than 200 pairs (the trainer
+                       holds at most 200 entries of a list)
+  -h, --help           show this help and exit
+      --version        show the version and exit
+
+Exit status: 0 when done, 1 when a line is refused or a file fails, 2 for a
+usage error.
+)";
+}
+
+std::string VersionText() { return std::string("zellist ") + ZELVORA_VERSION + "\n"; }
+
+}  // namespace zel::zellist

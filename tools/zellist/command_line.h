@@ -1,0 +1,33 @@
+// zellist's command line: the three commands, their options, the help text
+// and the usage errors (exit status 2).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/zellist/pair_text.h"
+
+namespace zel::zellist {
+
+enum class CommandKind { Help, Version, Export, Import, Show };
+
+struct CommandLine {
+  CommandKind kind = CommandKind::Help;
+  std::vector<std::string> operands;  // after the command word
+  bool force = false;
+  bool noLimit = false;
+  ImportOptions import;  // the column order also applies to export
+};
+
+struct ParsedCommandLine {
+  CommandLine command;
+  std::string usageError;  // empty when the command line is sound
+};
+
+// `args` without the program's name.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace zel::zellist

@@ -1,0 +1,31 @@
+// Splitting one line of delimited text into fields: tab-, comma- or
+// semicolon-separated, where a field may stand in double quotes ("" inside
+// stands for one double quote) and so hold the separator. A quoted field
+// ends on its own line: a pair is always one line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel::zellist {
+
+enum class Separator { Auto, Tab, Comma, Semicolon };
+
+char32_t SeparatorCharacter(Separator separator);
+// "tab", "comma", "semicolon"; Auto for any other name.
+Separator SeparatorNamed(std::string_view name);
+std::string SeparatorName(Separator separator);
+
+// The separator a line uses: a tab when it holds one, else a comma outside
+// double quotes, else a semicolon outside double quotes, else a tab.
+Separator DetectSeparator(std::u32string_view line);
+
+struct SplitLine {
+  std::vector<std::u32string> fields;
+  std::string refusal;  // empty when the line splits
+};
+
+SplitLine SplitFields(std::u32string_view line, Separator separator);
+
+}  // namespace zel::zellist

@@ -1,0 +1,166 @@
+// Conversion of single expressions between list bytes and Unicode, with the
+// reasons for refusing text that a word list cannot hold.
+#include "tools/zellist/expression_text.h"
+
+#include <cstdio>
+
+#include "screen/cp437.h"
+#include "tools/zellist/utf8.h"
+
+namespace zel::zellist {
+namespace {
+
+constexpr std::u32string_view kRussianSigns = U" 0123456789!\"$%'()+-./:;=?_";
+
+std::u32string_view TrimBlanks(std::u32string_view text) {
+  while (!text.empty() && text.front() == U' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == U' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string CodePoint(char32_t c) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+  return buffer;
+}
+
+bool Invisible(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x300 && c < 0x370) ||
+         (c >= 0x200B && c <= 0x200F) || c == 0xFEFF;
+}
+
+// A character named in a reason: visible characters in quotes, with their
+// code point when they are not ASCII.
+std::string Named(char32_t c) {
+  if (Invisible(c)) return "the character " + CodePoint(c);
+  std::string named = "\"" + Utf8Of(c) + "\"";
+  if (c >= 0x80) named += " (" + CodePoint(c) + ")";
+  return named;
+}
+
+bool IsCyrillic(char32_t c) { return c >= 0x400 && c <= 0x52F; }
+bool IsLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
+
+// Common checks of both columns; empty when none fails.
+std::string ShapeRefusal(std::u32string_view text, const std::string& column) {
+  if (text.empty()) return "the " + column + " expression is empty";
+  if (text.find(U',') != std::u32string_view::npos) {
+    return "the " + column + " expression holds a comma, which a word list cannot hold";
+  }
+  if (text.front() == U'"') {
+    return "the " + column + " expression begins with a double quote, which a word list cannot hold";
+  }
+  return {};
+}
+
+std::string LengthRefusal(size_t length, const std::string& column) {
+  return "the " + column + " expression has " + std::to_string(length) + " characters (at most " +
+         std::to_string(kMaxExpressionLength) + ")";
+}
+
+// Text from keyboards that write й and ё as и and е followed by a combining
+// breve or diaeresis (macOS file names and some editors).
+std::u32string ComposeCyrillic(std::u32string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (!out.empty()) {
+      char32_t& last = out.back();
+      if (c == 0x306 && (last == U'и' || last == U'И')) {
+        last = last == U'и' ? U'й' : U'Й';
+        continue;
+      }
+      if (c == 0x308 && (last == U'е' || last == U'Е')) {
+        last = last == U'е' ? U'ё' : U'Ё';
+        continue;
+      }
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string EnglishAsText(std::string_view english) { return Cp437ToUtf8(english); }
+
+std::string RussianAsText(const RussianText& russian) {
+  std::string out;
+  out.reserve(russian.size() * 2);
+  for (char b : russian) {
+    const auto code = static_cast<LetterCode>(b);
+    char32_t c = CyrillicForLookAlike(code);
+    if (c == 0) c = UnicodeForGlyphCode(code);
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+Expression EnglishFromText(std::u32string_view text) {
+  text = TrimBlanks(text);
+  Expression result;
+  result.refusal = ShapeRefusal(text, "English");
+  if (!result.refusal.empty()) return result;
+  for (char32_t c : text) {
+    const int b = Invisible(c) ? -1 : UnicodeToCp437(c);
+    if (b >= 32) {
+      result.bytes.push_back(static_cast<char>(b));
+      continue;
+    }
+    if (IsCyrillic(c)) {
+      result.refusal = "the English expression holds the Cyrillic letter " + Named(c) +
+                       " (is the Russian column first? see --russian-first)";
+    } else if (b < 0 && !Invisible(c)) {
+      result.refusal = "the English expression holds " + Named(c) +
+                       ", which is not in the PC character set (code page 437)";
+    } else {
+      result.refusal = "the English expression holds " + Named(c) + ", which a word list cannot hold";
+    }
+    return result;
+  }
+  if (result.bytes.size() > kMaxExpressionLength) {
+    result.refusal = LengthRefusal(result.bytes.size(), "English");
+  }
+  return result;
+}
+
+Expression RussianFromText(std::u32string_view text, LatinLetters latin) {
+  const std::u32string composed = ComposeCyrillic(TrimBlanks(text));
+  Expression result;
+  result.refusal = ShapeRefusal(composed, "Russian");
+  if (!result.refusal.empty()) return result;
+  for (char32_t c : composed) {
+    if (kRussianSigns.find(c) != std::u32string_view::npos) {
+      result.bytes.push_back(static_cast<char>(c));
+    } else if (c == U'«' || c == U'»') {
+      result.bytes.push_back(static_cast<char>(c == U'«' ? 174 : 175));
+    } else if (const auto code = CodeForCyrillic(c)) {
+      result.bytes.push_back(static_cast<char>(*code));
+    } else if (IsLatinLetter(c) && CyrillicForLookAlike(static_cast<LetterCode>(c)) != 0) {
+      if (latin == LatinLetters::Refused) {
+        result.refusal = "the Russian expression holds the Latin letter " + Named(c) +
+                         " (type the Cyrillic letter, or use --latin-lookalikes)";
+        return result;
+      }
+      result.bytes.push_back(static_cast<char>(c));
+    } else if (IsLatinLetter(c)) {
+      result.refusal = "the Russian expression holds the Latin letter " + Named(c) +
+                       ", which stands for no Russian letter";
+      return result;
+    } else if (c == 0x301 || c == 0x300) {
+      result.refusal = "the Russian expression holds a stress mark (" + CodePoint(c) +
+                       "), which the trainer's letters cannot carry";
+      return result;
+    } else {
+      result.refusal = "the Russian expression holds " + Named(c) +
+                       ", which is not a Russian letter or sign";
+      return result;
+    }
+  }
+  if (result.bytes.size() > kMaxExpressionLength) {
+    result.refusal = LengthRefusal(result.bytes.size(), "Russian");
+  }
+  return result;
+}
+
+}  // namespace zel::zellist

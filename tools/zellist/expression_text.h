@@ -1,0 +1,33 @@
+// One expression of a pair as Unicode text and back. English is CP437 bytes;
+// Russian is the trainer's letter code, whose look-alike Latin bytes stand
+// for the Cyrillic letters they show (A is А, b is Ь, y is у).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "trainer/cyrillic/letter_codes.h"
+
+namespace zel::zellist {
+
+inline constexpr int kMaxExpressionLength = 32;
+
+// Whether Latin letters in Russian text are taken as the Cyrillic letters
+// they look like, or refused.
+enum class LatinLetters { Refused, AsLookAlikes };
+
+// The expressions as UTF-8 text.
+std::string EnglishAsText(std::string_view english);
+std::string RussianAsText(const RussianText& russian);
+
+// An expression made from text: its bytes, or why it cannot be one.
+struct Expression {
+  std::string bytes;
+  std::string refusal;  // empty when the expression is sound
+};
+
+// Blanks at either end are dropped (a list file cannot keep them).
+Expression EnglishFromText(std::u32string_view text);
+Expression RussianFromText(std::u32string_view text, LatinLetters latin);
+
+}  // namespace zel::zellist

@@ -1,0 +1,26 @@
+// Word-list files through the programs' file layer: read with the field
+// reader every reader of lists uses, written whole in one replacement.
+#pragma once
+
+#include <string_view>
+
+#include "host/files.h"
+#include "wordfile/word_list.h"
+
+namespace zel::zellist {
+
+struct ListRead {
+  WordList list;
+  // The number of the entry the file ends inside (an odd number of
+  // fields), or 0 for a sound list; `list` then holds the entries before it.
+  int damagedEntry = 0;
+};
+
+// Every entry of the list `name`. Failures go to the files' handler.
+ListRead ReadList(Files& files, std::string_view name);
+
+// Writes `list` in place of the file `name`: a temporary file, forced to the
+// disk, then renamed over it, so a failure leaves the old file (or none).
+void WriteList(Files& files, std::string_view name, const WordList& list);
+
+}  // namespace zel::zellist

@@ -1,0 +1,12 @@
+// zellist: export, import and show of Zelvora word lists as UTF-8 text.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/zellist/zellist.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return zel::zellist::RunZellist(args, std::cin, std::cout, std::cerr);
+}

@@ -1,0 +1,17 @@
+// Strict UTF-8 decoding for the text files that zellist reads: overlong
+// forms, surrogates and values past U+10FFFF are invalid, so that a file in
+// another encoding (Windows-1251, KOI8-R) is caught instead of misread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zel::zellist {
+
+// The characters of `text`; false when it is not valid UTF-8.
+bool DecodeUtf8(std::string_view text, std::u32string& characters);
+
+// One character as UTF-8.
+std::string Utf8Of(char32_t character);
+
+}  // namespace zel::zellist
