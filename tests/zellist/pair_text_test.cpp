@@ -83,7 +83,7 @@ TEST(PairText, AcceptedForms) {
   };
   const Case cases[] = {
       {"tab", "table\tстол\nsugar\tсахар\n"},
-      {"comma, CR LF, no final line end", "table,стол\r\nsugar,сахар"},
+      {"blank first line, comma, CR LF, no final line end", "\r\ntable,стол\r\nsugar,сахар"},
       {"semicolon, lone CR", "table;стол\rsugar;сахар\r"},
       {"quoted fields", "\"table\",\"стол\"\n \"sugar\" , \"сахар\" \n"},
       {"byte-order mark, blank lines, padded cells", "\xEF\xBB\xBFtable,стол,,\n\n,,\n  \nsugar,сахар\n"},

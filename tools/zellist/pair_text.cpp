@@ -71,6 +71,7 @@ ImportResult ParsePairText(std::string_view text, const ImportOptions& options) 
       return;
     }
     atTop = false;
+    if (Blank(line)) return;
     if (separator == Separator::Auto) separator = DetectSeparator(line);
     SplitLine split = SplitFields(line, separator);
     if (!split.refusal.empty()) {
