@@ -147,6 +147,7 @@ TEST(PairText, RefusedLinesWithTheirNumbersAndReasons) {
       {"5 €\tевро", "the English expression holds \"€\" (U+20AC), which is not in the PC character set (code page 437)"},
       {"дом\thouse", "the English expression holds the Cyrillic letter \"д\" (U+0434) (is the Russian column first? see --russian-first)"},
       {"bell\x07\tзвонок", "the English expression holds the character U+0007, which a word list cannot hold"},
+      {"I ♥ you\tлюблю", "the English expression holds \"♥\" (U+2665), which the trainer does not take in English text"},
       {"stress\tприве\xCC\x81т", "the Russian expression holds a stress mark (U+0301), which the trainer's letters cannot carry"},
       {"\"open\tоткрыто", "a double quote opens a field that does not close on its line"},
       {"\"closed\" then\tдалее", "text follows the closing double quote of a field"},

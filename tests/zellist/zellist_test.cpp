@@ -174,6 +174,7 @@ TEST(Zellist, ExportAndShowWriteTextWhereAsked) {
 TEST(Zellist, FileFailuresAreOneLineAndStatus1) {
   TempDir dir;
   dir.Write("odd.rus", "a,b,c,");
+  dir.Write("good.rus", "a,a,");
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -184,6 +185,7 @@ TEST(Zellist, FileFailuresAreOneLineAndStatus1) {
        "cannot read " + dir.File("odd.rus") + ": the list ends inside entry 2 (an odd number of fields)"},
       {{"export", dir.File("no/such.rus")}, "cannot read " + dir.File("no/such.rus") + ": there is no such directory"},
       {{"import", dir.File("nope.txt"), dir.File("x.rus")}, "cannot read " + dir.File("nope.txt") + ": there is no such file"},
+      {{"export", dir.File("good.rus"), dir.File("no/out.txt")}, "cannot write " + dir.File("no/out.txt") + ": there is no such directory"},
       {{"import", dir.File("in.txt"), dir.File("слова.rus")},
        "cannot write " + dir.File("слова.rus") + ": a list's name must be in the PC character set (code page 437)"},
   };

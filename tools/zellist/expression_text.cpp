@@ -113,6 +113,12 @@ Expression EnglishFromText(std::u32string_view text) {
     } else if (b < 0 && !Invisible(c)) {
       result.refusal = "the English expression holds " + Named(c) +
                        ", which is not in the PC character set (code page 437)";
+    } else if (b > 0) {
+      // The symbols of the PC's control bytes (☺, ♥, §, ...) show on the
+      // screen, but no key types them and the reader drops or splits at
+      // some of them.
+      result.refusal = "the English expression holds " + Named(c) +
+                       ", which the trainer does not take in English text";
     } else {
       result.refusal = "the English expression holds " + Named(c) + ", which a word list cannot hold";
     }

@@ -48,7 +48,7 @@ std::string FailureText(int code, bool writing) {
 
 std::string ErrnoText(int error, bool writing) {
   if (error == EISDIR) return "it is a directory";
-  if (error == ENOTDIR) return "there is no such directory";
+  if (error == ENOTDIR || (writing && error == ENOENT)) return "there is no such directory";
   return FailureText(FailureCodeForErrno(error), writing);
 }
 
