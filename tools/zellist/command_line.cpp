@@ -155,11 +155,13 @@ Import reads UTF-8 text, one pair a line, English first, in any of these forms:
 The form is that of the first line (a tab, else a comma, else a semicolon),
 unless --separator names it. A field may stand in double quotes, with "" for
 a double quote inside. A byte-order mark, blank lines and Anki's header lines
-(#separator:tab, #html:false, ...) are skipped. Russian is written in
-Cyrillic letters; « », blanks, digits and ! " $ % ' ( ) + - . / : ; = ? _
-stay as they are. An expression has 1 to 32 characters, holds no comma and
-does not begin with a double quote. Each line that cannot become a pair is
-reported with its number, and then nothing is written.
+(#separator:tab, #html:false, ...) are skipped. English is written in the
+characters of the PC character set (code page 437: ASCII, é, ü, ñ, £, ...).
+Russian is written in Cyrillic letters; « », blanks, digits and
+! " $ % ' ( ) + - . / : ; = ? _ stay as they are. An expression has 1 to 32
+characters, holds no comma and does not begin with a double quote. Each line
+that cannot become a pair is reported with its number, and then nothing is
+written.
 
 Options:
   -f, --force          replace an existing list (import), or write text over
