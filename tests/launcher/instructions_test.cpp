@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/launcher/launcher_session.h"
 
@@ -196,6 +197,37 @@ TEST_F(Printing, LpThatFailsOrIsMissingEndsTheLauncherWithItsReason) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.reason,
             "cannot print the instructions: lp: Error - no default destination available.");
+}
+
+}  // namespace
+}  // namespace zel::test
+
+namespace zel::test {
+namespace {
+
+// The shipped document reads well in the viewer and on a printer: plain
+// ASCII, PC line ends, lines short enough that none is cut or reaches the
+// frame on a page whose first line starts at column 5, and indented, since
+// the frame covers column 1 of every other line.
+TEST(ShippedInstructions, ArePlainTextLinesThatFitThePage) {
+  std::ifstream in(std::string(ZELVORA_SOURCE_DIR) + "/data/zelvora2.doc", std::ios::binary);
+  const std::string document(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(document.empty());
+  ASSERT_EQ(document.substr(document.size() - 2), "\r\n");
+  int lines = 0;
+  size_t start = 0;
+  for (size_t end = document.find("\r\n"); end != std::string::npos;
+       end = document.find("\r\n", start)) {
+    const std::string line = document.substr(start, end - start);
+    ++lines;
+    EXPECT_LE(line.size(), 74u) << "line " << lines;
+    for (char c : line) EXPECT_TRUE(c >= 32 && c <= 126) << "line " << lines;
+    EXPECT_TRUE(line.empty() || line.substr(0, 2) == "  ") << "line " << lines;
+    start = end + 2;
+  }
+  EXPECT_EQ(start, document.size());
+  EXPECT_GE(lines, 150);
+  EXPECT_LE(lines, 250);
 }
 
 }  // namespace
