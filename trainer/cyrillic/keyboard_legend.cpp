@@ -65,7 +65,10 @@ std::string BarsText(int first, int last) {
 }
 
 // Row 19 closes the top row's boxes (ending at 62) and opens the second
-// row's (ending at 68), so it has two right-hand corners.
+// row's (ending at 68), so it has two right-hand corners. The bar rows are
+// printed whole, blanks between the bars, so that every box is empty before
+// its label or glyph goes in, even over a legend drawn before: glyphs are
+// placed by exclusive-or and would otherwise cancel out.
 void DrawGrid(Screen& screen) {
   const GridLine dividers[] = {
       {17, 10, 62, kDownRight, kDownLeft, 0, 0, 14, 58},
