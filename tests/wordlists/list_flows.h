@@ -29,6 +29,15 @@ inline std::optional<EntryPoint> RunFlow(TrainerSession& s, void (&flow)(Trainer
   return RunFlow([&] { flow(s.trainer); });
 }
 
+// A copy of the screen at every wait for a key: screens[k] is what the
+// user saw after the first k keys of the script.
+struct ScreensAtWaits {
+  std::vector<Screen> screens;
+  explicit ScreensAtWaits(HeadlessPresenter& p) {
+    p.OnWait([this](const Screen& screen) { screens.push_back(screen); });
+  }
+};
+
 // A name typed at a prompt and Enter.
 inline void TypeName(HeadlessPresenter& p, std::string_view name) {
   p.Type(name);
@@ -49,11 +58,12 @@ inline std::string ListBytes(const std::vector<WordEntry>& entries) {
   return bytes;
 }
 
-// A list of `count` entries "e1","r1", "e2","r2", ...
+// A list of `count` entries "e1","a1", "e2","a2", ... (the Russian side
+// typed with the same keys).
 inline std::vector<WordEntry> NumberedEntries(int count, int first = 1) {
   std::vector<WordEntry> entries;
   for (int i = first; i < first + count; ++i) {
-    entries.push_back({"e" + std::to_string(i), "r" + std::to_string(i)});
+    entries.push_back({"e" + std::to_string(i), "a" + std::to_string(i)});
   }
   return entries;
 }

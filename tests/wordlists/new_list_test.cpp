@@ -1,0 +1,120 @@
+// The new-list flow: the name's confirmation, the file created through
+// "dummy", a name already taken, and the 200-entry limit.
+#include <gtest/gtest.h>
+
+#include "tests/wordlists/list_flows.h"
+
+namespace zel {
+namespace {
+
+using test::ListBytes;
+using test::NumberedEntries;
+using test::RunFlow;
+using test::TrainerSession;
+using test::TypeName;
+using test::TypePair;
+
+TEST(NewList, ConfirmsTheNameThenCreatesTheEmptyList) {
+  TrainerSession s;
+  TypeName(s.presenter, "verbs");
+  EXPECT_FALSE(RunFlow(s, MakeNewList));
+  const Screen& screen = s.screen();
+  EXPECT_EQ(screen.TextAt(9, 19, 39), "The new file will be called   verbs.rus");
+  EXPECT_EQ(screen.TextAt(12, 33, 13), "Is that O.K.?");
+  EXPECT_EQ(screen.TextAt(24, 20, 38), " Press <Enter> for yes or <N> for no. ");
+  EXPECT_EQ(screen.CellAt(24, 20).foreground, 0);
+  EXPECT_EQ(screen.CellAt(24, 20).background, 3);
+  EXPECT_EQ(screen.CellAt(7, 12).ch, 201);
+  EXPECT_EQ(screen.CellAt(14, 68).ch, 188);
+  EXPECT_FALSE(screen.CursorVisible());
+  EXPECT_FALSE(s.dir.Exists("verbs.rus"));
+
+  s.presenter.Press(CharKey('x'));  // ignored
+  s.presenter.Press(CharKey(kEnter));
+  TrainerSession created;
+  TypeName(created.presenter, "verbs");
+  created.presenter.Press(CharKey('x'));
+  created.presenter.Press(CharKey(kEnter));
+  EXPECT_FALSE(RunFlow(created, MakeNewList));
+  EXPECT_EQ(created.screen().Mode(), GraphicsMode);
+  EXPECT_TRUE(created.dir.Exists("verbs.rus"));
+  EXPECT_EQ(created.dir.Read("verbs.rus"), "");
+  EXPECT_FALSE(created.dir.Exists("dummy"));
+}
+
+TEST(NewList, NOrEscAtTheConfirmationCreatesNothing) {
+  TrainerSession no;
+  TypeName(no.presenter, "verbs");
+  no.presenter.Press(CharKey('N'));
+  EXPECT_FALSE(RunFlow(no, MakeNewList));
+  EXPECT_EQ(no.screen().TextAt(10, 16, 36), "What do you want to name this file? ");
+  EXPECT_TRUE(no.trainer.namePromptActive);
+
+  TrainerSession esc;
+  TypeName(esc.presenter, "verbs");
+  esc.presenter.Press(CharKey(kEsc));
+  EXPECT_EQ(RunFlow(esc, MakeNewList), EntryPoint::FileManagementMenu);
+  for (TrainerSession* s : {&no, &esc}) {
+    EXPECT_FALSE(s->dir.Exists("verbs.rus"));
+    EXPECT_FALSE(s->dir.Exists("dummy"));
+  }
+}
+
+TEST(NewList, TakenNameWithEscKeepsTheListAndLeavesDummy) {
+  TrainerSession s;
+  s.dir.Write("VERBS.RUS", "go,id\x9b,");
+  TypeName(s.presenter, "verbs");
+  s.presenter.Press(CharKey(kEnter));
+  s.presenter.Press(CharKey('x'));  // ignored
+  s.presenter.Press(CharKey(kEsc));
+  test::ScreensAtWaits seen(s.presenter);
+  EXPECT_EQ(RunFlow(s, MakeNewList), EntryPoint::NewListPrompt);
+  EXPECT_EQ(seen.screens.back().TextAt(8, 27, 25), "That file already exists.");
+  EXPECT_EQ(seen.screens.at(seen.screens.size() - 2).TextAt(8, 27, 25), "That file already exists.");
+  EXPECT_EQ(s.dir.Read("VERBS.RUS"), "go,id\x9b,");
+  EXPECT_TRUE(s.dir.Exists("dummy"));
+  EXPECT_EQ(s.dir.Read("dummy"), "");
+}
+
+TEST(NewList, TakenNameWithEEmptiesTheListForTheEntryScreen) {
+  TrainerSession s;
+  s.dir.Write("verbs.rus", "go,id\x9b,");
+  TypeName(s.presenter, "verbs");
+  s.presenter.Press(CharKey(kEnter));
+  s.presenter.Press(CharKey('e'));
+  EXPECT_FALSE(RunFlow(s, MakeNewList));
+  EXPECT_EQ(s.screen().TextAt(2, 20, 38), "This file will be called:    verbs.rus");
+  EXPECT_EQ(s.dir.Read("verbs.rus"), "");
+  EXPECT_TRUE(s.dir.Exists("dummy"));
+
+  // The next list takes the dummy left behind as its placeholder.
+  TrainerSession next;
+  next.dir.Write("dummy", "");
+  TypeName(next.presenter, "nouns");
+  next.presenter.Press(CharKey(kEnter));
+  TypePair(next.presenter, "cat", "kot");
+  next.presenter.Press(CharKey(kEsc));
+  EXPECT_EQ(RunFlow(next, MakeNewList), EntryPoint::FileManagementMenu);
+  EXPECT_EQ(next.dir.Read("nouns.rus"), "cat,\x91o\x98,");
+  EXPECT_FALSE(next.dir.Exists("dummy"));
+}
+
+TEST(NewList, TheTwoHundredFirstEntryIsRefused) {
+  TrainerSession s;
+  TypeName(s.presenter, "big");
+  s.presenter.Press(CharKey(kEnter));
+  const std::vector<WordEntry> entries = NumberedEntries(kMaxListEntries);
+  for (const WordEntry& e : entries) TypePair(s.presenter, e.english, e.russian);
+  s.presenter.Press(CharKey('a'));  // ignored: no entry screen
+  s.presenter.Press(CharKey(kEsc));
+  test::ScreensAtWaits seen(s.presenter);
+  EXPECT_EQ(RunFlow(s, MakeNewList), EntryPoint::FileManagementMenu);
+  const Screen& full = seen.screens.back();
+  EXPECT_EQ(full.Mode(), TextMode);
+  EXPECT_EQ(full.TextAt(8, 21, 40), "This list is full: it holds 200 entries.");
+  EXPECT_EQ(full.TextAt(12, 28, 24), "Press <Esc> to continue.");
+  EXPECT_EQ(s.dir.Read("big.rus"), ListBytes(entries));
+}
+
+}  // namespace
+}  // namespace zel
