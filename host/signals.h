@@ -1,7 +1,8 @@
 // The signals that end a program (Ctrl-C, SIGTERM, SIGHUP) and the crash
 // signals. Ending signals only set a flag and wake the presenter's wait; the
 // presenter then ends the program through the normal route. Crash signals
-// restore the terminal with async-signal-safe calls and die as before.
+// (and SIGQUIT, which dumps core) restore the terminal with async-signal-safe
+// calls and die as before.
 #pragma once
 
 namespace zel {
