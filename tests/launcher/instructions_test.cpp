@@ -208,7 +208,8 @@ namespace {
 // The shipped document reads well in the viewer and on a printer: plain
 // ASCII, PC line ends, lines short enough that none is cut or reaches the
 // frame on a page whose first line starts at column 5, and indented, since
-// the frame covers column 1 of every other line.
+// the frame covers column 1 of every other line. The first line of every
+// page, which starts at column 5, is empty, so the text keeps its margin.
 TEST(ShippedInstructions, ArePlainTextLinesThatFitThePage) {
   std::ifstream in(std::string(ZELVORA_SOURCE_DIR) + "/data/zelvora2.doc", std::ios::binary);
   const std::string document(std::istreambuf_iterator<char>(in), {});
@@ -223,6 +224,7 @@ TEST(ShippedInstructions, ArePlainTextLinesThatFitThePage) {
     EXPECT_LE(line.size(), 74u) << "line " << lines;
     for (char c : line) EXPECT_TRUE(c >= 32 && c <= 126) << "line " << lines;
     EXPECT_TRUE(line.empty() || line.substr(0, 2) == "  ") << "line " << lines;
+    if (lines % 20 == 1) EXPECT_EQ(line, "") << "line " << lines;
     start = end + 2;
   }
   EXPECT_EQ(start, document.size());

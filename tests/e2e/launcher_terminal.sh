@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The launcher in a real terminal (tmux): its menu, key 3 starting the built
+# trainer (title, Enter, main menu, Esc ends it), the menu drawn again, and
+# X ending the launcher with status 0. Then a trainer that fails: its
+# message stays until Enter, and the menu comes back.
+# Usage: launcher_terminal.sh BUILD/bin
+set -uo pipefail
+bin=$(cd "$1" && pwd)
+command -v tmux >/dev/null || { echo "skipped: tmux is not installed"; exit 77; }
+[ -x "$bin/zelstart" ] && [ -x "$bin/zelvora2" ] || { echo "skipped: programs not built"; exit 77; }
+
+work=$(mktemp -d)
+socket=zelvora-launcher-$$
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+screen_text() { tmux -L "$socket" capture-pane -p -t "$1"; }
+
+# Waits until the pane shows the text; fails after about ten seconds.
+wait_for() {
+  local pane=$1 text=$2
+  for _ in $(seq 100); do
+    if screen_text "$pane" | grep -qF -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  echo "FAIL: \"$text\" did not appear in $pane. The screen was:"
+  screen_text "$pane"
+  exit 1
+}
+
+# Starts zelstart in a pane of 80 x 25 in the given folder; the pane keeps
+# the exit status in the file "status" there.
+start() {
+  local pane=$1 folder=$2
+  tmux -L "$socket" new-session -d -s "$pane" -x 80 -y 25 -c "$folder" \
+    "env PATH='$bin:/usr/bin:/bin' TERM=xterm-256color '$bin/zelstart'; echo \$? > status; sleep 60"
+  for _ in $(seq 50); do
+    if screen_text "$pane" | grep -q "presenter is not built"; then
+      echo "skipped: the terminal presenter is not built yet"
+      exit 77
+    fi
+    if screen_text "$pane" | grep -qF "Enter your choice:"; then return 0; fi
+    sleep 0.1
+  done
+  wait_for "$pane" "Enter your choice:"
+}
+
+keys() { tmux -L "$socket" send-keys -t "$1" "${@:2}"; }
+
+wait_status() {
+  local file=$1 expected=$2
+  for _ in $(seq 100); do
+    if [ -s "$file" ]; then break; fi
+    sleep 0.1
+  done
+  local status
+  status=$(cat "$file" 2>/dev/null)
+  if [ "$status" != "$expected" ]; then
+    echo "FAIL: exit status '$status', expected $expected"
+    exit 1
+  fi
+}
+
+# The real trainer.
+mkdir "$work/lists"
+start launcher "$work/lists"
+wait_for launcher "3.) Run the Zelvora program."
+keys launcher 3
+wait_for launcher "Press <Enter> to begin."
+keys launcher Enter
+wait_for launcher "<2> do file management?"
+keys launcher Escape
+wait_for launcher "Enter your choice:"
+wait_for launcher "ZELVORA 2.0"
+keys launcher X
+wait_status "$work/lists/status" 0
+
+# A trainer that fails: found first, in the current folder.
+mkdir "$work/failing"
+printf '#!/bin/sh\necho "zelvora2: cannot start" >&2\nexit 3\n' > "$work/failing/zelvora2"
+chmod +x "$work/failing/zelvora2"
+start failing "$work/failing"
+keys failing 3
+wait_for failing "zelvora2: cannot start"
+wait_for failing "zelvora2 ended with status 3. Press Enter to return to the menu."
+keys failing Enter
+wait_for failing "Enter your choice:"
+keys failing Escape
+wait_status "$work/failing/status" 0
+echo "ok"
