@@ -224,7 +224,9 @@ TEST(ShippedInstructions, ArePlainTextLinesThatFitThePage) {
     EXPECT_LE(line.size(), 74u) << "line " << lines;
     for (char c : line) EXPECT_TRUE(c >= 32 && c <= 126) << "line " << lines;
     EXPECT_TRUE(line.empty() || line.substr(0, 2) == "  ") << "line " << lines;
-    if (lines % 20 == 1) EXPECT_EQ(line, "") << "line " << lines;
+    if (lines % 20 == 1) {
+      EXPECT_EQ(line, "") << "line " << lines;
+    }
     start = end + 2;
   }
   EXPECT_EQ(start, document.size());
