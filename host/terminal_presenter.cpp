@@ -52,6 +52,8 @@ class TerminalPresenter final : public Presenter {
       display_->Show(screen);
       const Key key = NextKey();
       if (!key.empty()) return key;
+      // Drawn again before the wait: the terminal may be back from a stop.
+      display_->Show(screen);
       // Without a held-back Esc this waits until a key or a signal comes.
       ReadInput(decoder_.MsUntilDue(NowMs()));
     }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Drives the built trainer in a real terminal (a detached tmux session of
 # 80 x 25): the title screen, the main menu, the file-management menu and back
-# out, a terminal made too small and enlarged again, and the ways out (Esc,
-# Ctrl-C, SIGTERM). Every way out must give the right exit status and leave
-# the terminal's settings as they were before.
+# out, a terminal made too small and enlarged again, the ways out (Esc,
+# Ctrl-C, SIGTERM) and a stop with Ctrl-Z. Every way out must give the right
+# exit status and leave the terminal's settings as they were before.
 # Usage: trainer_menus.sh BIN_DIR   (exit 77: tmux is missing)
 set -u
 bin=${1:?usage: trainer_menus.sh BIN_DIR}
@@ -135,6 +135,33 @@ expect_screen "<1> make a new word list?"
 pid=$(trainer_pid)
 if [ -n "$pid" ]; then kill -TERM "$pid"; else fail "no trainer process found"; fi
 expect_end 143
+
+# Ctrl-Z under a shell that keeps jobs: the shell gets the terminal back as
+# it was, and fg brings the menu back drawn whole.
+case_dir="$work/suspend"
+mkdir -p "$case_dir/lists"
+socket="$work/tmux-suspend"
+sockets+=("$socket")
+tm new-session -d -x 80 -y 25 -s zel \
+  "env -i PATH='$PATH' HOME='$case_dir' TERM=xterm-256color PS1='READY\$ ' bash --norc --noprofile -i"
+expect_screen 'READY$'
+tm send-keys -t zel "cd '$case_dir/lists'; stty -g >../stty.before; clear" Enter
+tm send-keys -t zel "'$trainer'" Enter
+expect_screen "Press <Enter> to begin."
+tm send-keys -t zel Enter
+expect_screen "<2> do file management?"
+tm send-keys -t zel C-z
+expect_screen "Stopped"
+tm send-keys -t zel "stty -g >../stty.after; clear; fg" Enter
+expect_screen "<2> do file management?" "<Esc> quit?"
+tm send-keys -t zel 2
+expect_screen "<1> make a new word list?"
+tm send-keys -t zel Escape
+expect_screen "<2> do file management?"
+tm send-keys -t zel Escape
+expect_screen 'READY$'
+tm send-keys -t zel 'echo "status=$?" >../status' Enter
+expect_end 0
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"
