@@ -73,6 +73,17 @@ inline std::string ViewRow(const Screen& screen, int row) {
   return text;
 }
 
+// How the cell view shows Russian letter codes: glyph letters as Cyrillic,
+// look-alikes as their Latin letters.
+inline std::string ShownAs(std::string_view codes) {
+  std::string text;
+  for (char c : codes) {
+    const auto b = static_cast<uint8_t>(c);
+    AppendUtf8(text, IsGlyphCode(b) ? UnicodeForGlyphCode(b) : Cp437ToUnicode(b));
+  }
+  return text;
+}
+
 class TestingSession : public TrainerSession {
  public:
   explicit TestingSession(uint32_t seed = 7) {
