@@ -69,6 +69,9 @@ void EndLauncher(Launcher& l) {
 
 Launcher::Launcher(Console& c, Files& f)
     : console(c), screen(c.screen), files(f), colourDisplay(c.presenter().ColourDisplay()) {
+  // A character without a CP437 byte (a Cyrillic letter, say) is a key like
+  // any other here: the menu and the drive questions beep at it.
+  console.SetUnicodeKeys([](char32_t character) { return UnicodeKey(character); });
   files.SetFailureHandler([](int code) {
     std::string reason = code == kFileNotFound
                              ? "cannot find the instructions document " +

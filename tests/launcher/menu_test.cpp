@@ -50,7 +50,7 @@ TEST(LauncherMenu, OtherKeysBeepAndChangeNothing) {
                                  ExtendedKey(kScanPageDown),
                                  CharKey('5'), CharKey('6'), CharKey('7'), CharKey('8'),
                                  CharKey('9'), CharKey('0'), CharKey('a'), CharKey('Q'),
-                                 CharKey(kEnter), CharKey(' ')};
+                                 CharKey(kEnter), CharKey(' '), UnicodeKey(U'\u0434')};
   for (const Key& key : keys) session.presenter.Press(key);
   const RunResult result = session.RunMenu();
   EXPECT_EQ(result.outcome, Outcome::ScriptEnded);
