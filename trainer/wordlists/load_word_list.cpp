@@ -11,7 +11,7 @@ std::string NumberText(int number) { return " " + std::to_string(number) + " "; 
 
 WordList LoadWordList(Trainer& t, std::string_view typedName) {
   Screen& s = t.screen;
-  s.SetScreenMode(TextMode);
+  if (s.Mode() != TextMode) s.SetScreenMode(TextMode);
   s.SetColors(15, 3);
   s.ClearScreen();
   // From here a failure to open is a list that does not exist, not an empty
