@@ -4,10 +4,10 @@
 #include "host/program_main.h"
 
 int main(int argc, char** argv) {
-  return zel::RunProgram(argc, argv,
-                         {"zelconv", "Zelvora 2.0 converter: turns RussN.dat files into N.rus lists."},
-                         [](zel::Console& console) {
-                           zel::Files files;
-                           zel::RunConverter(console, files);
-                         });
+  return zel::RunProgram(
+      argc, argv, {"zelconv", "Zelvora 2.0 converter: turns RussN.dat files into N.rus lists."},
+      [](zel::Console& console) {
+        zel::Files files;
+        zel::RunConverter(console, files);
+      });
 }

@@ -73,12 +73,11 @@ Launcher::Launcher(Console& c, Files& f)
   // any other here: the menu and the drive questions beep at it.
   console.SetUnicodeKeys([](char32_t character) { return UnicodeKey(character); });
   files.SetFailureHandler([](int code) {
-    std::string reason = code == kFileNotFound
-                             ? "cannot find the instructions document " +
-                                   std::string(kInstructionsDocument)
-                             : "cannot read the instructions document " +
-                                   std::string(kInstructionsDocument) + " (code " +
-                                   std::to_string(code) + ")";
+    std::string reason =
+        code == kFileNotFound
+            ? "cannot find the instructions document " + std::string(kInstructionsDocument)
+            : "cannot read the instructions document " + std::string(kInstructionsDocument) +
+                  " (code " + std::to_string(code) + ")";
     throw ProgramEnd{1, reason};
   });
 }

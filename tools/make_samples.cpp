@@ -297,7 +297,8 @@ char32_t NextCharacter(std::string_view text, size_t& i) {
   if (byte < 0x80) return byte;
   int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
   char32_t c = byte & (0x3F >> extra);
-  while (extra-- > 0 && i < text.size()) c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  while (extra-- > 0 && i < text.size())
+    c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
   return c;
 }
 

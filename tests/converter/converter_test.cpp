@@ -1,9 +1,10 @@
 // The converter's screens and files, driven by scripted keys.
+#include "converter/converter.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "converter/converter.h"
 #include "screen/program_end.h"
 #include "tests/support/session.h"
 #include "wordfile/field_reader.h"
@@ -59,8 +60,7 @@ TEST_F(Converter, EmptyAnswerEndsWithAClearedScreen) {
   ASSERT_EQ(waits.size(), 1u);
   const Screen& prompt = waits[0];
   EXPECT_EQ(Row(prompt, 3), "     This program will change the name of Zelvora 1.1");
-  EXPECT_EQ(Row(prompt, 4),
-            "     files and do other stuff to them so they work with version 2.0.");
+  EXPECT_EQ(Row(prompt, 4), "     files and do other stuff to them so they work with version 2.0.");
   EXPECT_EQ(Row(prompt, 6),
             "     Type the file number without the RUSS prefix or the .DAT suffix.");
   EXPECT_EQ(Row(prompt, 11), "       Type file number and press Enter:");
@@ -140,8 +140,8 @@ TEST_F(Converter, ResultLoadsAsTheSameEntries) {
   dir.Write("Russ2.dat", "\"hello; hi\",\"\x80pivet\"\r\n\"my name is\",\"m\x99H\xA4 30byt\"\r\n");
   Answer({"2"});
   Run();
-  EXPECT_EQ(FieldsOf("2.rus"), (std::vector<std::string>{"hello; hi", "\x80pivet", "my name is",
-                                                         "m\x99H\xA4 30byt"}));
+  EXPECT_EQ(FieldsOf("2.rus"),
+            (std::vector<std::string>{"hello; hi", "\x80pivet", "my name is", "m\x99H\xA4 30byt"}));
 }
 
 TEST_F(Converter, SameNumberTwiceOverwritesWithoutAQuestion) {
@@ -164,8 +164,8 @@ TEST_F(Converter, SameNumberTwiceOverwritesWithoutAQuestion) {
 // The list format has no quoting: an old field that held a comma or a line
 // end in quotes would come back as two fields, so the file is refused.
 TEST_F(Converter, RefusesQuotedFieldsThatTheListCannotHold) {
-  for (const std::string old : {"\"one, two\",X\r\n", "\"line\r\nend\",X,", "\"lf\nend\",X,",
-                                "cat,\t\"quoted\"\r\n"}) {
+  for (const std::string old :
+       {"\"one, two\",X\r\n", "\"line\r\nend\",X,", "\"lf\nend\",X,", "cat,\t\"quoted\"\r\n"}) {
     dir.Write("Russ4.dat", old);
     dir.Write("4.rus", "earlier,E,");
     waits.clear();
@@ -245,7 +245,8 @@ TEST_F(Converter, LineInputStopsAtTheEndOfTheRow) {
   const bool ended = Run();
   EXPECT_FALSE(ended);
   EXPECT_EQ(presenter.Beeps(), 2);
-  EXPECT_EQ(Row(waits.back(), 11), "       Type file number and press Enter: " + std::string(38, '9'));
+  EXPECT_EQ(Row(waits.back(), 11),
+            "       Type file number and press Enter: " + std::string(38, '9'));
   EXPECT_EQ(waits.back().CursorColumn(), 80);
 }
 

@@ -1,7 +1,6 @@
 // Starting the trainer and moving the programs: the command interpreter's
 // children, with stand-in programs and drive folders.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>

@@ -188,9 +188,10 @@ TEST_F(Printing, LpThatFailsOrIsMissingEndsTheLauncherWithItsReason) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.reason, "cannot print the instructions: lp was not found");
 
-  session.WriteScript(bin.File("lp"),
-                      "/bin/cat >/dev/null\necho 'lp: Error - no default destination available.' >&2\n"
-                      "exit 1\n");
+  session.WriteScript(
+      bin.File("lp"),
+      "/bin/cat >/dev/null\necho 'lp: Error - no default destination available.' >&2\n"
+      "exit 1\n");
   session.presenter.Press(CharKey('2'));
   result = session.RunMenu();
   EXPECT_EQ(result.outcome, Outcome::ProgramEnded);

@@ -73,7 +73,9 @@ class LauncherSession {
   // Runs a procedure of the launcher until it returns, ends the program or
   // runs out of keys.
   RunResult Run(const std::function<void(Launcher&)>& procedure);
-  RunResult RunMenu() { return Run([](Launcher& l) { RunLauncher(l); }); }
+  RunResult RunMenu() {
+    return Run([](Launcher& l) { RunLauncher(l); });
+  }
 
   // Writes an executable shell script.
   void WriteScript(const std::string& path, const std::string& body) const;

@@ -31,8 +31,8 @@ TEST(LauncherMenu, DrawsBothPanesWithTheChoicesAndTheCursorAfterThePrompt) {
   EXPECT_EQ(s.CellAt(1, 35).foreground, 15);
   EXPECT_EQ(s.CellAt(1, 33).foreground, 0);
   EXPECT_EQ(Row(s, 8), Bytes({186}) + std::string(6, ' ') +
-                          "NEW IN THIS VERSION: Multiple correct answers are OK; punctuation," +
-                          std::string(6, ' ') + Bytes({186}));
+                           "NEW IN THIS VERSION: Multiple correct answers are OK; punctuation," +
+                           std::string(6, ' ') + Bytes({186}));
   EXPECT_EQ(s.CellAt(8, 8).foreground, 4);
   EXPECT_EQ(s.CellAt(8, 29).foreground, 0);
   EXPECT_EQ(TextAt(s, 21, 19, 51), " X.) Leave this menu and return to DOS or Windows. ");
@@ -46,11 +46,12 @@ TEST(LauncherMenu, DrawsBothPanesWithTheChoicesAndTheCursorAfterThePrompt) {
 
 TEST(LauncherMenu, OtherKeysBeepAndChangeNothing) {
   LauncherSession session;
-  const std::vector<Key> keys = {ExtendedKey(kScanUp), ExtendedKey(kScanF1),
-                                 ExtendedKey(kScanPageDown),
-                                 CharKey('5'), CharKey('6'), CharKey('7'), CharKey('8'),
-                                 CharKey('9'), CharKey('0'), CharKey('a'), CharKey('Q'),
-                                 CharKey(kEnter), CharKey(' '), UnicodeKey(U'\u0434')};
+  const std::vector<Key> keys = {
+      ExtendedKey(kScanUp), ExtendedKey(kScanF1), ExtendedKey(kScanPageDown),
+      CharKey('5'),         CharKey('6'),         CharKey('7'),
+      CharKey('8'),         CharKey('9'),         CharKey('0'),
+      CharKey('a'),         CharKey('Q'),         CharKey(kEnter),
+      CharKey(' '),         UnicodeKey(U'\u0434')};
   for (const Key& key : keys) session.presenter.Press(key);
   const RunResult result = session.RunMenu();
   EXPECT_EQ(result.outcome, Outcome::ScriptEnded);
