@@ -2,8 +2,8 @@
 # Drives the built trainer in a real terminal (a detached tmux session of
 # 80 x 25): the title screen, the main menu, the file-management menu and back
 # out, a terminal made too small and enlarged again, the ways out (Esc,
-# Ctrl-C, SIGTERM) and a stop with Ctrl-Z. Every way out must give the right
-# exit status and leave the terminal's settings as they were before.
+# Ctrl-C, SIGTERM, a crash signal) and a stop with Ctrl-Z. Every way out must
+# give the right exit status and leave the terminal's settings as they were.
 # Usage: trainer_menus.sh BIN_DIR   (exit 77: tmux is missing)
 set -u
 bin=${1:?usage: trainer_menus.sh BIN_DIR}
@@ -135,6 +135,14 @@ expect_screen "<1> make a new word list?"
 pid=$(trainer_pid)
 if [ -n "$pid" ]; then kill -TERM "$pid"; else fail "no trainer process found"; fi
 expect_end 143
+
+# A crash signal: the terminal is restored before the trainer dies of it.
+start_trainer crash
+tm send-keys -t zel Enter
+expect_screen "<2> do file management?"
+pid=$(trainer_pid)
+if [ -n "$pid" ]; then kill -SEGV "$pid"; else fail "no trainer process found"; fi
+expect_end 139
 
 # Ctrl-Z under a shell that keeps jobs: the shell gets the terminal back as
 # it was, and fg brings the menu back drawn whole.
