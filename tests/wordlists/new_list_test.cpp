@@ -118,3 +118,33 @@ TEST(NewList, TheTwoHundredFirstEntryIsRefused) {
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+// Through the whole trainer: Esc at "That file already exists." comes back
+// to a fresh name prompt, and a new name then makes its list.
+TEST(NewList, TakenNameEscComesBackToTheNamePromptInTheTrainer) {
+  test::TrainerSession s;
+  s.AddTemplate();
+  s.dir.Write("verbs.rus", "go,id\x9b,");
+  s.presenter.Press(CharKey(kEnter));  // title
+  s.presenter.Type("21");              // main menu, file-management menu
+  TypeName(s.presenter, "verbs");
+  s.presenter.Press(CharKey(kEnter));
+  s.presenter.Press(CharKey(kEsc));  // at "That file already exists."
+  TypeName(s.presenter, "nouns");
+  s.presenter.Press(CharKey(kEnter));
+  TypePair(s.presenter, "cat", "kot");
+  s.presenter.Press(CharKey(kEsc));
+  test::ScreensAtWaits seen(s.presenter);
+  EXPECT_EQ(s.RunTrainer().end, test::SessionEnd::ScriptEnded);
+  EXPECT_EQ(seen.screens.at(10).TextAt(8, 27, 25), "That file already exists.");
+  EXPECT_EQ(seen.screens.at(11).TextAt(10, 16, 36), "What do you want to name this file? ");
+  EXPECT_EQ(s.screen().TextAt(9, 30, 25), "<1> make a new word list?");
+  EXPECT_EQ(s.dir.Read("verbs.rus"), "go,id\x9b,");
+  EXPECT_EQ(s.dir.Read("nouns.rus"), "cat,\x91o\x98,");
+}
+
+}  // namespace
+}  // namespace zel
