@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts Zelvora: builds the programs when they are missing or out of date,
+# Starts Zelvora: installs the Debian packages it needs when any is missing,
+# builds the programs when they are missing or out of date,
 # makes the folder for the user's word lists (~/Zelvora) when it is missing,
 # copies the sample lists and Russ1.dat into it without overwriting any file
 # already there, and starts the launcher in it. Options (--window,
@@ -10,10 +11,11 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${ZELVORA_BUILD_DIR:-$source_dir/build}
 lists_dir=$HOME/Zelvora
 
+bash "$source_dir/scripts/install-deps.sh"
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S "$source_dir" -B "$build_dir" -G Ninja >/dev/null
 fi
-cmake --build "$build_dir" --target zelvora2 zelstart zelconv >/dev/null
+cmake --build "$build_dir" --target zelvora2 zelstart zelconv zellist >/dev/null
 
 mkdir -p "$lists_dir"
 for file in "$source_dir"/data/*.rus "$source_dir"/data/Russ*.dat; do
