@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "screen/screen.h"
+
 namespace zel {
 
 inline constexpr int kFrameWidthPx = 640;
@@ -37,9 +39,31 @@ FramePlacement PlaceFrame(int windowWidthPx, int windowHeightPx);
 // The screen row that frame row `frameRow` shows, for a frame `frameHeightPx`
 // rows tall.
 int ScreenRowForFrameRow(int frameRow, int frameHeightPx);
+// The first frame row that shows screen row `screenRow` (or a later one);
+// for screen row 350, the frame's height.
+int FirstFrameRowFor(int screenRow, int frameHeightPx);
+
+// A rectangle of the 640 x 350 picture, edges included; empty when right <
+// left.
+struct PictureArea {
+  int left = 0;
+  int top = 0;
+  int right = -1;
+  int bottom = -1;
+  bool Empty() const { return right < left; }
+  bool operator==(const PictureArea&) const = default;
+};
+
+inline constexpr PictureArea kWholePicture{0, 0, kWidthPx - 1, kHeightPx - 1};
+
+// The smallest area outside which two pictures are the same, so that a
+// blink of the cursor or a typed letter sends only a few pixels.
+PictureArea ChangedArea(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after);
 
 // Scales the 640 x 350 picture (0xRRGGBB per pixel) into `out`, a frame of
-// 640·scale x 480·scale pixels whose rows are `pitchPx` pixels apart.
-void ScaleFrame(const std::vector<uint32_t>& picture, int scale, uint32_t* out, int pitchPx);
+// 640·scale x 480·scale pixels whose rows are `pitchPx` pixels apart. Only
+// the frame rows that show the screen rows of `area` are written.
+void ScaleFrame(const std::vector<uint32_t>& picture, int scale, uint32_t* out, int pitchPx,
+                const PictureArea& area = kWholePicture);
 
 }  // namespace zel

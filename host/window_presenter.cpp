@@ -14,10 +14,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/presenter_factory.h"
 #include "host/signals.h"
@@ -141,6 +143,12 @@ class WindowPresenter : public Presenter {
     redraw_ = true;
   }
 
+  static PictureArea CellArea(int row, int column) {
+    const int left = (column - 1) * kCellWidthPx;
+    const int top = (row - 1) * kCellHeightPx;
+    return {left, top, left + kCellWidthPx - 1, top + kCellHeightPx - 1};
+  }
+
   static bool CursorBlinks(const Screen& screen) {
     return screen.Mode() == TextMode && screen.CursorVisible();
   }
@@ -161,7 +169,20 @@ class WindowPresenter : public Presenter {
     return static_cast<int>(std::max<milliseconds::rep>(1, timeout.count()));
   }
 
-  // Draws the picture when anything that it shows has changed.
+  // The picture of the screen with the cursor on or off. Both are kept
+  // until the screen changes, so a blink costs no drawing of the model.
+  const std::vector<uint32_t>& Picture(const Screen& screen, bool cursorOn) {
+    if (screen.Revision() != picturesRevision_) {
+      for (auto& picture : pictures_) picture.clear();
+      picturesRevision_ = screen.Revision();
+    }
+    std::vector<uint32_t>& picture = pictures_[cursorOn ? 1 : 0];
+    if (picture.empty()) picture = RenderRgb(screen, cursorOn);
+    return picture;
+  }
+
+  // Draws the picture when anything that it shows has changed, sending
+  // only the part that changed unless the whole window needs drawing.
   void Draw(const Screen& screen, Clock::time_point now) {
     const bool cursorOn = CursorOn(screen, now);
     const bool flash = flashUntil_ > now;
@@ -177,19 +198,47 @@ class WindowPresenter : public Presenter {
       frame_ = SDL_CreateRGBSurfaceWithFormat(0, place.widthPx, place.heightPx, 32,
                                               SDL_PIXELFORMAT_RGB888);
       if (!frame_) return;
+      redraw_ = true;
     }
-    std::vector<uint32_t> picture = RenderRgb(screen, cursorOn);
+    std::vector<uint32_t> flashed;
+    const std::vector<uint32_t>* picture = &Picture(screen, cursorOn);
     if (flash) {
-      for (uint32_t& pixel : picture) pixel ^= 0xFFFFFF;
+      flashed = *picture;
+      for (uint32_t& pixel : flashed) pixel ^= 0xFFFFFF;
+      picture = &flashed;
     }
-    ScaleFrame(picture, place.scale, static_cast<uint32_t*>(frame_->pixels),
-               frame_->pitch / static_cast<int>(sizeof(uint32_t)));
-    if (place.widthPx != target->w || place.heightPx != target->h) {
-      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    const bool whole = redraw_ || shownPicture_.size() != picture->size();
+    PictureArea area = kWholePicture;
+    if (!whole) {
+      // A blink changes the cursor's cell alone.
+      area = screen.Revision() == shownRevision_ && flash == shownFlash_
+                 ? CellArea(screen.CursorRow(), screen.CursorColumn())
+                 : ChangedArea(shownPicture_, *picture);
     }
-    SDL_Rect where{place.xPx, place.yPx, place.widthPx, place.heightPx};
-    SDL_BlitSurface(frame_, nullptr, target, &where);
-    SDL_UpdateWindowSurface(window_);
+    if (!area.Empty()) {
+      ScaleFrame(*picture, place.scale, static_cast<uint32_t*>(frame_->pixels),
+                 frame_->pitch / static_cast<int>(sizeof(uint32_t)), area);
+      const int top = FirstFrameRowFor(area.top, place.heightPx);
+      SDL_Rect part{area.left * place.scale, top, (area.right - area.left + 1) * place.scale,
+                    FirstFrameRowFor(area.bottom + 1, place.heightPx) - top};
+      SDL_Rect where{place.xPx + part.x, place.yPx + part.y, part.w, part.h};
+      if (whole && (place.widthPx != target->w || place.heightPx != target->h)) {
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+      }
+      SDL_BlitSurface(frame_, &part, target, &where);
+      if (whole) {
+        SDL_UpdateWindowSurface(window_);
+        shownPicture_ = *picture;
+      } else {
+        SDL_UpdateWindowSurfaceRects(window_, &where, 1);
+        // Outside the area the two pictures are the same.
+        const size_t from = static_cast<size_t>(area.top) * kWidthPx;
+        const size_t to = static_cast<size_t>(area.bottom + 1) * kWidthPx;
+        std::copy(picture->begin() + static_cast<std::ptrdiff_t>(from),
+                  picture->begin() + static_cast<std::ptrdiff_t>(to),
+                  shownPicture_.begin() + static_cast<std::ptrdiff_t>(from));
+      }
+    }
     redraw_ = false;
     shownRevision_ = screen.Revision();
     shownCursorOn_ = cursorOn;
@@ -200,6 +249,9 @@ class WindowPresenter : public Presenter {
   SDL_Surface* frame_ = nullptr;
   const Screen* screen_ = nullptr;
   std::deque<Key> keys_;
+  std::vector<uint32_t> shownPicture_;
+  std::array<std::vector<uint32_t>, 2> pictures_;
+  uint64_t picturesRevision_ = 0;
   bool redraw_ = true;
   uint64_t shownRevision_ = 0;
   bool shownCursorOn_ = false;
@@ -220,6 +272,12 @@ std::unique_ptr<Presenter> MakeWindowPresenter(std::string_view title, std::stri
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+  // On X11 the picture goes straight to the window (shared memory) rather
+  // than through a 3D renderer, which on machines without a graphics card
+  // costs far more CPU for every blink of the cursor.
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   SDL_Rect usable{0, 0, kFrameWidthPx, kFrameHeightPx};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   const int scale = FitScale(usable.w, usable.h);
@@ -229,6 +287,12 @@ std::unique_ptr<Presenter> MakeWindowPresenter(std::string_view title, std::stri
                                         SDL_WINDOW_RESIZABLE);
   if (!window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  if (!SDL_GetWindowSurface(window)) {
+    error = std::string("cannot draw in a window: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }

@@ -3,8 +3,9 @@
 # runs on a private X server and is driven with xdotool; screenshots of its
 # window, scaled back from the 4:3 frame to 640 x 350, must equal pixel for
 # pixel the headless pictures of the same screens (screen_picture). Also:
-# a resized window letterboxes the frame at a whole scale, and Ctrl+C,
-# closing the window and SIGTERM end the program with their statuses.
+# a resized window letterboxes the frame at a whole scale; Ctrl+C, closing
+# the window and SIGTERM end the program with their statuses; the launcher
+# steps aside while the trainer it starts has its own window.
 #
 # usage: window_pixels.sh BUILD/bin   (exit 77: Xvfb or a tool is missing)
 set -u
@@ -193,6 +194,36 @@ fi
 if start_trainer sigterm; then
   kill -TERM "$trainer"
   expect_exit sigterm 143
+fi
+
+# The launcher hides its window while the trainer it starts runs in a window
+# of its own, and shows it again when the trainer ends.
+if [ -x "$bin/zelstart" ]; then
+  dir="$work/run.launcher"
+  mkdir -p "$dir"
+  (cd "$dir" && exec "$bin/zelstart" --window </dev/null >"$dir/out" 2>"$dir/err") &
+  trainer=$!
+  launcher_window=$(timeout 20 xdotool search --sync --onlyvisible --name '^zelstart$' | head -n1)
+  if [ -z "$launcher_window" ]; then
+    fail "no zelstart window appeared: $(cat "$dir/err")"
+  else
+    xdotool windowfocus --sync "$launcher_window"
+    xdotool key 3
+    child=$(timeout 20 xdotool search --sync --onlyvisible --name '^zelvora2$' | head -n1)
+    if [ -z "$child" ]; then
+      fail "the trainer started by the launcher showed no window"
+    else
+      xdotool search --onlyvisible --name '^zelstart$' >/dev/null &&
+        fail "the launcher's window stayed visible while the trainer ran"
+      xdotool windowfocus --sync "$child"
+      xdotool key Escape
+      timeout 20 xdotool search --sync --onlyvisible --name '^zelstart$' >/dev/null ||
+        fail "the launcher's window did not come back"
+    fi
+    xdotool windowfocus --sync "$launcher_window"
+    xdotool key x
+    expect_exit launcher 0
+  fi
 fi
 
 if [ "$failures" -gt 0 ]; then

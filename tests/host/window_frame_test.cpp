@@ -44,11 +44,30 @@ TEST(WindowFrame, RowStretchIsUndoneBySamplingBandCentres) {
       previous = row;
     }
     EXPECT_EQ(previous, kHeightPx - 1);
+    int d = 0;
+    for (int y = 0; y <= kHeightPx; ++y) {
+      while (d < height && ScreenRowForFrameRow(d, height) < y) ++d;
+      ASSERT_EQ(FirstFrameRowFor(y, height), d) << "scale " << scale << " screen row " << y;
+    }
     for (int y = 0; y < kHeightPx; ++y) {
       const int centre = (2 * y + 1) * height / (2 * kHeightPx);
       EXPECT_EQ(ScreenRowForFrameRow(centre, height), y) << "scale " << scale;
     }
   }
+}
+
+TEST(WindowFrame, ChangedAreaBoundsEveryChangedPixel) {
+  const std::vector<uint32_t> before(static_cast<size_t>(kWidthPx) * kHeightPx, 0x0000AA);
+  const auto changed = [&](std::initializer_list<std::pair<int, int>> pixels) {
+    std::vector<uint32_t> after = before;
+    for (auto [x, y] : pixels) after[static_cast<size_t>(y) * kWidthPx + x] = 0xFFFFFF;
+    return ChangedArea(before, after);
+  };
+  EXPECT_TRUE(changed({}).Empty());
+  EXPECT_EQ(changed({{0, 0}}), (PictureArea{0, 0, 0, 0}));
+  EXPECT_EQ(changed({{639, 349}}), (PictureArea{639, 349, 639, 349}));
+  // The leftmost and rightmost changes lie on rows inside the band.
+  EXPECT_EQ(changed({{300, 10}, {5, 20}, {600, 30}, {310, 40}}), (PictureArea{5, 10, 600, 40}));
 }
 
 TEST(WindowFrame, ScaledPictureSamplesBackToTheOriginal) {
@@ -74,6 +93,20 @@ TEST(WindowFrame, ScaledPictureSamplesBackToTheOriginal) {
         }
       }
     }
+  }
+}
+
+// Redrawing only a changed area writes the frame rows of those screen rows
+// and no others.
+TEST(WindowFrame, ScalingAnAreaWritesOnlyItsRows) {
+  const std::vector<uint32_t> picture(static_cast<size_t>(kWidthPx) * kHeightPx, 0x55FF55);
+  const int height = kFrameHeightPx * 2;
+  std::vector<uint32_t> frame(static_cast<size_t>(kFrameWidthPx) * 2 * height, 0);
+  ScaleFrame(picture, 2, frame.data(), kFrameWidthPx * 2, PictureArea{100, 160, 107, 161});
+  for (int d = 0; d < height; ++d) {
+    const int row = ScreenRowForFrameRow(d, height);
+    const uint32_t expected = row == 160 || row == 161 ? 0x55FF55 : 0;
+    ASSERT_EQ(frame[static_cast<size_t>(d) * kFrameWidthPx * 2], expected) << "frame row " << d;
   }
 }
 

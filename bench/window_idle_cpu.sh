@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# CPU that zelvora2 --window uses while it waits for a key, on a private
+# Xvfb display: 10 seconds at the title screen (text mode, the cursor
+# blinking) and 10 seconds at the main menu (cursor hidden). The goal is
+# under 10 ms for each. Also how long the program takes to end after
+# SIGTERM, which the wait notices at its next timeout.
+#
+# CPU time is the scheduler's run time of all the program's threads
+# (/proc/PID/task/*/schedstat, in nanoseconds); the clock-tick counts of
+# /proc/PID/stat are too coarse for a few milliseconds.
+#
+# usage: bench/window_idle_cpu.sh BUILD/bin [SECONDS]
+set -eu
+
+bin=$(cd "$1" && pwd)
+seconds=${2:-10}
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "needs $tool"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb=""
+trainer=""
+cleanup() {
+  [ -n "$trainer" ] && kill "$trainer" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# CPU nanoseconds used so far by every thread of a process.
+cpu_ns() {
+  local total=0 task run
+  for task in /proc/"$1"/task/*; do
+    read -r run _ <"$task/schedstat" || run=0
+    total=$((total + run))
+  done
+  echo "$total"
+}
+
+# CPU used during the next `seconds` seconds, in milliseconds.
+measure() {
+  local before after
+  sleep 1  # let the screen settle
+  before=$(cpu_ns "$trainer")
+  sleep "$seconds"
+  after=$(cpu_ns "$trainer")
+  awk -v ns=$((after - before)) 'BEGIN { printf "%.2f", ns / 1e6 }'
+}
+
+(cd "$work" && exec "$bin/zelvora2" --window </dev/null >/dev/null 2>&1) &
+trainer=$!
+window=$(timeout 20 xdotool search --sync --name '^zelvora2$' | head -n1)
+xdotool windowfocus --sync "$window"
+
+echo "CPU while waiting ${seconds} s at the title screen (cursor blinking): $(measure) ms"
+xdotool key Return
+echo "CPU while waiting ${seconds} s at the main menu (no cursor): $(measure) ms"
+
+start=$(date +%s%N)
+kill -TERM "$trainer"
+while kill -0 "$trainer" 2>/dev/null && [ -d "/proc/$trainer/task" ] &&
+  ! grep -q '^State:.*Z' "/proc/$trainer/status" 2>/dev/null; do
+  sleep 0.005
+done
+end=$(date +%s%N)
+wait "$trainer" || true
+trainer=""
+echo "time from SIGTERM to the end of the program: $(((end - start) / 1000000)) ms"
