@@ -40,8 +40,15 @@ class TerminalPresenter final : public Presenter {
 
   Key TakeKey() override {
     EndIfSignalled();
-    AttendToTerminal();
-    ReadInput(0);
+    // Loops that poll while they work (loading a list) call this once per
+    // step; looking at the terminal at most once a millisecond keeps them
+    // fast, and a key still arrives within a millisecond.
+    const int64_t now = NowMs();
+    if (now != lastInputCheckMs_) {
+      lastInputCheckMs_ = now;
+      AttendToTerminal();
+      ReadInput(0);
+    }
     return NextKey();
   }
 
@@ -71,6 +78,7 @@ class TerminalPresenter final : public Presenter {
   }
 
  private:
+  int64_t lastInputCheckMs_ = -1;
   void AttendToTerminal() {
     if (TakeSuspendSignal()) Suspend();
     if (TakeResizeSignal()) display_->Resized();
