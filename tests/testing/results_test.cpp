@@ -31,10 +31,10 @@ class Results : public ::testing::Test {
     st.correct = correct;
     st.percent = percent;
   }
-  std::optional<EntryPoint> ShowResults() {
+  // From the testing menu's text screen.
+  void ShowResults() {
     s.screen().SetScreenMode(TextMode);
     s.Run([&] { ShowTestResults(s.trainer); });
-    return std::nullopt;
   }
   // Row r of the list: expression, full stops and answer, as shown.
   static std::string Line(const WordEntry& e) {
@@ -53,7 +53,7 @@ TEST_F(Results, OneMissedOfFour) {
   EXPECT_EQ(screen.Mode(), GraphicsMode);
   EXPECT_EQ(Row(screen, 2), "       You answered 4 questions.  You got 3 correct.  You scored  75 %.");
   EXPECT_EQ(Row(screen, 6), std::string(21, ' ') + "The following vocabulary was missed:");
-  const WordEntry& missed = Entries(4)[2];
+  const WordEntry missed = Entries(4)[2];
   EXPECT_EQ(ViewText(screen, 8, 8, 43 + static_cast<int>(missed.russian.size())), Line(missed));
   EXPECT_EQ(Row(screen, 9), "");
   EXPECT_EQ(Row(screen, 24), std::string(21, ' ') + "Press <Enter> to return to the menu.");

@@ -92,7 +92,16 @@ bool AskQuestion(Trainer& t) {
   return TypeAnswer(t);
 }
 
-// Above the feedback panel: how many questions of this direction are left.
+std::string Number(int n) { return " " + std::to_string(n) + " "; }
+
+std::string QuestionsLeftText(int left) {
+  if (left == 1) return "      There is 1 more word or phrase.    ";
+  if (left == 0) return "   There are no more words or phrases.";
+  return "   There are " + Number(left) + " more words or phrases.";
+}
+
+// Above the feedback panel, which leaves rows 1 and 2 free: how many
+// questions of this direction are left, and in a retest that it is one.
 void ShowProgress(Trainer& t, int left) {
   Screen& screen = t.screen;
   screen.SetForeground(7);
@@ -159,15 +168,7 @@ TurnEnd EndOfTurn(Trainer& t) {
   return WaitEnterOrEsc(t) == EnterOrEsc::Enter ? TurnEnd::NextTurn : TurnEnd::DirectionMenu;
 }
 
-std::string Number(int n) { return " " + std::to_string(n) + " "; }
-
 }  // namespace
-
-std::string QuestionsLeftText(int left) {
-  if (left == 1) return "      There is 1 more word or phrase.    ";
-  if (left == 0) return "   There are no more words or phrases.";
-  return "   There are " + Number(left) + " more words or phrases.";
-}
 
 EnterOrEsc WaitEnterOrEsc(Trainer& t) {
   return t.console.WaitForOneOf("\r\x1b") == kEnter ? EnterOrEsc::Enter : EnterOrEsc::Esc;

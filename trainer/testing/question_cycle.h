@@ -15,7 +15,4 @@ VisitPlace RunQuestions(Trainer& t);
 enum class EnterOrEsc { Enter, Esc };
 EnterOrEsc WaitEnterOrEsc(Trainer& t);
 
-// The progress line's text for `left` questions still to come.
-std::string QuestionsLeftText(int left);
-
 }  // namespace zel
