@@ -272,10 +272,19 @@ std::unique_ptr<Presenter> MakeWindowPresenter(std::string_view title, std::stri
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+  // Without a display SDL falls back to drivers that draw nowhere; a
+  // program nobody can see must not start unless such a driver was asked for.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    error = "cannot open a window: no graphical display (DISPLAY or WAYLAND_DISPLAY is not set)";
+    SDL_Quit();
+    return nullptr;
+  }
   // On X11 the picture goes straight to the window (shared memory) rather
   // than through a 3D renderer, which on machines without a graphics card
   // costs far more CPU for every blink of the cursor.
-  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+  if (driver == "x11") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   SDL_Rect usable{0, 0, kFrameWidthPx, kFrameHeightPx};

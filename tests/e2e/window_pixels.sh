@@ -145,6 +145,15 @@ x11.XFlush(display)
 EOF
 }
 
+# Without a display, --window says so and stops instead of running unseen.
+message=$(cd "$work" && DISPLAY= WAYLAND_DISPLAY= timeout 20 "$bin/zelvora2" --window </dev/null 2>&1)
+status=$?
+[ "$status" = 1 ] || fail "--window without a display: exit status $status, wanted 1"
+case "$message" in
+  *"zelvora2: cannot open a window"*) ;;
+  *) fail "--window without a display said: $message" ;;
+esac
+
 # The title screen, the main menu and the file-management menu, at scale 2
 # (the largest 4:3 frame on a 1280 x 1024 display).
 if start_trainer menus; then
