@@ -45,6 +45,12 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 
+# Built with the leak checker, the programs would fail at exit over what the
+# desktop libraries under SDL keep until the process ends; only their
+# allocations are let through.
+printf 'leak:libdbus-1.so\n' >"$work/leaks.supp"
+export LSAN_OPTIONS="suppressions=$work/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 failures=0
 fail() {
   echo "FAIL: $*"
