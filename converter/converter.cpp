@@ -80,9 +80,11 @@ bool ConvertOne(Conversion& c) {
 
   s.ClearScreen();
   c.files.Close(old);
-  const FileId out = c.files.OpenForWriting(c.newName);
+  // The new list takes the place of an earlier one only once it is whole
+  // on the disk, so a failed conversion never costs the earlier list.
+  const FileId out = c.files.OpenReplacement(c.newName);
   c.files.Write(out, joined + "\r\n");
-  c.files.Close(out);
+  c.files.CommitReplacement(out);
 
   s.PrintAt(18, 8, c.oldName + " is now called " + c.newName);
   s.PrintAt(22, 8, "Press the Space Bar to convert another file.");

@@ -103,11 +103,32 @@ void ForEachEntry(int directoryFd, Visit visit) {
 
 Files::Files(std::string directory) : directory_(std::move(directory)) {
   directoryFd_ = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  char path[PATH_MAX];
+  if (directoryFd_ >= 0 && realpath(directory_.c_str(), path)) absoluteDirectory_ = path;
 }
 
 Files::~Files() {
   CloseAll();
   if (directoryFd_ >= 0) close(directoryFd_);
+}
+
+int Files::InjectedError(HostOperation operation) {
+  return faultHook_ ? faultHook_(operation) : 0;
+}
+
+bool Files::DirectoryGone() {
+  struct stat opened;
+  if (fstat(directoryFd_, &opened) != 0 || opened.st_nlink == 0) return true;
+  if (absoluteDirectory_.empty()) return false;
+  // Writes into a directory that its path no longer reaches (a drive
+  // unmounted under the program) would be lost when the last file closes.
+  struct stat named;
+  return stat(absoluteDirectory_.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
+         named.st_ino != opened.st_ino;
+}
+
+int Files::FailureCodeFor(int error) {
+  return DirectoryGone() ? kDiskNotReady : FailureCodeForErrno(error);
 }
 
 void Files::Fail(int code) {
@@ -139,7 +160,7 @@ FileId Files::Adopt(int fd, std::string target, std::string temporary) {
 }
 
 FileId Files::Open(std::string_view name, int flags, bool replacement) {
-  if (directoryFd_ < 0) {
+  if (directoryFd_ < 0 || DirectoryGone()) {
     Fail(kDiskNotReady);
     return -1;
   }
@@ -147,6 +168,12 @@ FileId Files::Open(std::string_view name, int flags, bool replacement) {
   if (host.empty()) {
     Fail(kFileNotFound);
     return -1;
+  }
+  if (replacement || (flags & O_ACCMODE) != O_RDONLY) {
+    if (const int error = InjectedError(HostOperation::Create)) {
+      Fail(FailureCodeFor(error));
+      return -1;
+    }
   }
   if (replacement) {
     // The temporary file takes the old file's permissions, so the replaced
@@ -166,12 +193,12 @@ FileId Files::Open(std::string_view name, int flags, bool replacement) {
       }
       if (errno != EEXIST) break;
     }
-    Fail(FailureCodeForErrno(errno));
+    Fail(FailureCodeFor(errno));
     return -1;
   }
   const int fd = openat(directoryFd_, host.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Fail(FailureCodeForErrno(errno));
+    Fail(FailureCodeFor(errno));
     return -1;
   }
   struct stat st;
@@ -231,9 +258,15 @@ void Files::CloseAll() {
 void Files::CommitReplacement(FileId id) {
   OpenFile* file = Find(id);
   if (!file || file->temporary.empty()) return;
-  if (fsync(file->fd) != 0 ||
+  int error = InjectedError(HostOperation::Sync);
+  if (error == 0 && fsync(file->fd) != 0) error = errno;
+  if (error == 0) error = InjectedError(HostOperation::Rename);
+  if (error == 0 &&
       renameat(directoryFd_, file->temporary.c_str(), directoryFd_, file->target.c_str()) != 0) {
-    const int code = FailureCodeForErrno(errno);
+    error = errno;
+  }
+  if (error != 0) {
+    const int code = FailureCodeFor(error);
     Close(id);
     Fail(code);
     return;
@@ -241,6 +274,7 @@ void Files::CommitReplacement(FileId id) {
   file->temporary.clear();
   fsync(directoryFd_);
   Close(id);
+  if (DirectoryGone()) Fail(kDiskNotReady);
 }
 
 void Files::Rename(std::string_view from, std::string_view to) {
@@ -248,6 +282,10 @@ void Files::Rename(std::string_view from, std::string_view to) {
   const std::string target = HostName(to);
   if (source.empty() || target.empty()) {
     Fail(kFileNotFound);
+    return;
+  }
+  if (const int error = InjectedError(HostOperation::Rename)) {
+    Fail(FailureCodeFor(error));
     return;
   }
   if (renameat2(directoryFd_, source.c_str(), directoryFd_, target.c_str(), RENAME_NOREPLACE) ==
@@ -263,7 +301,7 @@ void Files::Rename(std::string_view from, std::string_view to) {
       return;
     }
   }
-  Fail(FailureCodeForErrno(errno));
+  Fail(FailureCodeFor(errno));
 }
 
 bool Files::Exists(std::string_view name) {
@@ -281,7 +319,7 @@ bool Files::Refill(OpenFile& file) {
     n = read(file.fd, file.buffer.data(), file.buffer.size());
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    const int code = FailureCodeForErrno(errno);
+    const int code = FailureCodeFor(errno);
     file.buffer.clear();
     file.position = 0;
     Fail(code == kFileNotFound ? kDeviceIoError : code);
@@ -328,28 +366,31 @@ void Files::Write(FileId id, std::string_view bytes) {
   OpenFile* file = Find(id);
   if (!file) return;
   const off_t before = lseek(file->fd, 0, SEEK_END);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(file->fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int code = FailureCodeForErrno(n < 0 ? errno : ENOSPC);
-      if (before >= 0 && ftruncate(file->fd, before) == 0) fsync(file->fd);
-      Fail(code);
-      return;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (fsync(file->fd) != 0) {
-    const int code = FailureCodeForErrno(errno);
+  // A failed write or fsync cuts the file back to what it held before, so
+  // that no part of these bytes stays.
+  auto fail = [&](int error) {
+    const int code = FailureCodeFor(error);
     if (before >= 0 && ftruncate(file->fd, before) == 0) fsync(file->fd);
     Fail(code);
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    if (const int error = InjectedError(HostOperation::Write)) return fail(error);
+    const ssize_t n = write(file->fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
+    done += static_cast<size_t>(n);
   }
+  if (const int error = InjectedError(HostOperation::Sync)) return fail(error);
+  if (fsync(file->fd) != 0) return fail(errno);
+  // The bytes reached a file whose directory went away: they are lost with
+  // it, and the user must hear of it.
+  if (DirectoryGone()) Fail(kDiskNotReady);
 }
 
 DirectoryListing Files::List(std::string_view suffix) {
   DirectoryListing listing;
-  if (directoryFd_ < 0) {
+  if (directoryFd_ < 0 || DirectoryGone()) {
     Fail(kDiskNotReady);
     return listing;
   }

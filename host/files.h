@@ -44,6 +44,9 @@ struct FileFailure {
 
 using FileId = int;
 
+// The host operations that change the disk, as a fault hook sees them.
+enum class HostOperation { Create, Write, Sync, Rename };
+
 struct DirectoryEntry {
   std::string name;  // CP437 bytes
   bool isDirectory = false;
@@ -65,6 +68,14 @@ class Files {
   Files& operator=(const Files&) = delete;
 
   void SetFailureHandler(FailureHandler handler) { handler_ = std::move(handler); }
+  // For tests of the failure paths: asked before every host operation that
+  // changes the disk (a file opened for writing, each write, each fsync, a
+  // rename). An errno makes the operation fail with it untried; 0 lets it
+  // run. The hook may also change the disk itself (fill it, remount it
+  // read-only, take it away) and return 0, so that the operation meets the
+  // real failure.
+  using FaultHook = std::function<int(HostOperation)>;
+  void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
   const std::string& Directory() const { return directory_; }
 
   FileId OpenForReading(std::string_view name);
@@ -120,10 +131,20 @@ class Files {
   // itself. Empty for a name that must not reach the file system.
   std::string HostName(std::string_view name);
   bool Refill(OpenFile& file);
+  // The errno the fault hook gives for `operation`, or 0.
+  int InjectedError(HostOperation operation);
+  // Whether the directory went away under the program: removed, or no
+  // longer what its path names (a drive unmounted).
+  bool DirectoryGone();
+  // The failure code for a host errno; a directory that went away is a
+  // drive that is not ready, whatever the errno says.
+  int FailureCodeFor(int error);
 
   std::string directory_;
+  std::string absoluteDirectory_;  // resolved once, to tell a drive gone
   int directoryFd_ = -1;
   FailureHandler handler_;
+  FaultHook faultHook_;
   std::vector<std::string> dataDirectories_;
   bool dataDirectoriesSet_ = false;
   std::vector<std::unique_ptr<OpenFile>> open_;
