@@ -193,7 +193,7 @@ if start_trainer menus; then
     xdotool type --delay 30 'house'
     xdotool key Return
     sleep 0.3
-    xdotool type --delay 60 'дом'
+    xdotool type --delay 100 'дом'
     expect_screen entry-screen '{Enter}21verbs{Enter}{Enter}house{Enter}дом'
   fi
 
