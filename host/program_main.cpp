@@ -22,6 +22,9 @@ namespace {
 
 enum class Choice { Default, Terminal, Window };
 
+// Tells child programs of the suite which presenter their parent uses.
+constexpr const char* kPresenterVariable = "ZELVORA_PRESENTER";
+
 void PrintUsage(FILE* out, const ProgramInfo& info) {
   std::fprintf(out, "usage: %.*s [--terminal | --window] [--help] [--version]\n",
                static_cast<int>(info.name.size()), info.name.data());
@@ -63,6 +66,12 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
     }
   }
   const bool haveTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  // A program that the launcher starts shows itself the way the launcher
+  // does: in a window when the launcher runs in one.
+  const char* inherited = std::getenv(kPresenterVariable);
+  if (choice == Choice::Default && inherited && std::string_view(inherited) == "window") {
+    choice = Choice::Window;
+  }
   if (choice == Choice::Default) {
     if (haveTerminal) {
       choice = Choice::Terminal;
@@ -85,6 +94,9 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
     }
   } else {
     presenter = MakeWindowPresenter(info.name, error);
+  }
+  if (presenter) {
+    setenv(kPresenterVariable, choice == Choice::Window ? "window" : "terminal", 1);
   }
   if (!presenter) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(info.name.size()), info.name.data(),

@@ -11,7 +11,9 @@
 // once, would cover the reason before anyone could read it.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "launcher/child_process.h"
 #include "launcher/launcher.h"
@@ -25,6 +27,10 @@ bool EndedWithFailure(int exitStatus) { return exitStatus != 0 && exitStatus < 1
 
 void WaitForEnterOnTerminal(int exitStatus) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
+  // In a window the trainer had a window of its own; the terminal, if any,
+  // is not where the user looks.
+  const char* presenter = std::getenv("ZELVORA_PRESENTER");
+  if (presenter && std::string_view(presenter) == "window") return;
   const std::string prompt = "\nzelvora2 ended with status " + std::to_string(exitStatus) +
                              ". Press Enter to return to the menu.";
   [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, prompt.data(), prompt.size());

@@ -8,7 +8,7 @@ packages=(
   libncurses-dev libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   console-setup-linux
-  tmux xvfb xdotool x11-apps imagemagick strace
+  tmux xvfb xdotool x11-apps imagemagick strace python3 valgrind
 )
 
 missing=()
