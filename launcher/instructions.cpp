@@ -10,6 +10,7 @@
 #include <string>
 
 #include "launcher/child_process.h"
+#include "screen/boxes.h"
 #include "launcher/launcher.h"
 #include "screen/program_end.h"
 
@@ -68,18 +69,18 @@ class PageSource {
 
 void DrawPageFrame(Screen& s) {
   for (int row : {1, 23, 25}) {
-    for (int column = 2; column <= kColumns - 1; ++column) s.PutChar(row, column, 205);
+    for (int column = 2; column <= kColumns - 1; ++column) s.PutChar(row, column, double_line::kHorizontal);
   }
   for (int row = 2; row <= 24; ++row) {
-    s.PutChar(row, 1, 186);
-    s.PutChar(row, kColumns, 186);
+    s.PutChar(row, 1, double_line::kVertical);
+    s.PutChar(row, kColumns, double_line::kVertical);
   }
-  s.PutChar(1, 1, 201);
-  s.PutChar(1, kColumns, 187);
-  s.PutChar(25, 1, 200);
-  s.PutChar(25, kColumns, 188);
-  s.PutChar(23, 1, 204);
-  s.PutChar(23, kColumns, 185);
+  s.PutChar(1, 1, double_line::kTopLeft);
+  s.PutChar(1, kColumns, double_line::kTopRight);
+  s.PutChar(25, 1, double_line::kBottomLeft);
+  s.PutChar(25, kColumns, double_line::kBottomRight);
+  s.PutChar(23, 1, double_line::kLeftJunction);
+  s.PutChar(23, kColumns, double_line::kRightJunction);
 }
 
 // The first line of what a program wrote on its error output.

@@ -4,19 +4,13 @@
 #include <string>
 
 #include "launcher/launcher.h"
+#include "screen/boxes.h"
 #include "screen/program_end.h"
 
 namespace zel {
 namespace {
 
-constexpr uint8_t kTopLeft = 201;
-constexpr uint8_t kTopRight = 187;
-constexpr uint8_t kBottomLeft = 200;
-constexpr uint8_t kBottomRight = 188;
-constexpr uint8_t kHorizontal = 205;
-constexpr uint8_t kVertical = 186;
-constexpr uint8_t kLeftJunction = 204;
-constexpr uint8_t kRightJunction = 185;
+using namespace double_line;
 
 struct Placed {
   int row;

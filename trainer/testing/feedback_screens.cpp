@@ -3,16 +3,11 @@
 // redrawn as one outline.
 #include "trainer/testing/feedback_screens.h"
 
-#include <algorithm>
-
+#include "screen/boxes.h"
 #include "trainer/cyrillic/russian_text.h"
 
 namespace zel {
 namespace {
-
-void Run(Screen& screen, int row, int fromColumn, int count, uint8_t ch) {
-  for (int i = 0; i < count; ++i) screen.PutChar(row, fromColumn + i, ch);
-}
 
 int Length(const std::string& text) { return static_cast<int>(text.size()); }
 
@@ -25,30 +20,6 @@ void ShowExpression(Trainer& t, const std::string& text, TextKind kind, int row,
   } else {
     t.screen.PrintAt(row, column, text);
   }
-}
-
-void DrawDoubleBox(Screen& screen, int row, int column, int length) {
-  const int right = column + length + 7;
-  screen.PutChar(row - 1, column, 201);
-  Run(screen, row - 1, column + 1, length + 6, 205);
-  screen.PutChar(row - 1, right, 187);
-  screen.PutChar(row, column, 186);
-  screen.PutChar(row, right, 186);
-  screen.PutChar(row + 1, column, 200);
-  Run(screen, row + 1, column + 1, length + 6, 205);
-  screen.PutChar(row + 1, right, 188);
-}
-
-void DrawSingleBox(Screen& screen, int row, int column, int width) {
-  const int right = column + width + 1;
-  screen.PutChar(row - 1, column, 218);
-  Run(screen, row - 1, column + 1, width, 196);
-  screen.PutChar(row - 1, right, 191);
-  screen.PutChar(row, column, 179);
-  screen.PutChar(row, right, 179);
-  screen.PutChar(row + 1, column, 192);
-  Run(screen, row + 1, column + 1, width, 196);
-  screen.PutChar(row + 1, right, 217);
 }
 
 void ShowRightScreen(Trainer& t) {
@@ -98,14 +69,8 @@ void ShowWrongScreen(Trainer& t) {
   ShowExpression(t, s.rightAnswer, AnswerKind(d), 13, 39);
   DrawDoubleBox(screen, 13, 35, answerLength);
 
-  // Row 12 is the bottom of the prompt's box and the top of the answer's:
-  // open it up into one outline, the shorter box's side meeting the edge
-  // that the longer one keeps.
-  const int shorter = std::min(promptLength, answerLength);
-  screen.PutChar(12, 35, 186);
-  Run(screen, 12, 36, shorter + 6, ' ');
-  const uint8_t meeting = promptLength > answerLength ? 201 : promptLength < answerLength ? 200 : 186;
-  screen.PutChar(12, 35 + shorter + 7, meeting);
+  // Row 12 is the bottom of the prompt's box and the top of the answer's.
+  JoinStackedDoubleBoxes(screen, 12, 35, promptLength, answerLength);
 
   screen.SetForeground(11);
   screen.PrintLineAt(16, 16, "Your answer was:");
