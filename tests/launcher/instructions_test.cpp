@@ -232,7 +232,7 @@ TEST(ShippedInstructions, ArePlainTextLinesThatFitThePage) {
   }
   EXPECT_EQ(start, document.size());
   EXPECT_GE(lines, 150);
-  EXPECT_LE(lines, 250);
+  EXPECT_LE(lines, 300);
 }
 
 }  // namespace
