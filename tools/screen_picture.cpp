@@ -3,7 +3,7 @@
 // the keys have run out, as a 640 x 350 PNG picture.
 //
 //   screen_picture OUT.png [--program zelvora2|zelstart|zelconv]
-//                  [--keys KEYS] [--dir DIR]
+//                  [--keys KEYS] [--dir DIR] [--seed N]
 //
 // KEYS: characters stand for themselves (UTF-8; one without a CP437 byte is
 // typed as on a keyboard layout that has it, so "д" types that Russian
@@ -11,8 +11,12 @@
 // {CtrlBackspace} {F1} ... {F10} {Home} {Up} {PgUp} {Left} {Right} {End}
 // {Down} {PgDn} {Ins} {Del}; "{{" is a brace. The program runs in DIR (the
 // current directory when not given) and finds its shipped files as usual.
+// N fixes the seed of the trainer's test questions, so that the same keys
+// draw the same questions (and make the same picture) every time.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,25 +33,28 @@
 #include "screen/console.h"
 #include "screen/program_end.h"
 #include "trainer/shell/trainer.h"
+#include "trainer/testing/testing_state.h"
 
 namespace zel {
 namespace {
 
-using Body = std::function<void(Console&, Files&)>;
+using Body = std::function<void(Console&, Files&, std::optional<uint32_t> seed)>;
 
 const std::map<std::string_view, Body>& Programs() {
   static const std::map<std::string_view, Body> programs = {
       {"zelvora2",
-       [](Console& console, Files& files) {
+       [](Console& console, Files& files, std::optional<uint32_t> seed) {
          Trainer trainer(console, files);
+         trainer.testing->fixedSeed = seed;
          RunTrainer(trainer);
        }},
       {"zelstart",
-       [](Console& console, Files& files) {
+       [](Console& console, Files& files, std::optional<uint32_t>) {
          Launcher launcher(console, files);
          RunLauncher(launcher);
        }},
-      {"zelconv", [](Console& console, Files& files) { RunConverter(console, files); }},
+      {"zelconv",
+       [](Console& console, Files& files, std::optional<uint32_t>) { RunConverter(console, files); }},
   };
   return programs;
 }
@@ -111,7 +118,7 @@ std::optional<std::vector<Key>> ParseKeys(std::string_view script, std::string& 
 int Usage() {
   std::fprintf(stderr,
                "usage: screen_picture OUT.png [--program zelvora2|zelstart|zelconv] "
-               "[--keys KEYS] [--dir DIR]\n");
+               "[--keys KEYS] [--dir DIR] [--seed N]\n");
   return 2;
 }
 
@@ -121,6 +128,7 @@ int Run(int argc, char** argv) {
   std::string program = "zelvora2";
   std::string script;
   std::string directory = ".";
+  std::optional<uint32_t> seed;
   for (int i = 2; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -131,6 +139,11 @@ int Run(int argc, char** argv) {
       script = value;
     } else if (option == "--dir") {
       directory = value;
+    } else if (option == "--seed") {
+      char* end = nullptr;
+      const unsigned long n = std::strtoul(value, &end, 10);
+      if (*value < '0' || *value > '9' || *end != '\0' || n > UINT32_MAX) return Usage();
+      seed = static_cast<uint32_t>(n);
     } else {
       return Usage();
     }
@@ -149,7 +162,7 @@ int Run(int argc, char** argv) {
   Console console(presenter);
   try {
     Files files(directory);
-    body->second(console, files);
+    body->second(console, files, seed);
     std::fprintf(stderr, "screen_picture: %s returned before the keys ran out\n", program.c_str());
     return 1;
   } catch (const ScriptEnded&) {

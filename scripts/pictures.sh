@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Makes the pictures of the main screens in docs/pictures/ (640 x 350 PNGs):
+# builds screen_picture when it is missing or out of date, then runs each
+# program headless with scripted keys, every session in a scratch folder of
+# its own that holds copies of the sample lists and Russ1.dat, so no session
+# sees what another one wrote. Run it again whenever a screen changes.
+#
+# The test questions are drawn with a fixed seed, so the same keys meet the
+# same questions every time; the answers below are written for seed 1 and
+# the colours list. A changed draw shows as a wrong picture: look at them.
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${ZELVORA_BUILD_DIR:-$source_dir/build}
+out_dir=$source_dir/docs/pictures
+
+bash "$source_dir/scripts/install-deps.sh"
+if [ ! -f "$build_dir/build.ninja" ]; then
+  cmake -S "$source_dir" -B "$build_dir" -G Ninja >/dev/null
+fi
+cmake --build "$build_dir" --target screen_picture >/dev/null
+picture=$build_dir/bin/screen_picture
+
+scratch=$(mktemp -d)
+trap 'rm -rf -- "$scratch"' EXIT
+mkdir -p "$out_dir"
+
+# shot NAME PROGRAM KEYS [SEED]: the screen at the wait where KEYS run out.
+shot() {
+  local name=$1 program=$2 keys=$3 seed=${4:-}
+  local dir=$scratch/$name
+  mkdir "$dir"
+  cp -p -- "$source_dir"/data/*.rus "$source_dir"/data/Russ1.dat "$dir"/
+  local args=("$out_dir/$name.png" --program "$program" --dir "$dir" --keys "$keys")
+  [ -n "$seed" ] && args+=(--seed "$seed")
+  if ! "$picture" "${args[@]}"; then
+    echo "pictures.sh: the session for $name.png failed" >&2
+    exit 1
+  fi
+  echo "$out_dir/$name.png"
+}
+
+# The trainer: past the title screen with Enter; file management is 2 at
+# the main menu.
+shot title zelvora2 ''
+shot main-menu zelvora2 '{Enter}'
+new_pair='{Enter}21animals{Enter}{Enter}house{Enter}'
+shot entry-screen zelvora2 "${new_pair}do"
+shot pair-confirmation zelvora2 "${new_pair}dom{Enter}"
+shot word-list zelvora2 '{Enter}24food{Enter}'
+
+# A test of the colours list: lenient answers (1), typed (2), English to
+# Russian (2). Seed 1 asks light blue, pink, colour, grey in that order.
+test_start='{Enter}11colours{Enter}22'
+shot typed-answer zelvora2 "${test_start}голу" 1
+shot wrong-answer zelvora2 "${test_start}синий{Enter}" 1
+answers='синий{Enter}{Enter}розовый{Enter}{Enter}краска{Enter}{Enter}серый{Enter}'
+# Esc at the feedback goes to the direction menu, Esc there to the testing
+# menu, whose 2 shows the results.
+shot results zelvora2 "${test_start}${answers}{Esc}{Esc}2" 1
+
+shot launcher-menu zelstart ''
+shot converter zelconv '1{Enter}'
