@@ -176,6 +176,12 @@ FileId Files::Open(std::string_view name, int flags, bool replacement) {
     }
   }
   if (replacement) {
+    // A file that may not be written must not be replaced either, though
+    // its folder would let a new file take its place.
+    if (faccessat(directoryFd_, host.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+      Fail(FailureCodeFor(errno));
+      return -1;
+    }
     // The temporary file takes the old file's permissions, so the replaced
     // list keeps them.
     struct stat old;
