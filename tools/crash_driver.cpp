@@ -81,7 +81,8 @@ std::vector<Journey> Journeys() {
   std::vector<Journey> journeys;
   Journey make{Kind::NewList, "new list", MakeNewList, "fresh.rus", {}, Pairs("e", "a", 1, 12)};
   make.keys = "fresh\r\r";
-  Journey add{Kind::Add, "add", AddToList, "list.rus", Pairs("o", "a", 1, 40), Pairs("n", "e", 1, 12)};
+  Journey add{Kind::Add, "add", AddToList, "list.rus", Pairs("o", "a", 1, 40),
+              Pairs("n", "e", 1, 12)};
   add.keys = "list\r";
   for (Journey* j : {&make, &add}) {
     j->keysBefore.push_back(j->keys.size());

@@ -139,18 +139,37 @@ TEST(HostileNames, AtTheConverterPromptStayInTheFolder) {
   }
 }
 
-// A megabyte of random bytes, the same on every run.
+// The sizes of the big lists. The sanitizer build, many times slower, reads
+// lists a twentieth the size (a field of 52 KB, 50,000 entries): the same
+// paths, in seconds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kScale = 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kScale = 20;
+#else
+constexpr int kScale = 1;
+#endif
+#else
+constexpr int kScale = 1;
+#endif
+constexpr size_t kBigFieldBytes = (1 << 20) / kScale;
+constexpr int kManyEntries = 1000000 / kScale;
+
+// Random bytes, the same on every run.
 std::string BinaryBytes() {
   std::mt19937 random(1);
-  std::string bytes(1 << 20, '\0');
+  std::string bytes(kBigFieldBytes, '\0');
   for (char& c : bytes) c = static_cast<char>(random());
   return bytes;
 }
 
-std::string MillionEntries() {
+std::string ManyEntries() {
   std::string bytes;
-  bytes.reserve(16 << 20);
-  for (int i = 0; i < 1000000; ++i) bytes += "e" + std::to_string(i) + ",a" + std::to_string(i) + ",";
+  bytes.reserve(16 * static_cast<size_t>(kManyEntries));
+  for (int i = 0; i < kManyEntries; ++i) {
+    bytes += "e" + std::to_string(i) + ",a" + std::to_string(i) + ",";
+  }
   return bytes;
 }
 
@@ -162,7 +181,7 @@ struct Message {
 };
 
 TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
-  const std::string million = MillionEntries();
+  const std::string many = ManyEntries();
   struct List {
     const char* name;
     std::string bytes;  // for a folder named x.rus: none
@@ -171,10 +190,11 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
       {"bytes 0", std::string("a\0b,c\0d,e,f,g,h,i,j,", 20), Outcome::Loads},
       {"a lone CR", "a\rb,c,", Outcome::Damaged},
       {"a lone LF", "a,b\nc,d,", Outcome::Damaged},
-      {"a 1 MB field", std::string(1 << 20, 'x') + ",y,a,b,c,d,e,f,", Outcome::Loads},
+      {"a field of a megabyte", std::string(kBigFieldBytes, 'x') + ",y,a,b,c,d,e,f,",
+       Outcome::Loads},
       {"binary bytes", BinaryBytes(), Outcome::Any},
       {"a folder", "", Outcome::NotFound},
-      {"a million entries", million, Outcome::TooLong},
+      {"a million entries", many, Outcome::TooLong},
   };
   const Message noFile = {9, 24, "There is no file with that number."};
   const Message damaged = {8, 13, "This file is damaged"};
