@@ -39,7 +39,7 @@ screen_text() { tm capture-pane -p -t zel 2>/dev/null; }
 
 wait_for() {
   local text=$1 i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 200; i++)); do
     screen_text | grep -qF -- "$text" && return 0
     sleep 0.05
   done
@@ -82,7 +82,7 @@ program_pid() {
 
 expect_end() {
   local want=$1 i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 200; i++)); do
     [ -s "$case_dir/status" ] && break
     sleep 0.05
   done
@@ -146,7 +146,7 @@ expect_screen "Type English word or expression:"
 pair cat kot
 pair dog pes
 keys s u n
-sleep 0.2
+expect_screen "sun_"  # every key before it has been taken
 send zelvora2 INT
 [ "$(cat "$case_dir/lists/new.rus")" = "$(printf 'cat,\x91o\x98,dog,\x97ec,')" ] ||
   fail "new.rus holds $(od -c "$case_dir/lists/new.rus" | head -3)"
@@ -227,9 +227,11 @@ start_in_shell stop_entry
 expect_screen "Press <Enter> to begin." && keys Enter 2 1 c o n t Enter Enter
 expect_screen "Type English word or expression:"
 pair cat kot
-stop_and_continue "Type English word or expression:" "This file will be called:" \
+keys d o g
+expect_screen "dog_"
+stop_and_continue "Type English word or expression: dog_" "This file will be called:" \
   "<Esc> = save file and go to main menu"
-keys d o g Enter
+keys Enter
 expect_screen "Type Russian word or expression:"
 keys p e s Enter Enter Escape
 expect_screen "<1> make a new word list?" && keys Escape
