@@ -12,39 +12,10 @@ trainer="$(cd "$bin" && pwd)/zelvora2"
 
 export LC_ALL=C.UTF-8
 work=$(mktemp -d)
+source "$(dirname "$0")/lib/terminal.sh"
 socket="$work/tmux"
-tm() { tmux -f /dev/null -S "$socket" "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
+sockets=("$socket")
 trap cleanup EXIT
-
-screen_text() { tm capture-pane -p -t zel 2>/dev/null; }
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  screen_text
-  failures=$((failures + 1))
-}
-
-wait_for() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    screen_text | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-expect_screen() {
-  local text
-  for text in "$@"; do
-    wait_for "$text" || { fail "the screen does not show \"$text\""; return 1; }
-  done
-}
 
 # The list: house/дом, cat/кот, table/стол, sugar/сахар in the trainer's
 # letter codes (look-alike letters as Latin letters, the others 127-173).

@@ -14,47 +14,8 @@ trainer="$(cd "$bin" && pwd)/zelvora2"
 export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 # One tmux server per case: a server just killed may still hold its socket.
-sockets=()
-socket=
-tm() { tmux -f /dev/null -S "$socket" "$@"; }
-cleanup() {
-  for socket in "${sockets[@]}"; do tm kill-server >/dev/null 2>&1; done
-  rm -rf "$work"
-}
+source "$(dirname "$0")/lib/terminal.sh"
 trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  tm capture-pane -p -t zel 2>/dev/null
-  failures=$((failures + 1))
-}
-
-screen_text() { tm capture-pane -p -t zel 2>/dev/null; }
-
-# Polls the screen until it shows the text (or stops showing it, with -not).
-wait_for() {
-  local negate=0
-  if [ "$1" = "-not" ]; then negate=1; shift; fi
-  local text=$1 i
-  for ((i = 0; i < 100; i++)); do
-    if screen_text | grep -qF -- "$text"; then
-      [ $negate -eq 0 ] && return 0
-    else
-      [ $negate -eq 1 ] && return 0
-    fi
-    sleep 0.05
-  done
-  return 1
-}
-
-expect_screen() {
-  local text
-  for text in "$@"; do
-    wait_for "$text" || { fail "the screen does not show \"$text\""; return 1; }
-  done
-}
 
 wait_for_file() {
   local i
