@@ -140,6 +140,10 @@ TEST(UnknownFailure, EndsTheTrainerWithAReasonAndNonZeroStatus) {
       EXPECT_NE(result.reason.find("code " + std::to_string(code)), std::string::npos);
     }
   }
+  // A damaged glyph template says which file to look at.
+  TrainerSession damaged;
+  EXPECT_NE(damaged.Run([&] { HandleFailure(damaged.trainer, 54); }).reason.find("blank1.rus"),
+            std::string::npos);
   // Codes the trainer knows but a testing visit does not.
   TrainerSession s;
   s.trainer.handlerInForce = ErrorHandlerKind::Testing;

@@ -77,9 +77,21 @@ void Show(Trainer& t, const MessageScreen& message, Cursor cursor) {
   }
 }
 
+// What the one-line reason on standard error says about the codes that
+// come from the trainer's own readers; other codes are the host's.
+std::string Described(int code) {
+  switch (code) {
+    case kBadFileFormat:
+      return "code 54: a file is damaged (the letter pattern blank1.rus?)";
+    case kReadPastEnd:
+      return "code 62: a file ended too soon";
+    default:
+      return "code " + std::to_string(code);
+  }
+}
+
 [[noreturn]] void EndUnhandled(int code) {
-  throw ProgramEnd{1, "stopped after a file failure it does not handle (code " +
-                          std::to_string(code) + ")"};
+  throw ProgramEnd{1, "stopped after a file failure it does not handle (" + Described(code) + ")"};
 }
 
 }  // namespace
