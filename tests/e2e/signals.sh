@@ -18,40 +18,10 @@ done
 
 export LC_ALL=C.UTF-8
 work=$(mktemp -d)
-sockets=()
-socket=
-tm() { tmux -f /dev/null -S "$socket" "$@"; }
-cleanup() {
-  for socket in "${sockets[@]}"; do tm kill-server >/dev/null 2>&1; done
-  rm -rf "$work"
-}
+source "$(dirname "$0")/lib/terminal.sh"
 trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL ($case_name): $*"
-  echo "--- screen:"
-  tm capture-pane -p -t zel 2>/dev/null
-  failures=$((failures + 1))
-}
-
-screen_text() { tm capture-pane -p -t zel 2>/dev/null; }
-
-wait_for() {
-  local text=$1 i
-  for ((i = 0; i < 200; i++)); do
-    screen_text | grep -qF -- "$text" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-expect_screen() {
-  local text
-  for text in "$@"; do
-    wait_for "$text" || { fail "the screen does not show \"$text\""; return 1; }
-  done
-}
+# Waits are longer here: a machine busy with other tests is slow to start.
+wait_tries=200
 
 # Starts PROGRAM in a fresh folder holding a list of three entries; the
 # pane records the terminal's settings before and after, and the status.
