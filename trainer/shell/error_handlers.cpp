@@ -1,26 +1,19 @@
 // The failure handlers' message screens, as tables: each screen is a text
-// panel, its lines, and where Esc goes. The screens are drawn on the text
-// screen even when the failure happened on a graphics screen, so that the
-// panel and its shadow show as on every other message.
+// panel and its lines; the handlers say where Esc goes.
 #include "trainer/shell/error_handlers.h"
 
 #include <string>
 #include <vector>
 
 #include "screen/program_end.h"
+#include "trainer/shell/panel_screen.h"
 
 namespace zel {
 namespace {
 
-struct Line {
-  int row;
-  int column;
-  const char* text;
-};
-
 struct MessageScreen {
-  int top, bottom, left, right;
-  std::vector<Line> lines;
+  PanelBox box;
+  std::vector<PanelLine> lines;
 };
 
 const MessageScreen kHardwareScreen = {4, 16, 12, 68,
@@ -60,21 +53,8 @@ const MessageScreen kTestingDoorOpenScreen = {6, 18, 12, 68,
                                          {11, 25, "there is no disk in the drive."},
                                          {16, 26, "Press  <Esc>  to continue."}}};
 
-enum class Cursor { HideFirst, LeaveAsIs };
-
-void Show(Trainer& t, const MessageScreen& message, Cursor cursor) {
-  Screen& s = t.screen;
-  if (s.Mode() != TextMode) s.SetScreenMode(TextMode);
-  s.SetColors(15, 3);
-  s.ClearScreen();
-  DrawTextPanel(s, message.top, message.bottom, message.left, message.right);
-  s.SetColors(15, 1);
-  bool first = true;
-  for (const Line& line : message.lines) {
-    if (first && cursor == Cursor::HideFirst) s.SetCursorVisible(false);
-    first = false;
-    s.PrintLineAt(line.row, line.column, line.text);
-  }
+void Show(Trainer& t, const MessageScreen& message, PanelCursor cursor) {
+  DrawPanelScreen(t.screen, message.box, message.lines, cursor);
 }
 
 // What the one-line reason on standard error says about the codes that
@@ -101,28 +81,28 @@ void TrainerErrorHandler(Trainer& t, int code) {
     case kDeviceFault:
     case kDeviceIoError:
     case kDeviceUnavailable:
-      Show(t, kHardwareScreen, Cursor::HideFirst);
+      Show(t, kHardwareScreen, PanelCursor::Hidden);
       break;
     case kFileNotFound:
       if (t.namePromptActive) {
-        Show(t, kNoListsScreen, Cursor::HideFirst);
+        Show(t, kNoListsScreen, PanelCursor::Hidden);
         t.namePromptActive = false;
       } else {
-        Show(t, kNoSuchFileScreen, Cursor::LeaveAsIs);
+        Show(t, kNoSuchFileScreen, PanelCursor::LeftAsItWas);
       }
       break;
     case kFileExists:
-      Show(t, kExistsScreen, Cursor::HideFirst);
+      Show(t, kExistsScreen, PanelCursor::Hidden);
       if (t.console.WaitForOneOf("\x1b" "Ee") != kEsc) return;  // the rename counts as done
       GoTo(EntryPoint::NewListPrompt);
     case kDiskFull:
-      Show(t, kDiskFullScreen, Cursor::HideFirst);
+      Show(t, kDiskFullScreen, PanelCursor::Hidden);
       break;
     case kPermissionDenied:
-      Show(t, kWriteProtectedScreen, Cursor::HideFirst);
+      Show(t, kWriteProtectedScreen, PanelCursor::Hidden);
       break;
     case kDiskNotReady:
-      Show(t, kDoorOpenScreen, Cursor::HideFirst);
+      Show(t, kDoorOpenScreen, PanelCursor::Hidden);
       break;
     default:
       EndUnhandled(code);
@@ -134,10 +114,10 @@ void TrainerErrorHandler(Trainer& t, int code) {
 void TestingErrorHandler(Trainer& t, int code) {
   switch (code) {
     case kFileNotFound:
-      Show(t, kTestingNoFileScreen, Cursor::LeaveAsIs);
+      Show(t, kTestingNoFileScreen, PanelCursor::LeftAsItWas);
       break;
     case kDiskNotReady:
-      Show(t, kTestingDoorOpenScreen, Cursor::LeaveAsIs);
+      Show(t, kTestingDoorOpenScreen, PanelCursor::LeftAsItWas);
       break;
     default:
       EndUnhandled(code);

@@ -3,6 +3,7 @@
 #include "trainer/testing/testing_menus.h"
 
 #include "screen/program_end.h"
+#include "trainer/shell/panel_screen.h"
 #include "trainer/testing/multiple_choice.h"
 #include "trainer/testing/results.h"
 #include "trainer/testing/test_file.h"
@@ -10,19 +11,9 @@
 namespace zel {
 namespace {
 
-struct MenuLine {
-  int row;
-  int column;
-  const char* text;
-};
-
 void DrawMenu(Screen& screen, int top, int bottom, int left, int right,
-              std::initializer_list<MenuLine> lines) {
-  screen.SetColors(15, 3);
-  screen.ClearScreen();
-  DrawTextPanel(screen, top, bottom, left, right);
-  for (const MenuLine& line : lines) screen.PrintLineAt(line.row, line.column, line.text);
-  screen.SetCursorVisible(false);
+              std::initializer_list<PanelLine> lines) {
+  DrawPanelScreen(screen, {top, bottom, left, right}, lines);
 }
 
 const char* LanguageName(Direction d) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "trainer/cyrillic/phonetic_keyboard.h"
+#include "trainer/shell/panel_screen.h"
 #include "trainer/wordlists/edit_list.h"
 #include "trainer/wordlists/pair_confirmation.h"
 #include "wordfile/entry_writer.h"
@@ -42,16 +43,10 @@ void DrawHeaderAndStatus(Trainer& t) {
 
 // The message shown in place of the entry screen once a list is full.
 [[noreturn]] void ShowListFull(Trainer& t) {
-  Screen& s = t.screen;
-  s.SetScreenMode(TextMode);
-  s.SetColors(15, 3);
-  s.ClearScreen();
-  DrawTextPanel(s, 6, 15, 12, 68);
-  s.SetColors(15, 1);
-  s.SetCursorVisible(false);
-  s.PrintAt(8, 21, "This list is full: it holds 200 entries.");
-  s.PrintAt(9, 23, "Start a new list for more words.");
-  s.PrintAt(12, 28, "Press <Esc> to continue.");
+  DrawPanelScreen(t.screen, {6, 15, 12, 68},
+                  {{8, 21, "This list is full: it holds 200 entries."},
+                   {9, 23, "Start a new list for more words."},
+                   {12, 28, "Press <Esc> to continue."}});
   t.console.WaitForOneOf("\x1b");
   Leave();
 }
