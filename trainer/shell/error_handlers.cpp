@@ -16,42 +16,45 @@ struct MessageScreen {
   std::vector<PanelLine> lines;
 };
 
-const MessageScreen kHardwareScreen = {4, 16, 12, 68,
-                                 {{7, 16, "Make sure that your printer is properly connected,"},
-                                  {8, 22, "turned on, on line, and fed with paper."},
-                                  {10, 20, "Whatever is wrong is a hardware problem."},
-                                  {13, 25, "Press <Esc> to continue."}}};
-const MessageScreen kNoListsScreen = {6, 15, 12, 68,
-                                {{8, 21, "There are no Russian vocabulary files"},
-                                 {9, 27, "in the current directory."},
-                                 {12, 28, "Press <Esc> to continue."}}};
+const MessageScreen kHardwareScreen = {
+    {4, 16, 12, 68},
+    {{7, 16, "Make sure that your printer is properly connected,"},
+     {8, 22, "turned on, on line, and fed with paper."},
+     {10, 20, "Whatever is wrong is a hardware problem."},
+     {13, 25, "Press <Esc> to continue."}}};
+const MessageScreen kNoListsScreen = {{6, 15, 12, 68},
+                                      {{8, 21, "There are no Russian vocabulary files"},
+                                       {9, 27, "in the current directory."},
+                                       {12, 28, "Press <Esc> to continue."}}};
 const MessageScreen kNoSuchFileScreen = {
-    6, 15, 12, 68, {{9, 24, "There is no file with that number."}, {12, 28, "Press <Esc> to continue."}}};
-const MessageScreen kExistsScreen = {6, 18, 12, 68,
-                               {{8, 27, "That file already exists."},
-                                {11, 21, "Press <Esc> to choose a new file name."},
-                                {14, 22, "Press <E> to erase the existing file"},
-                                {15, 21, "and start a new one with the same name."}}};
-const MessageScreen kDiskFullScreen = {6, 18, 12, 68,
-                                 {{9, 31, "Your disk is full."},
-                                  {11, 17, "Either delete some files or use another disk."},
-                                  {15, 29, "Press <Esc> to continue"}}};
+    {6, 15, 12, 68},
+    {{9, 24, "There is no file with that number."}, {12, 28, "Press <Esc> to continue."}}};
+const MessageScreen kExistsScreen = {{6, 18, 12, 68},
+                                     {{8, 27, "That file already exists."},
+                                      {11, 21, "Press <Esc> to choose a new file name."},
+                                      {14, 22, "Press <E> to erase the existing file"},
+                                      {15, 21, "and start a new one with the same name."}}};
+const MessageScreen kDiskFullScreen = {{6, 18, 12, 68},
+                                       {{9, 31, "Your disk is full."},
+                                        {11, 17, "Either delete some files or use another disk."},
+                                        {15, 29, "Press <Esc> to continue"}}};
 const MessageScreen kWriteProtectedScreen = {
-    6, 18, 12, 68, {{10, 27, "Your disk is write protected."}, {13, 29, "Press <Esc> to continue."}}};
-const MessageScreen kDoorOpenScreen = {6, 18, 12, 68,
-                                 {{9, 27, "The disk drive door is open"},
-                                  {10, 39, "or"},
-                                  {11, 23, "there is no disk in the disk drive."},
-                                  {14, 29, "Press <Esc> to continue."}}};
-const MessageScreen kTestingNoFileScreen = {6, 18, 12, 68,
-                                      {{10, 21, "You are trying to load a file that is"},
-                                       {11, 25, "not in the current directory."},
-                                       {15, 26, "Press  <Esc>  to continue."}}};
-const MessageScreen kTestingDoorOpenScreen = {6, 18, 12, 68,
-                                        {{9, 26, "The disk drive door is open"},
-                                         {10, 39, "or"},
-                                         {11, 25, "there is no disk in the drive."},
-                                         {16, 26, "Press  <Esc>  to continue."}}};
+    {6, 18, 12, 68},
+    {{10, 27, "Your disk is write protected."}, {13, 29, "Press <Esc> to continue."}}};
+const MessageScreen kDoorOpenScreen = {{6, 18, 12, 68},
+                                       {{9, 27, "The disk drive door is open"},
+                                        {10, 39, "or"},
+                                        {11, 23, "there is no disk in the disk drive."},
+                                        {14, 29, "Press <Esc> to continue."}}};
+const MessageScreen kTestingNoFileScreen = {{6, 18, 12, 68},
+                                            {{10, 21, "You are trying to load a file that is"},
+                                             {11, 25, "not in the current directory."},
+                                             {15, 26, "Press  <Esc>  to continue."}}};
+const MessageScreen kTestingDoorOpenScreen = {{6, 18, 12, 68},
+                                              {{9, 26, "The disk drive door is open"},
+                                               {10, 39, "or"},
+                                               {11, 25, "there is no disk in the drive."},
+                                               {16, 26, "Press  <Esc>  to continue."}}};
 
 void Show(Trainer& t, const MessageScreen& message, PanelCursor cursor) {
   DrawPanelScreen(t.screen, message.box, message.lines, cursor);
@@ -93,7 +96,9 @@ void TrainerErrorHandler(Trainer& t, int code) {
       break;
     case kFileExists:
       Show(t, kExistsScreen, PanelCursor::Hidden);
-      if (t.console.WaitForOneOf("\x1b" "Ee") != kEsc) return;  // the rename counts as done
+      if (t.console.WaitForOneOf("\x1b"
+                                 "Ee") != kEsc)
+        return;  // the rename counts as done
       GoTo(EntryPoint::NewListPrompt);
     case kDiskFull:
       Show(t, kDiskFullScreen, PanelCursor::Hidden);
