@@ -15,13 +15,8 @@ using test::TrainerSession;
 using test::TypeName;
 using test::TypePair;
 
-struct AddSession : TrainerSession {
-  explicit AddSession(const std::string& bytes) {
-    dir.Write("list.rus", bytes);
-    TypeName(presenter, "list");
-  }
-  std::optional<EntryPoint> Run() { return RunFlow(*this, AddToList); }
-  std::string List() { return dir.Read("list.rus"); }
+struct AddSession : test::ExistingListSession {
+  explicit AddSession(const std::string& bytes) : ExistingListSession(bytes, AddToList) {}
 };
 
 TEST(AddToList, AppendsTheNewPairsAfterEveryArrangement) {

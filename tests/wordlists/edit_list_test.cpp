@@ -17,13 +17,8 @@ using test::TrainerSession;
 using test::TypeName;
 using test::TypePair;
 
-struct EditSession : TrainerSession {
-  explicit EditSession(const std::string& bytes) {
-    dir.Write("list.rus", bytes);
-    TypeName(presenter, "list");
-  }
-  std::optional<EntryPoint> Run() { return RunFlow(*this, EditList); }
-  std::string List() { return dir.Read("list.rus"); }
+struct EditSession : test::ExistingListSession {
+  explicit EditSession(const std::string& bytes) : ExistingListSession(bytes, EditList) {}
   // The names in the folder, so that no temporary file is left behind.
   std::vector<std::string> Names() {
     std::vector<std::string> names;

@@ -68,4 +68,22 @@ inline std::vector<WordEntry> NumberedEntries(int count, int first = 1) {
   return entries;
 }
 
+// A flow run on one existing list: `fileName` holds `bytes`, and the name
+// "list" is typed at the flow's prompt.
+class ExistingListSession : public TrainerSession {
+ public:
+  ExistingListSession(const std::string& bytes, void (&flow)(Trainer&),
+                      const std::string& fileName = "list.rus")
+      : flow_(flow), fileName_(fileName) {
+    dir.Write(fileName_, bytes);
+    TypeName(presenter, "list");
+  }
+  std::optional<EntryPoint> Run() { return RunFlow(*this, flow_); }
+  std::string List() { return dir.Read(fileName_); }
+
+ private:
+  void (&flow_)(Trainer&);
+  std::string fileName_;
+};
+
 }  // namespace zel::test

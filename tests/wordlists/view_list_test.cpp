@@ -9,17 +9,11 @@ namespace {
 
 using test::ListBytes;
 using test::NumberedEntries;
-using test::RunFlow;
 using test::ScreensAtWaits;
-using test::TrainerSession;
-using test::TypeName;
 
-struct ViewSession : TrainerSession {
-  explicit ViewSession(const std::string& bytes, const char* name = "list") {
-    dir.Write(std::string(name) + ".rus", bytes);
-    TypeName(presenter, "list");
-  }
-  std::optional<EntryPoint> Run() { return RunFlow(*this, ViewList); }
+struct ViewSession : test::ExistingListSession {
+  explicit ViewSession(const std::string& bytes, const char* name = "list")
+      : ExistingListSession(bytes, ViewList, std::string(name) + ".rus") {}
 };
 
 const std::string kMore = "Press <Enter> to see more vocabulary.";
