@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/zellist/zellist.h"
+#include "zellist/zellist.h"
 
 namespace {
 

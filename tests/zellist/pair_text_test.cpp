@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/session.h"
-#include "tools/zellist/pair_text.h"
+#include "zellist/pair_text.h"
 #include "trainer/cyrillic/letter_codes.h"
 
 namespace zel::zellist {

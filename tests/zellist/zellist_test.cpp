@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "tests/support/session.h"
-#include "tools/zellist/list_file.h"
-#include "tools/zellist/zellist.h"
+#include "zellist/list_file.h"
+#include "zellist/zellist.h"
 #include "wordfile/entry_writer.h"
 
 namespace zel::zellist {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/zellist/delimited_line.h"
-#include "tools/zellist/expression_text.h"
+#include "zellist/delimited_line.h"
+#include "zellist/expression_text.h"
 #include "wordfile/word_list.h"
 
 namespace zel::zellist {

@@ -1,5 +1,5 @@
 // Field splitting of delimited text lines.
-#include "tools/zellist/delimited_line.h"
+#include "zellist/delimited_line.h"
 
 namespace zel::zellist {
 

@@ -1,5 +1,5 @@
 // Strict UTF-8 decoding.
-#include "tools/zellist/utf8.h"
+#include "zellist/utf8.h"
 
 #include <cstdint>
 

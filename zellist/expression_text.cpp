@@ -1,11 +1,11 @@
 // Conversion of single expressions between list bytes and Unicode, with the
 // reasons for refusing text that a word list cannot hold.
-#include "tools/zellist/expression_text.h"
+#include "zellist/expression_text.h"
 
 #include <cstdio>
 
 #include "screen/cp437.h"
-#include "tools/zellist/utf8.h"
+#include "zellist/utf8.h"
 
 namespace zel::zellist {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/zellist/zellist.h"
+#include "zellist/zellist.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

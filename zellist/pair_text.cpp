@@ -1,9 +1,9 @@
 // Reading and writing pairs as lines of UTF-8 text.
-#include "tools/zellist/pair_text.h"
+#include "zellist/pair_text.h"
 
 #include <algorithm>
 
-#include "tools/zellist/utf8.h"
+#include "zellist/utf8.h"
 
 namespace zel::zellist {
 namespace {

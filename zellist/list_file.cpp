@@ -1,5 +1,5 @@
 // Reading and writing whole word-list files.
-#include "tools/zellist/list_file.h"
+#include "zellist/list_file.h"
 
 #include "wordfile/entry_writer.h"
 #include "wordfile/field_reader.h"

@@ -1,7 +1,7 @@
 // Parsing of zellist's arguments, GNU style: options before, between or
 // after the operands, "--opt=value" or "--opt value", "--" ends the options,
 // and a lone "-" is an operand (standard input or output).
-#include "tools/zellist/command_line.h"
+#include "zellist/command_line.h"
 
 #include <optional>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The three commands. Word lists go through the programs' file layer, whose
 // failures become one line on standard error and exit status 1; the UTF-8
 // text files are ordinary files of the host.
-#include "tools/zellist/zellist.h"
+#include "zellist/zellist.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,9 +15,9 @@
 
 #include "host/files.h"
 #include "screen/cp437.h"
-#include "tools/zellist/command_line.h"
-#include "tools/zellist/list_file.h"
-#include "tools/zellist/pair_text.h"
+#include "zellist/command_line.h"
+#include "zellist/list_file.h"
+#include "zellist/pair_text.h"
 
 namespace zel::zellist {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/zellist/pair_text.h"
+#include "zellist/pair_text.h"
 
 namespace zel::zellist {
 
