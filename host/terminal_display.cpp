@@ -109,8 +109,6 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Start(std::string& error) {
     error = "cannot read the terminal's settings";
     return nullptr;
   }
-  const cc_t erase = display->original_.c_cc[VERASE];
-  if (erase != 0 && erase != _POSIX_VDISABLE) display->eraseByte_ = erase;
   const cc_t suspend = display->original_.c_cc[VSUSP];
   if (suspend != 0 && suspend != _POSIX_VDISABLE) display->suspendByte_ = suspend;
 
@@ -163,7 +161,23 @@ void TerminalDisplay::Leave() {
   endwin();
 }
 
+void TerminalDisplay::HandOver() {
+  curs_set(1);
+  cursorState_ = -1;
+  refresh();
+  def_prog_mode();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &original_);
+  handedOver_ = true;
+}
+
 void TerminalDisplay::Reenter() {
+  // The child left the terminal in a state of its own (often on the shell's
+  // screen): ending curses' session here makes its next refresh start
+  // afresh, on its own screen, with everything drawn again.
+  if (handedOver_) {
+    endwin();
+    handedOver_ = false;
+  }
   reset_prog_mode();
   Resized();
 }

@@ -68,28 +68,51 @@ class Fd {
   int fd_ = -1;
 };
 
+std::string Canonical(const std::string& directory) {
+  char path[PATH_MAX];
+  return realpath(directory.c_str(), path) ? std::string(path) : std::string();
+}
+
+// The directories a program is looked for in: the run's own first, then the
+// user's PATH. A program is never taken from the current folder (where the
+// user's downloaded lists are) unless the launcher itself lives there: so
+// PATH entries that are empty or relative, which name the current folder or
+// one below it, are left out, and so is the current folder by its full name.
 std::string ChildSearchPath(const ChildRun& run) {
-  std::string path;
-  for (const std::string& dir : run.pathPrefix) path += dir + ":";
+  std::vector<std::string> directories = run.pathPrefix;
   const char* inherited = std::getenv("PATH");
-  path += inherited ? inherited : "/usr/local/bin:/usr/bin:/bin";
+  const std::string userPath = inherited ? inherited : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= userPath.size()) {
+    size_t end = userPath.find(':', start);
+    if (end == std::string::npos) end = userPath.size();
+    directories.push_back(userPath.substr(start, end - start));
+    start = end + 1;
+  }
+  const std::string own = Canonical(OwnProgramDirectory());
+  const std::string current = Canonical(".");
+  const std::string childCurrent = Canonical(run.directory);
+  std::string path;
+  for (const std::string& dir : directories) {
+    if (dir.empty() || dir[0] != '/') continue;
+    const std::string real = Canonical(dir);
+    if (!real.empty() && real != own && (real == current || real == childCurrent)) continue;
+    if (!path.empty()) path += ":";
+    path += dir;
+  }
   return path;
 }
 
 // The file that `program` names on the search path, or empty.
-std::string FindProgram(const std::string& program, const std::string& searchPath,
-                        const std::string& directory) {
+std::string FindProgram(const std::string& program, const std::string& searchPath) {
   if (program.find('/') != std::string::npos) return program;
   size_t start = 0;
   while (start <= searchPath.size()) {
     size_t end = searchPath.find(':', start);
     if (end == std::string::npos) end = searchPath.size();
-    std::string dir = searchPath.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    if (dir[0] != '/') dir = directory + "/" + dir;
-    const std::string candidate = dir + "/" + program;
+    const std::string candidate = searchPath.substr(start, end - start) + "/" + program;
     struct stat st;
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+    if (end > start && stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }
@@ -180,7 +203,7 @@ ChildResult RunChild(const ChildRun& run, const std::function<void(std::string_v
     return result;
   }
   const std::string searchPath = ChildSearchPath(run);
-  const std::string program = FindProgram(run.arguments[0], searchPath, run.directory);
+  const std::string program = FindProgram(run.arguments[0], searchPath);
   if (program.empty()) {
     result.startError = run.arguments[0] + " was not found";
     return result;
@@ -268,12 +291,6 @@ ChildResult RunChild(const ChildRun& run, const std::function<void(std::string_v
   Exchange(inputFd, run.input, outputRead.get(), onOutput, result.captured);
   result.exitStatus = WaitForChild(pid);
   return result;
-}
-
-std::string AbsoluteDirectory(const std::string& directory) {
-  char path[PATH_MAX];
-  if (realpath(directory.c_str(), path)) return path;
-  return directory;
 }
 
 std::string OwnProgramDirectory() {
