@@ -87,6 +87,11 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
   if (!presenter) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(info.name.size()), info.name.data(),
                  error.c_str());
+    if (choice == Choice::Terminal && HaveDisplay()) {
+      std::fprintf(stderr, "%.*s: there is a display: try '%.*s --window'\n",
+                   static_cast<int>(info.name.size()), info.name.data(),
+                   static_cast<int>(info.name.size()), info.name.data());
+    }
     return 1;
   }
   int status = 0;

@@ -120,6 +120,15 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Start(std::string& error) {
   }
   display->screen_.reset(screen);
   set_term(screen);
+  // A terminal that cannot place the cursor (TERM=dumb, a printing
+  // terminal) would show nothing of the screens while keys still act.
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1) || tigetflag(const_cast<char*>("gn")) > 0 ||
+      tigetflag(const_cast<char*>("hc")) > 0) {
+    const char* term = std::getenv("TERM");
+    error = std::string("the terminal type \"") + (term ? term : "") + "\" cannot place the cursor";
+    return nullptr;
+  }
   PrepareEmergencyRestore(display->original_);
   // Curses reads no keys here, but keep its Esc wait short all the same.
   set_escdelay(kDefaultEscapeDelayMs);

@@ -130,7 +130,7 @@ FileChoice Load(Trainer& t, const std::string& typedName) {
 
 FileChoice ChooseTestFile(Trainer& t) {
   const std::optional<std::string> typedName = TakeName(t);
-  if (!typedName) return FileChoice::NoListChosen;
+  if (!typedName) return FileChoice::PromptLeft;
   return Load(t, *typedName);
 }
 
