@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "screen/fit_text.h"
 #include "trainer/cyrillic/russian_text.h"
 #include "trainer/wordlists/damaged_list.h"
 #include "trainer/wordlists/entry_screen.h"
@@ -30,12 +31,15 @@ void ShowEntry(Trainer& t, const WordEntry& entry) {
   s.SetColors(11, 1);
   s.PrintAt(8, 20, "English:   ");
   s.SetColors(15, 1);
-  s.PrintText(entry.english);
+  // Both expressions start in column 31; a longer one is shown cut at the
+  // panel's edge.
+  constexpr int kColumns = LastColumnInside(615) - 31 + 1;
+  s.PrintText(FitColumns(entry.english, kColumns));
   s.SetColors(11, 1);
   s.PrintAt(12, 20, "Russian:   ");
   s.SetColors(15, 1);
   TextPen pen = TextPen::At(12, 31);
-  DrawRussianText(s, t.glyphs, entry.russian, pen);
+  DrawRussianText(s, t.glyphs, std::string(FitColumns(entry.russian, kColumns)), pen);
   s.SetForeground(7);
   s.PrintAt(24, 2,
             "<K> = keep   <D> = delete   <C> = change   <F> = finished   <Esc> = main menu");
