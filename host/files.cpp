@@ -354,6 +354,18 @@ int Files::ReadByte(FileId id) {
   return static_cast<unsigned char>(file->buffer[file->position++]);
 }
 
+std::string_view Files::Ahead(FileId id) {
+  OpenFile* file = Find(id);
+  if (!file || !Refill(*file)) return {};
+  return {file->buffer.data() + file->position, file->buffer.size() - file->position};
+}
+
+void Files::Skip(FileId id, size_t count) {
+  if (OpenFile* file = Find(id)) {
+    file->position = std::min(file->position + count, file->buffer.size());
+  }
+}
+
 bool Files::ReadLine(FileId id, std::string& line) {
   line.clear();
   if (AtEnd(id)) return false;
@@ -387,8 +399,12 @@ void Files::Write(FileId id, std::string_view bytes) {
     if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
     done += static_cast<size_t>(n);
   }
-  if (const int error = InjectedError(HostOperation::Sync)) return fail(error);
-  if (fsync(file->fd) != 0) return fail(errno);
+  // A replacement is forced to the disk once, when it is committed; it
+  // is written in pieces and needs no fsync for each.
+  if (file->temporary.empty()) {
+    if (const int error = InjectedError(HostOperation::Sync)) return fail(error);
+    if (fsync(file->fd) != 0) return fail(errno);
+  }
   // The bytes reached a file whose directory went away: they are lost with
   // it, and the user must hear of it.
   if (DirectoryGone()) Fail(kDiskNotReady);

@@ -106,11 +106,17 @@ class Files {
   bool AtEnd(FileId file);
   int ReadByte(FileId file);  // -1 at the end of the file
   int PeekByte(FileId file);  // -1 at the end of the file
+  // The bytes read ahead and not yet taken, refilled when none are left;
+  // empty at the end of the file. Skip takes the first `count` of them.
+  // Readers of long runs of bytes scan these instead of going byte by byte.
+  std::string_view Ahead(FileId file);
+  void Skip(FileId file, size_t count);
   // Reads one line without its line end (CR LF, LF or a lone CR); false at
   // the end of the file.
   bool ReadLine(FileId file, std::string& line);
-  // The bytes go out whole and are forced to the disk before this returns;
-  // when that fails, the file is cut back to what it held before.
+  // The bytes go out whole and are forced to the disk before this returns
+  // (a replacement's at CommitReplacement); when that fails, the file is
+  // cut back to what it held before.
   void Write(FileId file, std::string_view bytes);
 
   // The entries whose names end in `suffix` (without regard to ASCII case),

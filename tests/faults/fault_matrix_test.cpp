@@ -102,7 +102,7 @@ const Row kRows[] = {
     {Path::Edit, Fault::Full, Op::Write, 1},
     {Path::Edit, Fault::IoOnce, Op::Write, 1},
     {Path::Edit, Fault::IoForGood, Op::Sync, 1},
-    {Path::Edit, Fault::IoOnce, Op::Sync, 2},  // before the rename
+    {Path::Edit, Fault::IoOnce, Op::Sync, 1},  // the one before the rename
     {Path::Edit, Fault::IoOnce, Op::Rename, 1},
     {Path::Edit, Fault::Removed, Op::Write, 1},
     {Path::Edit, Fault::Removed, Op::Rename, 1},
