@@ -110,7 +110,7 @@ TEST(HostileNames, AtEveryTrainerPromptStayInTheFolder) {
     EXPECT_EQ(s.outer.Read("x.rus"), kOutsideList);
     if (name.find('/') != std::string::npos) {
       EXPECT_TRUE(s.Saw(9, 24, "There is no file with that number."));
-      EXPECT_EQ(NamesIn(s.path), std::vector<std::string>{"dummy"});
+      EXPECT_TRUE(NamesIn(s.path).empty());
     } else {
       const std::string host = Cp437ToUtf8(name + ".rus");
       EXPECT_EQ(NamesIn(s.path), std::vector<std::string>{host});

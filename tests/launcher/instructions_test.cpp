@@ -137,9 +137,10 @@ TEST(InstructionsViewer, ChoosingItAgainStartsFromTheFirstLine) {
 
 TEST(InstructionsViewer, MissingDocumentEndsTheLauncherWithAReason) {
   LauncherSession session;
-  // A folder in the document's place cannot be read as the document; the
-  // installed copy is never looked at when the current folder has the name.
+  // A folder in the document's place is no document, and there is no
+  // installed copy.
   std::filesystem::create_directory(session.dir.File("zelvora2.doc"));
+  session.files.SetDataDirectories({session.dir.path() + "/none"});
   session.presenter.Press(CharKey('1'));
   const RunResult result = session.RunMenu();
   EXPECT_EQ(result.outcome, Outcome::ProgramEnded);
