@@ -163,45 +163,45 @@ void Exchange(int& inputFd, std::string input, const std::function<bool(std::str
     inputFd = -1;
   };
   while (feeding || reading) {
-      // The next piece of input once the last one is written.
-      while (feeding && written == input.size()) {
-        written = 0;
-        input.clear();
-        if (!moreInput || !moreInput(input)) stopFeeding();
+    // The next piece of input once the last one is written.
+    while (feeding && written == input.size()) {
+      written = 0;
+      input.clear();
+      if (!moreInput || !moreInput(input)) stopFeeding();
+    }
+    pollfd fds[2];
+    int count = 0;
+    int inputSlot = -1;
+    int outputSlot = -1;
+    if (feeding) {
+      inputSlot = count;
+      fds[count++] = {inputFd, POLLOUT, 0};
+    }
+    if (reading) {
+      outputSlot = count;
+      fds[count++] = {outputFd, POLLIN, 0};
+    }
+    if (count == 0) break;
+    if (poll(fds, static_cast<nfds_t>(count), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (inputSlot >= 0 && fds[inputSlot].revents != 0) {
+      const ssize_t n = write(inputFd, input.data() + written, input.size() - written);
+      if (n > 0) written += static_cast<size_t>(n);
+      if (n < 0 && errno != EINTR && errno != EAGAIN) stopFeeding();
+    }
+    if (outputSlot >= 0 && fds[outputSlot].revents != 0) {
+      char buffer[4096];
+      const ssize_t n = read(outputFd, buffer, sizeof buffer);
+      if (n > 0) {
+        const std::string_view chunk(buffer, static_cast<size_t>(n));
+        captured.append(chunk);
+        if (onOutput) onOutput(chunk);
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        reading = false;
       }
-      pollfd fds[2];
-      int count = 0;
-      int inputSlot = -1;
-      int outputSlot = -1;
-      if (feeding) {
-        inputSlot = count;
-        fds[count++] = {inputFd, POLLOUT, 0};
-      }
-      if (reading) {
-        outputSlot = count;
-        fds[count++] = {outputFd, POLLIN, 0};
-      }
-      if (count == 0) break;
-      if (poll(fds, static_cast<nfds_t>(count), -1) < 0) {
-        if (errno == EINTR) continue;
-        break;
-      }
-      if (inputSlot >= 0 && fds[inputSlot].revents != 0) {
-        const ssize_t n = write(inputFd, input.data() + written, input.size() - written);
-        if (n > 0) written += static_cast<size_t>(n);
-        if (n < 0 && errno != EINTR && errno != EAGAIN) stopFeeding();
-      }
-      if (outputSlot >= 0 && fds[outputSlot].revents != 0) {
-        char buffer[4096];
-        const ssize_t n = read(outputFd, buffer, sizeof buffer);
-        if (n > 0) {
-          const std::string_view chunk(buffer, static_cast<size_t>(n));
-          captured.append(chunk);
-          if (onOutput) onOutput(chunk);
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-          reading = false;
-        }
-      }
+    }
   }
   stopFeeding();
 }
