@@ -123,8 +123,8 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Start(std::string& error) {
   // A terminal that cannot place the cursor (TERM=dumb, a printing
   // terminal) would show nothing of the screens while keys still act.
   const char* cup = tigetstr(const_cast<char*>("cup"));
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1) || tigetflag(const_cast<char*>("gn")) > 0 ||
-      tigetflag(const_cast<char*>("hc")) > 0) {
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1) ||
+      tigetflag(const_cast<char*>("gn")) > 0 || tigetflag(const_cast<char*>("hc")) > 0) {
     const char* term = std::getenv("TERM");
     error = std::string("the terminal type \"") + (term ? term : "") + "\" cannot place the cursor";
     return nullptr;

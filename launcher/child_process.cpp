@@ -148,13 +148,27 @@ int WaitForChild(pid_t pid) {
 }
 
 // Writes the input and reads the output together, so that neither side
-// can block the other on a full pipe.
-void Exchange(int inputFd, std::string_view input, int outputFd,
-              const std::function<void(std::string_view)>& onOutput, std::string& captured) {
+// can block the other on a full pipe. The input is `input`, then what
+// `moreInput` hands out. Closes the input pipe (and sets `inputFd` to -1)
+// once it is written; when `moreInput` throws, it is left open.
+void Exchange(int& inputFd, std::string input, const std::function<bool(std::string&)>& moreInput,
+              int outputFd, const std::function<void(std::string_view)>& onOutput,
+              std::string& captured) {
   size_t written = 0;
   bool feeding = inputFd >= 0;
   bool reading = outputFd >= 0;
+  auto stopFeeding = [&] {
+    if (feeding) close(inputFd);
+    feeding = false;
+    inputFd = -1;
+  };
   while (feeding || reading) {
+    // The next piece of input once the last one is written.
+    while (feeding && written == input.size()) {
+      written = 0;
+      input.clear();
+      if (!moreInput || !moreInput(input)) stopFeeding();
+    }
     pollfd fds[2];
     int count = 0;
     int inputSlot = -1;
@@ -167,6 +181,7 @@ void Exchange(int inputFd, std::string_view input, int outputFd,
       outputSlot = count;
       fds[count++] = {outputFd, POLLIN, 0};
     }
+    if (count == 0) break;
     if (poll(fds, static_cast<nfds_t>(count), -1) < 0) {
       if (errno == EINTR) continue;
       break;
@@ -174,10 +189,7 @@ void Exchange(int inputFd, std::string_view input, int outputFd,
     if (inputSlot >= 0 && fds[inputSlot].revents != 0) {
       const ssize_t n = write(inputFd, input.data() + written, input.size() - written);
       if (n > 0) written += static_cast<size_t>(n);
-      if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) {
-        feeding = false;
-        close(inputFd);
-      }
+      if (n < 0 && errno != EINTR && errno != EAGAIN) stopFeeding();
     }
     if (outputSlot >= 0 && fds[outputSlot].revents != 0) {
       char buffer[4096];
@@ -191,7 +203,7 @@ void Exchange(int inputFd, std::string_view input, int outputFd,
       }
     }
   }
-  if (feeding) close(inputFd);
+  stopFeeding();
 }
 
 }  // namespace
@@ -287,8 +299,17 @@ ChildResult RunChild(const ChildRun& run, const std::function<void(std::string_v
   outputWrite.Close();
 
   // Exchange closes the input pipe when the input is written.
-  const int inputFd = inputWrite.Release();
-  Exchange(inputFd, run.input, outputRead.get(), onOutput, result.captured);
+  int inputFd = inputWrite.Release();
+  try {
+    Exchange(inputFd, run.input, run.moreInput, outputRead.get(), onOutput, result.captured);
+  } catch (...) {
+    // Abandoned while it was fed: the child is ended before its input is
+    // closed, so that it never takes what it had so far as the whole.
+    kill(pid, SIGKILL);
+    if (inputFd >= 0) close(inputFd);
+    WaitForChild(pid);
+    throw;
+  }
   result.exitStatus = WaitForChild(pid);
   return result;
 }

@@ -35,6 +35,12 @@ struct ChildRun {
   // (Inherited) or nothing (otherwise).
   bool giveInput = false;
   std::string input;
+  // When set (with `giveInput`), the input after `input`: each call puts the
+  // next piece into its argument and returns false when there is no more, so
+  // that a large input never has to be held whole. A piece may throw to
+  // abandon the run: the child is then ended before its input is closed,
+  // and the exception goes on to the caller.
+  std::function<bool(std::string&)> moreInput;
   ChildOutput output = ChildOutput::Inherited;
 };
 

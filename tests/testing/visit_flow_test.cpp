@@ -74,7 +74,7 @@ TEST_F(VisitFlow, FirstVisitGoesFromAnswerStyleToFilePromptAndEscThereToTheTesti
 TEST_F(VisitFlow, AfterEveryQuestionWasAskedEscAtTheNewFilePromptReachesTheTestingMenu) {
   Keys("1four\r21");
   Keys(std::string(16, '\r'));  // eight empty answers, each with its end-of-turn message
-  Keys("1\x1b\x1b");             // a new test, Esc at its prompt, Esc at the testing menu
+  Keys("1\x1b\x1b");            // a new test, Esc at its prompt, Esc at the testing menu
   const Visit visit = RunVisit(s);
   EXPECT_TRUE(visit.returned);
   EXPECT_EQ(s.state().answered, 0);
