@@ -1,8 +1,9 @@
 // The hint lines and the directory listing of word lists.
+#include "trainer/shell/directory_listing.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/session.h"
-#include "trainer/shell/directory_listing.h"
 
 namespace zel {
 namespace {
@@ -20,16 +21,17 @@ TEST(Listing, FiveListsFillFourCellsThenOneUnderTheHeading) {
   s.presenter.Press(CharKey(kEsc));
   EntryPoint to = EntryPoint::MainMenu;
   bool returned = false;
-  s.Run([&] {
-    ShowWordListDirectory(s.trainer);
-    returned = true;
-  }, &to);
+  s.Run(
+      [&] {
+        ShowWordListDirectory(s.trainer);
+        returned = true;
+      },
+      &to);
   EXPECT_TRUE(returned);
   const Screen& screen = s.screen();
   EXPECT_EQ(Row(screen, 2), "  Russian vocabulary files in this directory are:");
   EXPECT_EQ(Row(screen, 3), "");
-  EXPECT_EQ(Row(screen, 4),
-            "animals .rus      b       .rus      colours .rus      DAYS    .RUS");
+  EXPECT_EQ(Row(screen, 4), "animals .rus      b       .rus      colours .rus      DAYS    .RUS");
   EXPECT_EQ(Row(screen, 5), "eat     .rus");
   EXPECT_EQ(Row(screen, 6), "");  // the free-bytes line is blanked
   EXPECT_EQ(screen.TextAt(24, 28, 24), "Press <Esc> to continue.");
@@ -50,15 +52,18 @@ TEST(Listing, EmptyFolderFailsWithNoListsMessage) {
 
 TEST(ListingCell, NamesExtensionsAndFolders) {
   struct Case {
-    DirectoryEntry entry;
-    std::string cell;
+    const char* name;
+    bool isDirectory;
+    const char* cell;
   } cases[] = {
-      {{"verbs.rus", false}, "verbs   .rus      "},
-      {{"x.rus", true}, "x       .rus<DIR> "},
-      {{".rus", false}, "        .rus      "},
-      {{"longername.rus", false}, "longern~.rus      "},
+      {"verbs.rus", false, "verbs   .rus      "},
+      {"x.rus", true, "x       .rus<DIR> "},
+      {".rus", false, "        .rus      "},
+      {"longername.rus", false, "longern~.rus      "},
   };
-  for (const auto& c : cases) EXPECT_EQ(ListingCell(c.entry), c.cell) << c.entry.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ListingCell(DirectoryEntry{c.name, c.isDirectory}), c.cell) << c.name;
+  }
 }
 
 TEST(Hints, ShowBothLinesBlackOnCyan) {

@@ -31,7 +31,9 @@ void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
 
 class NamePrompt : public ::testing::TestWithParam<PromptCase> {
  protected:
-  std::optional<EntryPoint> Run(TrainerSession& s) { return RunFlow([&] { GetParam().flow(s.trainer); }); }
+  std::optional<EntryPoint> Run(TrainerSession& s) {
+    return RunFlow([&] { GetParam().flow(s.trainer); });
+  }
   // The cells where the name is typed.
   std::string NameCells(const Screen& screen, int length = 9) {
     return screen.TextAt(10, GetParam().inputColumn, length);
@@ -121,7 +123,8 @@ TEST_P(NamePrompt, F1WithoutListsEndsAtTheFileManagementMenu) {
 }
 
 TEST_P(NamePrompt, EscAndOtherControlKeysLeave) {
-  for (const Key& key : {CharKey(kEsc), CharKey(kTab), ExtendedKey(kScanUp), ExtendedKey(kScanF10)}) {
+  for (const Key& key :
+       {CharKey(kEsc), CharKey(kTab), ExtendedKey(kScanUp), ExtendedKey(kScanF10)}) {
     TrainerSession s;
     s.presenter.Type("ab");
     s.presenter.Press(key);
@@ -146,12 +149,14 @@ TEST(NamePrompt, EmptyNameIsTakenAsDotRus) {
 }
 
 TEST(NamePrompt, SetsTheListModeOfItsFlow) {
-  const std::pair<void (*)(Trainer&), ListMode> cases[] = {
-      {MakeNewList, ListMode::MakingNew}, {EditList, ListMode::Editing}, {AddToList, ListMode::Adding}};
+  const std::pair<void (*)(Trainer&), ListMode> cases[] = {{MakeNewList, ListMode::MakingNew},
+                                                           {EditList, ListMode::Editing},
+                                                           {AddToList, ListMode::Adding}};
   for (const auto& [flow, mode] : cases) {
     TrainerSession s;
     s.trainer.listMode = mode == ListMode::Adding ? ListMode::Editing : ListMode::Adding;
-    RunFlow([&] { flow(s.trainer); });
+    // Captured by name: clang 14 cannot capture a structured binding.
+    RunFlow([&, run = flow] { run(s.trainer); });
     EXPECT_EQ(s.trainer.listMode, mode);
   }
 }
