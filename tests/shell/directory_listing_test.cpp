@@ -1,9 +1,8 @@
 // The hint lines and the directory listing of word lists.
-#include "trainer/shell/directory_listing.h"
-
 #include <gtest/gtest.h>
 
 #include "tests/support/session.h"
+#include "trainer/shell/directory_listing.h"
 
 namespace zel {
 namespace {
@@ -21,17 +20,16 @@ TEST(Listing, FiveListsFillFourCellsThenOneUnderTheHeading) {
   s.presenter.Press(CharKey(kEsc));
   EntryPoint to = EntryPoint::MainMenu;
   bool returned = false;
-  s.Run(
-      [&] {
-        ShowWordListDirectory(s.trainer);
-        returned = true;
-      },
-      &to);
+  s.Run([&] {
+    ShowWordListDirectory(s.trainer);
+    returned = true;
+  }, &to);
   EXPECT_TRUE(returned);
   const Screen& screen = s.screen();
   EXPECT_EQ(Row(screen, 2), "  Russian vocabulary files in this directory are:");
   EXPECT_EQ(Row(screen, 3), "");
-  EXPECT_EQ(Row(screen, 4), "animals .rus      b       .rus      colours .rus      DAYS    .RUS");
+  EXPECT_EQ(Row(screen, 4),
+            "animals .rus      b       .rus      colours .rus      DAYS    .RUS");
   EXPECT_EQ(Row(screen, 5), "eat     .rus");
   EXPECT_EQ(Row(screen, 6), "");  // the free-bytes line is blanked
   EXPECT_EQ(screen.TextAt(24, 28, 24), "Press <Esc> to continue.");
@@ -51,6 +49,8 @@ TEST(Listing, EmptyFolderFailsWithNoListsMessage) {
 }
 
 TEST(ListingCell, NamesExtensionsAndFolders) {
+  // Plain fields: GCC 12 at -O3 takes a std::string inside a nested
+  // aggregate of an array for uninitialized.
   struct Case {
     const char* name;
     bool isDirectory;

@@ -31,9 +31,7 @@ void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
 
 class NamePrompt : public ::testing::TestWithParam<PromptCase> {
  protected:
-  std::optional<EntryPoint> Run(TrainerSession& s) {
-    return RunFlow([&] { GetParam().flow(s.trainer); });
-  }
+  std::optional<EntryPoint> Run(TrainerSession& s) { return RunFlow([&] { GetParam().flow(s.trainer); }); }
   // The cells where the name is typed.
   std::string NameCells(const Screen& screen, int length = 9) {
     return screen.TextAt(10, GetParam().inputColumn, length);
@@ -123,8 +121,7 @@ TEST_P(NamePrompt, F1WithoutListsEndsAtTheFileManagementMenu) {
 }
 
 TEST_P(NamePrompt, EscAndOtherControlKeysLeave) {
-  for (const Key& key :
-       {CharKey(kEsc), CharKey(kTab), ExtendedKey(kScanUp), ExtendedKey(kScanF10)}) {
+  for (const Key& key : {CharKey(kEsc), CharKey(kTab), ExtendedKey(kScanUp), ExtendedKey(kScanF10)}) {
     TrainerSession s;
     s.presenter.Type("ab");
     s.presenter.Press(key);
@@ -149,9 +146,8 @@ TEST(NamePrompt, EmptyNameIsTakenAsDotRus) {
 }
 
 TEST(NamePrompt, SetsTheListModeOfItsFlow) {
-  const std::pair<void (*)(Trainer&), ListMode> cases[] = {{MakeNewList, ListMode::MakingNew},
-                                                           {EditList, ListMode::Editing},
-                                                           {AddToList, ListMode::Adding}};
+  const std::pair<void (*)(Trainer&), ListMode> cases[] = {
+      {MakeNewList, ListMode::MakingNew}, {EditList, ListMode::Editing}, {AddToList, ListMode::Adding}};
   for (const auto& [flow, mode] : cases) {
     TrainerSession s;
     s.trainer.listMode = mode == ListMode::Adding ? ListMode::Editing : ListMode::Adding;
