@@ -174,7 +174,10 @@ class Files {
   FileId nextId_ = 1;
 };
 
-// Where the files that ship with the programs are installed.
+// Where the files that ship with the programs are found, in order.
 std::vector<std::string> DataDirectories();
+// The file that a build writes beside the programs it makes, naming the
+// source tree's data folder (one line, an absolute path).
+inline constexpr const char* kBuildDataMarker = "zelvora-build-data";
 
 }  // namespace zel
