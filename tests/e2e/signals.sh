@@ -36,8 +36,10 @@ start() {
 cd "$case_dir/lists"
 stty -g >"$case_dir/stty.before"
 PATH="$bin:\$PATH" TERM=xterm-256color "$bin/$program"
-echo "status=\$?" >"$case_dir/status"
+status=\$?
+# The settings first: the test reads them as soon as the status is there.
 stty -g >"$case_dir/stty.after"
+echo "status=\$status" >"$case_dir/status"
 exec sleep 600
 EOF
   socket="$work/tmux-$case_name"
