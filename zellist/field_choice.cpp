@@ -127,10 +127,14 @@ FieldChoice ChooseFields(const FieldsOption& fields, const std::vector<std::stri
     problem = "no field holds Cyrillic letters";
     return {};
   }
-  for (size_t i = 0; i < contents.text.size(); ++i) {
-    if (static_cast<int>(i) != choice.russian && contents.text[i]) {
-      choice.english = static_cast<int>(i);
-      break;
+  // A field with Cyrillic letters of its own (notes, examples) is English
+  // only when no other field holds text.
+  for (bool withoutCyrillic : {true, false}) {
+    for (size_t i = 0; i < contents.text.size() && choice.english < 0; ++i) {
+      if (static_cast<int>(i) != choice.russian && contents.text[i] &&
+          !(withoutCyrillic && contents.cyrillic[i])) {
+        choice.english = static_cast<int>(i);
+      }
     }
   }
   if (choice.english < 0) {

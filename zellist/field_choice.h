@@ -32,7 +32,8 @@ struct FieldContents {
 
 // The fields named by --fields among `names` (a number needs no name), or
 // by default the first field that holds Cyrillic letters as the Russian one
-// and the first other field that holds text as the English one. `problem`
+// and the first other field that holds text (without Cyrillic letters, if
+// there is such a field) as the English one. `problem`
 // says why no choice could be made.
 FieldChoice ChooseFields(const FieldsOption& fields, const std::vector<std::string>& names,
                          const FieldContents& contents, std::string& problem);

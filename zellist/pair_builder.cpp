@@ -62,6 +62,9 @@ std::string PairBuilder::ShownText(std::string_view row) {
     const char32_t c = one[0];
     if (c == U'\t') {
       out += "\\t";
+    } else if (c == U'"' || c == U'\\') {
+      out += '\\';
+      out += static_cast<char>(c);
     } else if (c < 0x20 || c == 0x7F || c == 0x1F) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(c));
@@ -101,7 +104,7 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string english
     if (refused != 0) {
       Refuse(number, shown,
              std::string("the ") + (column == Column::English ? "English" : "Russian") +
-                 " expression holds " + NamedCharacter(refused) + ", a " + TypographyName(refused) +
+                 " expression holds " + NamedCharacter(refused) + ", " + TypographyName(refused) +
                  " (--strict keeps it from being changed)");
       return;
     }

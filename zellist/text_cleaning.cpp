@@ -318,7 +318,8 @@ char32_t FixTypography(std::u32string& text, Column column, bool strict, ChangeC
 std::string TypographyName(char32_t c) {
   Typography typography = TypographyOf(c, Column::Russian, true);
   if (typography.fix == Fix::None) typography = TypographyOf(c, Column::English, true);
-  return kChangeWords[static_cast<int>(typography.change)].singular;
+  const std::string name = kChangeWords[static_cast<int>(typography.change)].singular;
+  return (name.front() == 'e' || name.front() == 'i' ? "an " : "a ") + name;
 }
 
 }  // namespace zel::zellist

@@ -52,7 +52,8 @@ enum class Column { English, Russian };
 // character that would be is returned instead (0 when there is none).
 char32_t FixTypography(std::u32string& text, Column column, bool strict, ChangeCounts& changes);
 
-// What FixTypography would do with `c`, for a refusal under --strict.
+// What `c` is to FixTypography ("a dash", "an ellipsis"), for a refusal
+// under --strict.
 std::string TypographyName(char32_t c);
 
 }  // namespace zel::zellist
