@@ -1,16 +1,19 @@
-// Writing one entry of a word list in the trainer's arrangement.
+// Writing entries of a word list in the trainer's arrangement: each field
+// spelled so that it reads back as written, each followed by a comma.
 #include "wordfile/entry_writer.h"
 
 #include <string>
+
+#include "wordfile/field_writer.h"
 
 namespace zel {
 
 namespace {
 
 void AppendEntry(std::string& bytes, std::string_view english, std::string_view russian) {
-  bytes.append(english);
+  AppendField(bytes, english);
   bytes.push_back(',');
-  bytes.append(russian);
+  AppendField(bytes, russian);
   bytes.push_back(',');
 }
 
@@ -20,7 +23,7 @@ void WriteEntry(Files& files, FileId file, std::string_view english, std::string
   // One write for the whole entry: the file layer then either has all of it
   // on the disk or cuts the file back, so no half entry is ever left.
   std::string bytes;
-  bytes.reserve(english.size() + russian.size() + 2);
+  bytes.reserve(english.size() + russian.size() + 6);
   AppendEntry(bytes, english, russian);
   files.Write(file, bytes);
 }

@@ -1,5 +1,7 @@
 // Writing entries of a word list: English, comma, Russian, comma, each
 // write in one piece and forced to the disk (a failure leaves no half entry).
+// Each expression is spelled by AppendField, so an entry the reader gave
+// reads back the same.
 #pragma once
 
 #include <string_view>

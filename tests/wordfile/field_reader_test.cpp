@@ -7,6 +7,7 @@
 #include "tests/support/session.h"
 #include "wordfile/entry_writer.h"
 #include "wordfile/field_reader.h"
+#include "wordfile/field_writer.h"
 
 namespace zel {
 namespace {
@@ -191,8 +192,10 @@ TEST(WriteEntry, EveryWrittenListReadsBackEntryForEntry) {
       // and digits, all below 176.
       WordEntry entry{RandomExpression(random, 32, 255), RandomExpression(random, 32, 175)};
       WriteEntry(files, file, entry.english, entry.russian);
-      // Blanks at either end are the one thing the reader does not keep.
-      written.push_back({TrimBlanks(entry.english), TrimBlanks(entry.russian)});
+      // Blanks at an end are kept, through the quoted form, unless the
+      // expression holds a double quote as well.
+      auto kept = [](const std::string& e) { return FieldReadsBack(e) ? e : TrimBlanks(e); };
+      written.push_back({kept(entry.english), kept(entry.russian)});
     }
     files.CloseAll();
     const Entries read = ReadAllEntries(dir.Read("list.rus"));

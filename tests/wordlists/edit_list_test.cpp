@@ -92,6 +92,21 @@ TEST(EditList, WalksWriteTheListAgain) {
   EXPECT_EQ(enter.Run(), EntryPoint::FileManagementMenu);
 }
 
+TEST(EditList, KeptEntriesReadBackAsTheyWereRead) {
+  // Quoted fields with commas and line ends, blanks the quotes keep, and a
+  // converter's line end: K on every entry or F on the first gives a list of
+  // the same entries, quoted where it must be.
+  const std::string bytes = "\"x, y\",z,\" a \",\"b\r\nc\"\r\nsay \"hi\",w\r\n";
+  const std::string written = "\"x, y\",z,\" a \",\"b\r\nc\",say \"hi\",w,";
+  for (const char* keys : {"F", "KKK"}) {
+    SCOPED_TRACE(keys);
+    EditSession s(bytes);
+    s.presenter.Type(keys);
+    EXPECT_FALSE(s.Run());
+    EXPECT_EQ(s.List(), written);
+  }
+}
+
 TEST(EditList, EscLeavesTheFileByteForByte) {
   // The converter's arrangement, which a rewrite would change.
   const std::string bytes = "a, b ,c,d,e,f,g,h,i,j\r\n";
