@@ -29,6 +29,13 @@ std::string WithoutSuffix(std::string_view name) {
   return std::string(EndsWithSuffix(name) ? name.substr(0, name.size() - kSuffix.size()) : name);
 }
 
+// The letters' glyph template shares the lists' extension but is none.
+bool IsGlyphTemplate(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  return lower == "blank1.rus";
+}
+
 // Reads one list; false when it is damaged.
 bool ReadList(Files& files, const std::string& name, WordList& list) {
   const FileId file = files.OpenForReading(name + std::string(kSuffix));
@@ -68,7 +75,9 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
   if (names.empty()) {
     try {
       for (const DirectoryEntry& entry : t.files.List(kSuffix).entries) {
-        if (!entry.isDirectory) wanted.push_back(WithoutSuffix(entry.name));
+        if (!entry.isDirectory && !IsGlyphTemplate(entry.name)) {
+          wanted.push_back(WithoutSuffix(entry.name));
+        }
       }
     } catch (const ListUnreadable&) {
       // No list in the folder: nothing to review.

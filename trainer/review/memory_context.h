@@ -22,7 +22,8 @@ struct MemoryContext {
 void RecordAnswers(Trainer& t, HistoryRecorder& recorder);
 
 // The lists a review or progress screen covers: the named ones (with or
-// without ".rus"), or every list in the folder. A named list that does not
+// without ".rus"), or every list in the folder (but the letters' template
+// blank1.rus). A named list that does not
 // exist ends the program with the reason; a list that cannot be read or is
 // damaged is left out with a notice.
 std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string>& names,
