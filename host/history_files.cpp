@@ -83,7 +83,8 @@ HistoryRead PosixHistoryStorage::Read(const std::function<void(std::string_view)
 }
 
 bool PosixHistoryStorage::Append(std::string_view line, std::string_view header) {
-  const int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  // Read access too, to see whether the file ends inside a line.
+  const int fd = open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
