@@ -60,6 +60,21 @@ struct Files::OpenFile {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The browser build's C library has no renameat2 and its file system no
+// links. Only one program works in the browser's lists folder at a time, so
+// checking the target before renaming cannot race another writer.
+constexpr unsigned RENAME_NOREPLACE = 1;
+int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned) {
+  struct stat existing;
+  if (fstatat(toFd, to, &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return renameat(fromFd, from, toFd, to);
+}
+#endif
+
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
