@@ -8,11 +8,14 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "host/browser_presenter.h"
 #include "host/files.h"
@@ -20,6 +23,7 @@
 #include "screen/cp437.h"
 #include "screen/program_end.h"
 #include "trainer/shell/trainer.h"
+#include "trainer/testing/testing_state.h"
 #include "zellist/zellist.h"
 
 EM_JS(void, zel_page_ended, (int status, const char* reason), {
@@ -79,7 +83,14 @@ EMSCRIPTEN_KEEPALIVE char* zel_import_text(const char* textPath, const char* lis
 
 }  // extern "C"
 
-int main() {
+// The page's address may fix the seed of the test's question draw
+// (index.html?seed=N, passed on as "--seed N"), so that the same keys draw
+// the same questions every time, as screen_picture --seed does natively.
+int main(int argc, char** argv) {
+  std::optional<uint32_t> seed;
+  if (argc == 3 && std::string_view(argv[1]) == "--seed") {
+    seed = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
+  }
   int status = 0;
   std::string reason;
   try {
@@ -88,6 +99,7 @@ int main() {
     zel::Files files;
     files.SetDataDirectories({kShippedFolder});
     zel::Trainer trainer(console, files);
+    trainer.testing->fixedSeed = seed;
     zel::RunTrainer(trainer);
   } catch (const zel::ProgramEnd& end) {
     status = end.status;

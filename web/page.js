@@ -236,6 +236,10 @@
     FS.writeFile(LISTS + '/' + SAMPLES_MARK, 'The sample lists were copied here.\n');
   }
 
+  // index.html?seed=N fixes the draw of the test's questions.
+  const seed = new URLSearchParams(location.search).get('seed');
+  if (seed !== null && /^[0-9]{1,9}$/.test(seed)) Module.arguments = ['--seed', seed];
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     addRunDependency('zelvora-lists');
