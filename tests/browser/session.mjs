@@ -318,6 +318,18 @@ const blinkWakes = await (async () => {
 check(blinkWakes >= 3 && blinkWakes <= 8, 'a prompt wakes only for the blink of its cursor',
       blinkWakes + ' wakes in 1.5 s');
 
+// The page also works opened straight from the disk.
+{
+  const local = await browser.newPage();
+  await local.goto('file://' + path.join(siteDir, 'index.html'));
+  const drawn = await local.waitForFunction(() => window.Module && Module.zelvoraPage &&
+                                            Module.zelvoraPage.firstDrawAt !== null,
+                                            { timeout: 20000 }).then(() => true, () => false);
+  check(drawn && await differingPixels(local, reference('')) === 0,
+        'opened from the disk, the page shows the title screen');
+  await local.close();
+}
+
 // Samples come only into a folder that never had them, never over a list.
 const syncPage = (page) => page.evaluate(() => Module.zelvoraStore.sync());
 await tab.page.evaluate(() => FS.unlink('/lists/verbs.rus'));
