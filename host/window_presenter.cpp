@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "host/presenter_factory.h"
 #include "host/signals.h"
 #include "host/window_frame.h"
+#include "host/window_identity.h"
 #include "host/window_keys.h"
 #include "screen/program_end.h"
 #include "screen/render.h"
@@ -268,6 +270,11 @@ std::unique_ptr<Presenter> MakeWindowPresenter(std::string_view title, std::stri
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The class the desktop entry names; replaced, since a trainer started
+  // from the launcher inherits the launcher's environment.
+  const std::string windowClass = WindowClassName(title);
+  setenv("SDL_VIDEO_X11_WMCLASS", windowClass.c_str(), 1);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass.c_str(), 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
@@ -306,6 +313,13 @@ std::unique_ptr<Presenter> MakeWindowPresenter(std::string_view title, std::stri
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, kFrameWidthPx, kFrameHeightPx);
+  WindowIcon icon = SuiteWindowIcon();
+  if (SDL_Surface* iconSurface = SDL_CreateRGBSurfaceWithFormatFrom(
+          icon.argb.data(), icon.sizePx, icon.sizePx, 32, icon.sizePx * 4,
+          SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(window, iconSurface);
+    SDL_FreeSurface(iconSurface);
+  }
   SDL_StartTextInput();
   return std::make_unique<WindowPresenter>(window);
 }
