@@ -17,8 +17,11 @@ long SingleCharacter(std::string_view text) {
   if (text.empty()) return -1;
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(0);
-  const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                          : (lead >> 3) == 0x1E ? 4 : 0;
+  const size_t length = lead < 0x80           ? 1
+                        : (lead >> 5) == 0x6  ? 2
+                        : (lead >> 4) == 0xE  ? 3
+                        : (lead >> 3) == 0x1E ? 4
+                                              : 0;
   if (length == 0 || text.size() != length) return -1;
   long c = length == 1 ? lead : lead & (0x7F >> length);
   for (size_t i = 1; i < length; ++i) {
@@ -32,9 +35,9 @@ long SingleCharacter(std::string_view text) {
 
 Key NamedKey(std::string_view name, bool ctrl) {
   static const std::pair<std::string_view, unsigned char> kScanCodes[] = {
-      {"Home", kScanHome},         {"ArrowUp", kScanUp},   {"PageUp", kScanPageUp},
-      {"ArrowLeft", kScanLeft},    {"ArrowRight", kScanRight}, {"End", kScanEnd},
-      {"ArrowDown", kScanDown},    {"PageDown", kScanPageDown}, {"Insert", kScanInsert},
+      {"Home", kScanHome},      {"ArrowUp", kScanUp},        {"PageUp", kScanPageUp},
+      {"ArrowLeft", kScanLeft}, {"ArrowRight", kScanRight},  {"End", kScanEnd},
+      {"ArrowDown", kScanDown}, {"PageDown", kScanPageDown}, {"Insert", kScanInsert},
       {"Delete", kScanDelete},
   };
   if (name == "Enter") return CharKey(kEnter);
@@ -42,7 +45,8 @@ Key NamedKey(std::string_view name, bool ctrl) {
   if (name == "Backspace") return CharKey(ctrl ? kCtrlBackspace : kBackspace);
   if (name == "Tab") return CharKey(kTab);
   for (int n = 1; n <= 10; ++n) {
-    if (name == "F" + std::to_string(n)) return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
+    if (name == "F" + std::to_string(n))
+      return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
   }
   for (const auto& [keyName, scan] : kScanCodes) {
     if (name == keyName) return ExtendedKey(scan);
@@ -55,11 +59,13 @@ BrowserKeyPress Deliver(Key key) { return {BrowserCommand::Key, std::move(key)};
 }  // namespace
 
 BrowserKeyPress TranslateBrowserKey(std::string_view key, BrowserModifiers modifiers) {
-  if (key == "F11" || (modifiers.alt && key == "Enter")) return {BrowserCommand::ToggleFullScreen, {}};
+  if (key == "F11" || (modifiers.alt && key == "Enter"))
+    return {BrowserCommand::ToggleFullScreen, {}};
   const long c = SingleCharacter(key);
   const bool shortcut = modifiers.meta || (modifiers.ctrl && !modifiers.alt);
   if (c >= 0) {
-    if (modifiers.ctrl && !modifiers.alt && (c == 'c' || c == 'C')) return {BrowserCommand::EndProgram, {}};
+    if (modifiers.ctrl && !modifiers.alt && (c == 'c' || c == 'C'))
+      return {BrowserCommand::EndProgram, {}};
     if (shortcut) return {};
     const int byte = UnicodeToCp437(static_cast<char32_t>(c));
     if (byte >= 32 && byte != 127) return Deliver(CharKey(static_cast<char>(byte)));

@@ -26,9 +26,8 @@
 #include "trainer/testing/testing_state.h"
 #include "zellist/zellist.h"
 
-EM_JS(void, zel_page_ended, (int status, const char* reason), {
-  Module.zelvoraPage.ended(status, UTF8ToString(reason));
-});
+EM_JS(void, zel_page_ended, (int status, const char* reason),
+      { Module.zelvoraPage.ended(status, UTF8ToString(reason)); });
 
 namespace {
 

@@ -17,14 +17,12 @@
 
 // Shows a 640 x 480 frame of RGBA bytes, of which the rows from `top` to
 // `bottom` changed.
-EM_JS(void, zel_page_draw, (const uint8_t* rgba, int top, int bottom), {
-  Module.zelvoraPage.draw(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), top, bottom);
-});
+EM_JS(void, zel_page_draw, (const uint8_t* rgba, int top, int bottom),
+      { Module.zelvoraPage.draw(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), top, bottom); });
 
 // Resolves when a key is queued, or after `timeoutMs` (never when negative).
-EM_ASYNC_JS(void, zel_page_wait, (int timeoutMs), {
-  await Module.zelvoraPage.waitForKey(timeoutMs);
-});
+EM_ASYNC_JS(void, zel_page_wait, (int timeoutMs),
+            { await Module.zelvoraPage.waitForKey(timeoutMs); });
 
 // The oldest queued keydown: its key value into `buffer` as UTF-8, and the
 // modifiers as bits (1 Ctrl, 2 Alt, 4 the system key); -1 when none waits.

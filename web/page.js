@@ -240,13 +240,37 @@
   const seed = new URLSearchParams(location.search).get('seed');
   if (seed !== null && /^[0-9]{1,9}$/.test(seed)) Module.arguments = ['--seed', seed];
 
+  // Each page keeps a copy of the folder in memory and stores the whole of
+  // it, so a second page of Zelvora in this browser would store its copy
+  // over the first one's lists. It waits until the first page is closed.
+  function holdTheLists(start) {
+    if (!navigator.locks) {
+      start();
+      return;
+    }
+    const forever = () => new Promise(() => {});
+    navigator.locks.request('zelvora-lists', { ifAvailable: true }, (lock) => {
+      if (lock) {
+        start();
+        return forever();
+      }
+      $('elsewhere').hidden = false;
+      navigator.locks.request('zelvora-lists', () => {
+        $('elsewhere').hidden = true;
+        start();
+        return forever();
+      });
+      return undefined;
+    });
+  }
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     addRunDependency('zelvora-lists');
     FS.mkdir(LISTS);
     FS.mount(IDBFS, {}, LISTS);
     FS.mkdirTree(SCRATCH);
-    FS.syncfs(true, (error) => {
+    holdTheLists(() => FS.syncfs(true, (error) => {
       if (error) unavailable = error;
       copySamplesOnFirstUse();
       FS.chdir(LISTS);
@@ -255,7 +279,7 @@
         removeRunDependency('zelvora-lists');
       };
       store.sync().then(started, started);
-    });
+    }));
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then((granted) => {
         persistence = granted ? 'granted' : 'not granted';

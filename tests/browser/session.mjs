@@ -310,6 +310,25 @@ browser = await launch();
 tab = await open(browser);
 check(same(await readList(tab.page, 'mydom.rus'), bytesOf(madeList)),
       'the list survives a restart of the browser');
+// A second page of Zelvora waits until the first one is closed, so that it
+// never stores its copy of the folder over the first one's.
+{
+  const second = await browser.newPage();
+  await second.goto(origin + '/index.html?seed=' + SEED);
+  await sleep(1000);
+  const waiting = await second.evaluate(() => !document.getElementById('elsewhere').hidden &&
+                                        Module.zelvoraPage.firstDrawAt === null);
+  check(waiting, 'a second page waits while the first is open');
+  await tab.page.close();
+  const started = await second.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null,
+                                               { timeout: 10000 }).then(() => true, () => false);
+  check(started && await second.$eval('#elsewhere', (e) => e.hidden),
+        'the second page starts once the first is closed');
+  const cdp = await second.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  tab = { page: second, cdp };
+  await second.focus('#keys');
+}
 const blinkWakes = await (async () => {
   await send(tab, '{Enter}21');
   await differingPixels(tab.page, reference('{Enter}21'));

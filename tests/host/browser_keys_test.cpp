@@ -9,10 +9,14 @@ namespace {
 
 BrowserCommand AsBrowserCommand(WindowCommand command) {
   switch (command) {
-    case WindowCommand::Key: return BrowserCommand::Key;
-    case WindowCommand::EndProgram: return BrowserCommand::EndProgram;
-    case WindowCommand::ToggleFullScreen: return BrowserCommand::ToggleFullScreen;
-    case WindowCommand::None: break;
+    case WindowCommand::Key:
+      return BrowserCommand::Key;
+    case WindowCommand::EndProgram:
+      return BrowserCommand::EndProgram;
+    case WindowCommand::ToggleFullScreen:
+      return BrowserCommand::ToggleFullScreen;
+    case WindowCommand::None:
+      break;
   }
   return BrowserCommand::None;
 }
@@ -27,17 +31,28 @@ TEST(BrowserKeys, NamedKeysAsTheWindowGivesThem) {
   };
   const BrowserModifiers none, ctrl{true, false, false}, alt{false, true, false};
   const Case cases[] = {
-      {"Enter", none, SDLK_RETURN, 0},         {"Escape", none, SDLK_ESCAPE, 0},
-      {"Backspace", none, SDLK_BACKSPACE, 0},  {"Backspace", ctrl, SDLK_BACKSPACE, KMOD_LCTRL},
-      {"Tab", none, SDLK_TAB, 0},              {"F1", none, SDLK_F1, 0},
-      {"F5", none, SDLK_F5, 0},                {"F10", none, SDLK_F10, 0},
-      {"Home", none, SDLK_HOME, 0},            {"ArrowUp", none, SDLK_UP, 0},
-      {"PageUp", none, SDLK_PAGEUP, 0},        {"ArrowLeft", none, SDLK_LEFT, 0},
-      {"ArrowRight", none, SDLK_RIGHT, 0},     {"End", none, SDLK_END, 0},
-      {"ArrowDown", none, SDLK_DOWN, 0},       {"PageDown", none, SDLK_PAGEDOWN, 0},
-      {"Insert", none, SDLK_INSERT, 0},        {"Delete", none, SDLK_DELETE, 0},
-      {"F12", none, SDLK_F12, 0},              {"F11", none, SDLK_F11, 0},
-      {"Enter", alt, SDLK_RETURN, KMOD_LALT},  {"c", ctrl, SDLK_c, KMOD_LCTRL},
+      {"Enter", none, SDLK_RETURN, 0},
+      {"Escape", none, SDLK_ESCAPE, 0},
+      {"Backspace", none, SDLK_BACKSPACE, 0},
+      {"Backspace", ctrl, SDLK_BACKSPACE, KMOD_LCTRL},
+      {"Tab", none, SDLK_TAB, 0},
+      {"F1", none, SDLK_F1, 0},
+      {"F5", none, SDLK_F5, 0},
+      {"F10", none, SDLK_F10, 0},
+      {"Home", none, SDLK_HOME, 0},
+      {"ArrowUp", none, SDLK_UP, 0},
+      {"PageUp", none, SDLK_PAGEUP, 0},
+      {"ArrowLeft", none, SDLK_LEFT, 0},
+      {"ArrowRight", none, SDLK_RIGHT, 0},
+      {"End", none, SDLK_END, 0},
+      {"ArrowDown", none, SDLK_DOWN, 0},
+      {"PageDown", none, SDLK_PAGEDOWN, 0},
+      {"Insert", none, SDLK_INSERT, 0},
+      {"Delete", none, SDLK_DELETE, 0},
+      {"F12", none, SDLK_F12, 0},
+      {"F11", none, SDLK_F11, 0},
+      {"Enter", alt, SDLK_RETURN, KMOD_LALT},
+      {"c", ctrl, SDLK_c, KMOD_LCTRL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.domKey));
