@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/file_lock.h"
+
 namespace zel {
 
 // Failure codes, as the programs' handlers know them.
@@ -100,6 +102,11 @@ class Files {
     dataDirectories_ = std::move(directories);
     dataDirectoriesSet_ = true;
   }
+
+  // Takes the advisory lock on the existing file `name` for as long as the
+  // lock lives (host/file_lock.cpp). Not held when another program holds
+  // it; a file that does not exist fails as opening it for reading does.
+  FileLock LockForWriting(std::string_view name);
 
   void Close(FileId file);
   void CloseAll();
