@@ -124,6 +124,14 @@ bool NamesOtherThanFile(int directoryFd, const char* name) {
   return fstatat(directoryFd, name, &st, 0) == 0 && !S_ISREG(st.st_mode);
 }
 
+// Whether the directory open as `fd` is the top of a file system of its own
+// (a disk mounted there).
+bool IsMountTop(int fd) {
+  struct stat here, parent;
+  return fstat(fd, &here) == 0 && fstatat(fd, "..", &parent, 0) == 0 &&
+         here.st_dev != parent.st_dev;
+}
+
 // Opens `name` emptied, for writing. A name that is a link to a file
 // elsewhere (a symbolic link, or one of several names of a file) is not
 // emptied, since that would empty the other file: the name gets a new empty
@@ -208,7 +216,10 @@ Files::Files(std::string directory) : directory_(std::move(directory)) {
   } else if (getcwd(path, sizeof path)) {
     absoluteDirectory_ = std::string(path) + "/" + directory_;
   }
-  if (directoryFd_ >= 0) RemoveAbandonedTemporaryFiles(directoryFd_);
+  if (directoryFd_ >= 0) {
+    mountTop_ = IsMountTop(directoryFd_);
+    RemoveAbandonedTemporaryFiles(directoryFd_);
+  }
 }
 
 Files::~Files() {
@@ -238,6 +249,12 @@ bool Files::Reattach() {
   if (!open_.empty() || absoluteDirectory_.empty()) return false;
   const int fd = open(absoluteDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
+  // Where a disk was mounted, the bare folder under it is no disk: the
+  // drive stays not ready until a disk is mounted there again.
+  if (mountTop_ && !IsMountTop(fd)) {
+    close(fd);
+    return false;
+  }
   if (directoryFd_ >= 0) close(directoryFd_);
   directoryFd_ = fd;
   // The program's current folder is this folder: it follows, so that
