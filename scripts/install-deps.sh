@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   console-setup-linux
   tmux xvfb xdotool x11-apps imagemagick strace python3 valgrind
+  dosfstools mtools fuse3 fusefat exfat-fuse exfatprogs
 )
 
 missing=()
