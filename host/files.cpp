@@ -154,9 +154,9 @@ int OpenEmptied(int directoryFd, const char* name) {
     errno = error;
     return -1;
   }
-  // Some FUSE file systems (fusefat) give a handle through which a file was
-  // emptied its old length back at the next write: the emptied file is
-  // opened afresh.
+  // On some FUSE file systems (fusefat) a write through the handle that
+  // emptied a file brings its old length back: the emptied file is opened
+  // afresh.
   close(fd);
   fd = OpenRegularFile(directoryFd, name, O_WRONLY | O_NOFOLLOW);
   struct stat reopened;
@@ -172,7 +172,7 @@ int OpenEmptied(int directoryFd, const char* name) {
 // made in the folder itself, never at the end of a dangling link. There is
 // no O_APPEND: FAT through FUSE refuses every write through a handle opened
 // with it, and Write puts each entry at the end of the file as it is then.
-// Open for reading too where the file allows it, for WriteAtEnd.
+// The file is opened for reading too where it allows that (see WriteAtEnd).
 int OpenForAppendingAt(int directoryFd, const char* name) {
   int fd = OpenRegularFile(directoryFd, name, O_RDWR);
   if (fd < 0 && errno == EACCES) fd = OpenRegularFile(directoryFd, name, O_WRONLY);

@@ -170,7 +170,9 @@ FatMount::FatMount(FatKind kind, const std::vector<std::pair<std::string, std::s
     mounted_ = driver_ > 0;
   } else {
     how_ = "exfat-fuse";
-    mounted_ = Run("mount.exfat-fuse '" + loopDevice_ + "' '" + mountPoint_ + "'");
+    // -d keeps the driver in the foreground (its debug output is dropped).
+    driver_ = StartDriver({"mount.exfat-fuse", "-d", loopDevice_, mountPoint_}, mountPoint_);
+    mounted_ = driver_ > 0;
   }
   if (!mounted_) skipReason_ = "cannot mount the image through " + how_;
 }
