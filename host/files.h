@@ -173,6 +173,7 @@ class Files {
   std::string directory_;
   std::string absoluteDirectory_;  // resolved once, to tell a drive gone
   int directoryFd_ = -1;
+  bool mountTop_ = false;  // the directory was the top of a mounted disk
   FailureHandler handler_;
   FaultHook faultHook_;
   std::vector<std::string> dataDirectories_;

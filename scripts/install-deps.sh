@@ -10,6 +10,7 @@ packages=(
   console-setup-linux
   libzip-dev libsqlite3-dev libzstd-dev nlohmann-json3-dev libxml2-dev
   tmux xvfb xdotool x11-apps imagemagick strace python3 valgrind
+  dosfstools mtools fuse3 fusefat exfat-fuse exfatprogs
 )
 
 missing=()
