@@ -3,7 +3,9 @@
 # of the tree (dpkg-buildpackage writes beside the tree and into debian/),
 # checks it with lintian, and leaves the .deb, the build log and lintian's
 # report in OUT_DIR (default: build-package/).
-# Usage: scripts/package.sh [OUT_DIR]   (DEB_BUILD_OPTIONS is passed on)
+# The build must give no compiler warning. ZELVORA_JOBS limits the parallel
+# jobs (default: every processor); DEB_BUILD_OPTIONS is passed on.
+# Usage: scripts/package.sh [OUT_DIR]
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out_dir=$(mkdir -p "${1:-$source_dir/build-package}" && cd "${1:-$source_dir/build-package}" && pwd)
@@ -15,6 +17,7 @@ tree=$scratch/zelvora-$version
 mkdir -p "$tree"
 (cd "$source_dir" && git ls-files -co --exclude-standard -z | xargs -0 cp --parents -t "$tree")
 
+export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=${ZELVORA_JOBS:-$(nproc)}"
 start=$(date +%s)
 if ! (cd "$tree" && dpkg-buildpackage -us -uc -b) >"$out_dir/build.log" 2>&1; then
   tail -n 60 "$out_dir/build.log" >&2
@@ -22,6 +25,10 @@ if ! (cd "$tree" && dpkg-buildpackage -us -uc -b) >"$out_dir/build.log" 2>&1; th
   exit 1
 fi
 seconds=$(($(date +%s) - start))
+if grep -n 'warning:' "$out_dir/build.log" >&2; then
+  echo "package.sh: the package's build gives compiler warnings (above)" >&2
+  exit 1
+fi
 rm -f "$out_dir"/zelvora*.deb
 cp "$scratch"/zelvora*.deb "$scratch"/zelvora_*.changes "$scratch"/zelvora_*.buildinfo "$out_dir"/
 deb=$(ls "$out_dir"/zelvora_*.deb)

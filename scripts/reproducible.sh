@@ -3,9 +3,11 @@
 # both copies are built (Release, without tests) in folders of different
 # names, each is installed into a scratch folder, and every installed file
 # must be the same byte for byte. Extra arguments go to both configures
-# (for example -DCMAKE_CXX_COMPILER=clang++).
+# (for example -DCMAKE_CXX_COMPILER=clang++). ZELVORA_JOBS limits the
+# parallel jobs (default: every processor).
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${ZELVORA_JOBS:-$(nproc)}
 scratch=$(mktemp -d)
 trap 'rm -rf -- "$scratch"' EXIT
 
@@ -20,7 +22,7 @@ build() {
   shift 3
   cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVORA_TESTS=OFF \
     -DZELVORA_BENCHMARKS=OFF -DZELVORA_WERROR=ON "$@" >/dev/null
-  cmake --build "$build" >/dev/null
+  cmake --build "$build" -j"$jobs" >/dev/null
   DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 }
 build "$source_dir" "$scratch/build-one" "$scratch/root-one" "$@"
