@@ -37,9 +37,10 @@ std::string Utf8(std::u32string_view text) {
   return out;
 }
 
-std::vector<std::string> Names(const std::vector<std::u32string>& fields) {
+template <typename Fields>
+std::vector<std::string> Names(const Fields& fields) {
   std::vector<std::string> names;
-  for (const std::u32string& field : fields) {
+  for (std::u32string_view field : fields) {
     std::u32string_view name = field;
     while (!name.empty() && name.front() == U' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == U' ') name.remove_suffix(1);
@@ -69,8 +70,9 @@ class TextImport {
   bool Decided() const { return decided_; }
 
  private:
-  bool Row(int number, std::string_view text, const std::vector<std::u32string>& fields);
-  bool Decide(const std::vector<std::u32string>* next);
+  template <typename Fields>
+  bool Row(int number, std::string_view text, const Fields& fields);
+  bool Decide(const std::vector<std::u32string_view>* next);
   bool ChooseColumns();
 
   ImportOptions options_;
@@ -85,6 +87,7 @@ class TextImport {
   FieldChoice choice_;
   std::string problem_;
   std::u32string line_;
+  SplitLine split_;
   std::u32string headerName_, headerValue_;
 };
 
@@ -109,7 +112,7 @@ bool TextImport::ChooseColumns() {
   return choice_.Made();
 }
 
-bool TextImport::Decide(const std::vector<std::u32string>* next) {
+bool TextImport::Decide(const std::vector<std::u32string_view>* next) {
   decided_ = true;
   PendingRow first = std::move(*pending_);
   pending_.reset();
@@ -122,13 +125,15 @@ bool TextImport::Decide(const std::vector<std::u32string>* next) {
   if (!ChooseColumns()) return false;
   if (header) {
     if (builder_) builder_->HeaderRow(first.text);
-    firstRow_ = next ? *next : std::vector<std::u32string>{};
+    firstRow_.clear();
+    if (next) firstRow_.assign(next->begin(), next->end());
     return true;
   }
   return Row(first.number, first.text, first.fields);
 }
 
-bool TextImport::Row(int number, std::string_view text, const std::vector<std::u32string>& fields) {
+template <typename Fields>
+bool TextImport::Row(int number, std::string_view text, const Fields& fields) {
   if (!builder_) return true;
   const bool englishFirst = choice_.english < choice_.russian;
   if (fields.size() < 2) {
@@ -178,26 +183,27 @@ bool TextImport::Line(int number, std::string_view bytes, bool cut) {
   atTop_ = false;
   if (Blank(line_)) return true;
   if (separator_ == Separator::Auto) separator_ = DetectSeparator(line_);
-  SplitLine split = SplitFields(line_, separator_);
+  SplitLine& split = split_;
+  SplitFields(line_, separator_, split);
   if (!split.refusal.empty()) {
     if (builder_) builder_->Refuse(number, bytes, split.refusal);
     return true;
   }
   bool allBlank = true;
-  for (const std::u32string& field : split.fields) allBlank = allBlank && Blank(field);
+  for (std::u32string_view field : split.fields) allBlank = allBlank && Blank(field);
   if (allBlank) return true;
   if (!decided_) {
     if (!pending_) {
       // Anki's "#columns:" names them, and --no-header says there are none.
       if (!names_.empty() || options_.header == HeaderRow::Absent) {
-        pending_ = PendingRow{number, std::string(bytes), std::move(split.fields)};
+        pending_ = PendingRow{number, std::string(bytes), {split.fields.begin(), split.fields.end()}};
         options_.header = HeaderRow::Absent;
         return Decide(nullptr);
       }
       const bool named = options_.fields.given &&
                          (options_.fields.english.number == 0 || options_.fields.russian.number == 0);
       if (named) options_.header = HeaderRow::Present;
-      pending_ = PendingRow{number, std::string(bytes), std::move(split.fields)};
+      pending_ = PendingRow{number, std::string(bytes), {split.fields.begin(), split.fields.end()}};
       if (options_.header == HeaderRow::Present) return Decide(nullptr);
       return true;
     }
@@ -236,7 +242,7 @@ TextColumns ReadTextColumns(LineReader& lines, const ImportOptions& options) {
   while (!import.Decided() && lines.Next(line, cut)) import.Line(++number, line, cut);
   import.Finish();
   TextColumns columns{import.names(), {}};
-  for (const std::u32string& field : import.firstRow()) columns.examples.push_back(Names({field})[0]);
+  columns.examples = Names(import.firstRow());
   return columns;
 }
 
