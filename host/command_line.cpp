@@ -15,6 +15,11 @@ namespace {
 constexpr OptionSpec kCommonOptions[] = {
     {"terminal", 0, OptionArgument::None, {}, "run in this terminal (the default in a terminal)"},
     {"window", 0, OptionArgument::None, {}, "run in a window showing the original pixel screen"},
+    {"user-folder",
+     0,
+     OptionArgument::None,
+     {},
+     "work in your Zelvora folder, $XDG_DATA_HOME/zelvora (made on first use)"},
     {"help", 'h', OptionArgument::None, {}, "show this help and exit"},
     {"version", 0, OptionArgument::None, {}, "show the version and exit"},
 };
@@ -204,7 +209,9 @@ std::string HelpText(const ProgramInfo& info) {
   }
   text +=
       "\nWithout --terminal or --window it runs in the terminal when it has one, else in a\n"
-      "window. Word lists are read and written in the current folder.\n";
+      "window. Word lists are read and written in the current folder, or with\n"
+      "--user-folder in ~/.local/share/zelvora, which is made with the sample lists\n"
+      "when it is missing.\n";
   return text;
 }
 

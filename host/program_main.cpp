@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "host/files.h"
 #include "host/presenter_factory.h"
 #include "host/signals.h"
+#include "host/user_folder.h"
 #include "screen/program_end.h"
 
 namespace zel {
@@ -48,6 +51,17 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
       break;
   }
   const ProgramArguments& arguments = parsed.arguments;
+  if (arguments.Has("user-folder")) {
+    std::string error;
+    const std::string folder = UserFolderPath(error);
+    if (folder.empty() || !PrepareUserFolder(folder, DataDirectories(), error) ||
+        chdir(folder.c_str()) != 0) {
+      if (error.empty()) error = "cannot work in " + folder + ": " + std::strerror(errno);
+      std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(info.name.size()), info.name.data(),
+                   error.c_str());
+      return 1;
+    }
+  }
   Choice choice = Choice::Default;
   if (arguments.Has("terminal")) choice = Choice::Terminal;
   if (arguments.Has("window")) choice = Choice::Window;
@@ -87,6 +101,11 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
   if (!presenter) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(info.name.size()), info.name.data(),
                  error.c_str());
+    if (choice == Choice::Terminal && HaveDisplay()) {
+      std::fprintf(stderr, "%.*s: there is a display: try '%.*s --window'\n",
+                   static_cast<int>(info.name.size()), info.name.data(),
+                   static_cast<int>(info.name.size()), info.name.data());
+    }
     return 1;
   }
   int status = 0;

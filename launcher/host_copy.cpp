@@ -1,7 +1,8 @@
 // The shell script that stands for the command interpreter's copy of all
 // files from one drive to another. It lists each file as it copies it and
 // ends with the count, and exits with status 1 when a drive is not ready or
-// any file could not be copied.
+// any file could not be copied, 2 when all was copied but links were left
+// out (so that the report, which says how many, stays on the screen).
 #include "launcher/host_copy.h"
 
 #include <cstdlib>
@@ -24,13 +25,27 @@ if [ "$2" -ef "$4" ]; then
   exit 1
 fi
 copied=0
+links=0
 status=0
 for file in "$2"/*; do
+  # A link is not copied: a copy of what it points to would land on the
+  # other drive in its place.
+  if [ -L "$file" ]; then links=$((links + 1)); continue; fi
   [ -f "$file" ] || continue
   echo "${file##*/}"
-  if cp -p -- "$file" "$4"/; then copied=$((copied + 1)); else status=1; fi
+  # The file takes the place of whatever has its name on the target drive:
+  # a link there is replaced, never written through.
+  if cp -p -T --remove-destination -- "$file" "$4/${file##*/}"; then
+    copied=$((copied + 1))
+  else
+    status=1
+  fi
 done
 echo "        $copied file(s) copied"
+if [ "$links" -gt 0 ]; then
+  echo "        $links link(s) not copied"
+  [ "$status" -eq 0 ] && status=2
+fi
 exit $status
 )";
 

@@ -8,6 +8,7 @@ packages=(
   libncurses-dev libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   console-setup-linux
+  libzip-dev libsqlite3-dev libzstd-dev nlohmann-json3-dev libxml2-dev
   tmux xvfb xdotool x11-apps imagemagick strace python3 valgrind
 )
 

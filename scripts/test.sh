@@ -2,7 +2,7 @@
 # Builds everything and runs every test: the normal build, then the same
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
 # run of each fuzzer over its corpus. The session tests also run under
-# valgrind after the normal build.
+# valgrind after the normal build, and the web page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,6 +12,16 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVORA_WERROR=
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 bash scripts/valgrind.sh build
+
+# The trainer's web page, built and driven in headless Chromium. CI builds
+# and runs it always (the scripts install what they need); elsewhere it is
+# skipped when emscripten or chromium is not installed.
+if [ -n "${CI:-}" ] || { command -v emcc && command -v chromium; } >/dev/null; then
+  ZELVORA_JOBS=$jobs bash scripts/web.sh
+  bash tests/browser/run.sh build/bin
+else
+  echo "browser tests skipped: emcc or chromium is not installed (CI installs both)"
+fi
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVORA_SANITIZE=ON -DZELVORA_WERROR=ON \
   -DZELVORA_BENCHMARKS=OFF >/dev/null

@@ -2,6 +2,7 @@
 // reasons for refusing text that a word list cannot hold.
 #include "zellist/expression_text.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "screen/cp437.h"
@@ -41,22 +42,57 @@ std::string Named(char32_t c) {
 bool IsCyrillic(char32_t c) { return c >= 0x400 && c <= 0x52F; }
 bool IsLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 
-// Common checks of both columns; empty when none fails.
-std::string ShapeRefusal(std::u32string_view text, const std::string& column) {
-  if (text.empty()) return "the " + column + " expression is empty";
-  if (text.find(U',') != std::u32string_view::npos) {
-    return "the " + column + " expression holds a comma, which a word list cannot hold";
+// Common checks of both columns; false when one fails.
+bool CheckShape(std::u32string_view text, const std::string& column, Expression& result) {
+  if (text.empty()) {
+    result.verdict = Verdict::Empty;
+    result.refusal = "the " + column + " expression is empty";
+    return false;
   }
+  result.verdict = Verdict::Refused;
   if (text.front() == U'"') {
-    return "the " + column + " expression begins with a double quote, which a word list cannot hold";
+    result.refusal = "the " + column + " expression begins with a double quote, which a word list cannot hold";
+    return false;
   }
-  return {};
+  if (text.find(U',') != std::u32string_view::npos && text.find(U'"') != std::u32string_view::npos) {
+    result.refusal = "the " + column +
+                     " expression holds both a comma and a double quote, which a word list cannot hold together";
+    return false;
+  }
+  result.verdict = Verdict::Sound;
+  return true;
 }
 
 std::string LengthRefusal(size_t length, const std::string& column) {
   return "the " + column + " expression has " + std::to_string(length) + " characters (at most " +
          std::to_string(kMaxExpressionLength) + ")";
 }
+
+void CheckLength(const std::string& column, Expression& result) {
+  if (result.bytes.size() > kMaxExpressionLength) {
+    result.verdict = Verdict::TooLong;
+    result.refusal = LengthRefusal(result.bytes.size(), column);
+  }
+}
+
+// The stored byte of each ASCII character and Cyrillic letter in Russian
+// text (0 for none), looked up directly: import checks every character.
+struct RussianTable {
+  uint8_t ascii[128] = {};
+  uint8_t cyrillic[0x60] = {};  // U+0400 to U+045F
+  RussianTable() {
+    for (char32_t c : kRussianSigns) ascii[c] = static_cast<uint8_t>(c);
+    for (char32_t c = 0x400; c < 0x460; ++c) {
+      if (const auto code = CodeForCyrillic(c)) cyrillic[c - 0x400] = *code;
+    }
+  }
+};
+
+const RussianTable& Russian() {
+  static const RussianTable table;
+  return table;
+}
+
 
 // Text from keyboards that write й and ё as и and е followed by a combining
 // breve or diaeresis (macOS file names and some editors).
@@ -82,6 +118,8 @@ std::u32string ComposeCyrillic(std::u32string_view text) {
 
 }  // namespace
 
+std::string NamedCharacter(char32_t c) { return Named(c); }
+
 std::string EnglishAsText(std::string_view english) { return Cp437ToUtf8(english); }
 
 std::string RussianAsText(const RussianText& russian) {
@@ -99,9 +137,13 @@ std::string RussianAsText(const RussianText& russian) {
 Expression EnglishFromText(std::u32string_view text) {
   text = TrimBlanks(text);
   Expression result;
-  result.refusal = ShapeRefusal(text, "English");
-  if (!result.refusal.empty()) return result;
+  if (!CheckShape(text, "English", result)) return result;
+  result.bytes.reserve(text.size());
   for (char32_t c : text) {
+    if (c >= 32 && c < 127) {
+      result.bytes.push_back(static_cast<char>(c));
+      continue;
+    }
     const int b = Invisible(c) ? -1 : UnicodeToCp437(c);
     if (b >= 32) {
       result.bytes.push_back(static_cast<char>(b));
@@ -122,26 +164,28 @@ Expression EnglishFromText(std::u32string_view text) {
     } else {
       result.refusal = "the English expression holds " + Named(c) + ", which a word list cannot hold";
     }
+    result.verdict = Verdict::Refused;
     return result;
   }
-  if (result.bytes.size() > kMaxExpressionLength) {
-    result.refusal = LengthRefusal(result.bytes.size(), "English");
-  }
+  CheckLength("English", result);
   return result;
 }
 
 Expression RussianFromText(std::u32string_view text, LatinLetters latin) {
   const std::u32string composed = ComposeCyrillic(TrimBlanks(text));
   Expression result;
-  result.refusal = ShapeRefusal(composed, "Russian");
-  if (!result.refusal.empty()) return result;
+  if (!CheckShape(composed, "Russian", result)) return result;
+  result.verdict = Verdict::Refused;
+  const RussianTable& table = Russian();
+  result.bytes.reserve(composed.size());
   for (char32_t c : composed) {
-    if (kRussianSigns.find(c) != std::u32string_view::npos) {
-      result.bytes.push_back(static_cast<char>(c));
+    const uint8_t code = c < 128 ? table.ascii[c] : c >= 0x400 && c < 0x460 ? table.cyrillic[c - 0x400] : 0;
+    if (code != 0) {
+      result.bytes.push_back(static_cast<char>(code));
+    } else if (c == U',') {
+      result.bytes.push_back(',');
     } else if (c == U'«' || c == U'»') {
       result.bytes.push_back(static_cast<char>(c == U'«' ? 174 : 175));
-    } else if (const auto code = CodeForCyrillic(c)) {
-      result.bytes.push_back(static_cast<char>(*code));
     } else if (IsLatinLetter(c) && CyrillicForLookAlike(static_cast<LetterCode>(c)) != 0) {
       if (latin == LatinLetters::Refused) {
         result.refusal = "the Russian expression holds the Latin letter " + Named(c) +
@@ -163,9 +207,8 @@ Expression RussianFromText(std::u32string_view text, LatinLetters latin) {
       return result;
     }
   }
-  if (result.bytes.size() > kMaxExpressionLength) {
-    result.refusal = LengthRefusal(result.bytes.size(), "Russian");
-  }
+  result.verdict = Verdict::Sound;
+  CheckLength("Russian", result);
   return result;
 }
 

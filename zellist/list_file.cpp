@@ -4,6 +4,9 @@
 #include "wordfile/entry_writer.h"
 #include "wordfile/field_reader.h"
 
+#include <algorithm>
+#include <string>
+
 namespace zel::zellist {
 
 ListRead ReadList(Files& files, std::string_view name) {
@@ -21,9 +24,31 @@ ListRead ReadList(Files& files, std::string_view name) {
   return read;
 }
 
-void WriteList(Files& files, std::string_view name, const WordList& list) {
+namespace {
+
+// An expression holding a comma stands in double quotes, which the field
+// reader takes as one field (it cannot also hold a double quote).
+std::string Field(std::string_view expression) {
+  if (expression.find(',') == std::string_view::npos) return std::string(expression);
+  return "\"" + std::string(expression) + "\"";
+}
+
+// Entries are written in batches, so that writing a large list needs no
+// second copy of it in memory.
+constexpr int kBatchEntries = 4096;
+
+}  // namespace
+
+void WriteList(Files& files, std::string_view name, const PairStore& pairs) {
   const FileId file = files.OpenReplacement(name);
-  WriteEntries(files, file, list.entries);
+  for (int first = 0; first < pairs.Count(); first += kBatchEntries) {
+    std::vector<WordEntry> entries = pairs.Entries(first, std::min(kBatchEntries, pairs.Count() - first));
+    for (WordEntry& entry : entries) {
+      entry.english = Field(entry.english);
+      entry.russian = Field(entry.russian);
+    }
+    WriteEntries(files, file, entries);
+  }
   files.CommitReplacement(file);
 }
 

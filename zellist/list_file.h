@@ -6,6 +6,7 @@
 
 #include "host/files.h"
 #include "wordfile/word_list.h"
+#include "zellist/pair_store.h"
 
 namespace zel::zellist {
 
@@ -21,6 +22,6 @@ ListRead ReadList(Files& files, std::string_view name);
 
 // Writes `list` in place of the file `name`: a temporary file, forced to the
 // disk, then renamed over it, so a failure leaves the old file (or none).
-void WriteList(Files& files, std::string_view name, const WordList& list);
+void WriteList(Files& files, std::string_view name, const PairStore& pairs);
 
 }  // namespace zel::zellist

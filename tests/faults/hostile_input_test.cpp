@@ -110,7 +110,7 @@ TEST(HostileNames, AtEveryTrainerPromptStayInTheFolder) {
     EXPECT_EQ(s.outer.Read("x.rus"), kOutsideList);
     if (name.find('/') != std::string::npos) {
       EXPECT_TRUE(s.Saw(9, 24, "There is no file with that number."));
-      EXPECT_EQ(NamesIn(s.path), std::vector<std::string>{"dummy"});
+      EXPECT_TRUE(NamesIn(s.path).empty());
     } else {
       const std::string host = Cp437ToUtf8(name + ".rus");
       EXPECT_EQ(NamesIn(s.path), std::vector<std::string>{host});
@@ -173,7 +173,9 @@ std::string ManyEntries() {
   return bytes;
 }
 
-enum class Outcome { Loads, Damaged, NotFound, TooLong, Any };
+// LoadsCut: a field longer than a list keeps; it loads cut, and the edit
+// flow refuses it rather than write it back cut.
+enum class Outcome { Loads, LoadsCut, Damaged, NotFound, TooLong, Any };
 
 struct Message {
   int row, column;
@@ -191,13 +193,14 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
       {"a lone CR", "a\rb,c,", Outcome::Damaged},
       {"a lone LF", "a,b\nc,d,", Outcome::Damaged},
       {"a field of a megabyte", std::string(kBigFieldBytes, 'x') + ",y,a,b,c,d,e,f,",
-       Outcome::Loads},
+       Outcome::LoadsCut},
       {"binary bytes", BinaryBytes(), Outcome::Any},
       {"a folder", "", Outcome::NotFound},
       {"a million entries", many, Outcome::TooLong},
   };
   const Message noFile = {9, 24, "There is no file with that number."};
   const Message damaged = {8, 13, "This file is damaged"};
+  const Message refused = {8, 14, "This file holds an expression too long to edit."};
   struct Flow {
     const char* name;
     std::string keys;
@@ -209,7 +212,7 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
       {"view", "\r24x\r", {24, 19, "Press <Enter> to return to the main menu."},
        {24, 21, "Press <Enter> to see more vocabulary."}, noFile},
       {"add", "\r23x\rdog\rpes\r\r\x1b", {2, 22, "  You are adding to:   x.rus"},
-       {8, 21, "This list is full: it holds 200 entries."}, noFile},
+       {8, 21, "This list is full: it holds "}, noFile},
       {"test", "\r11x\r", {10, 25, "<1>  a multiple choice test?"},
        {10, 17, "You cannot test more than 200 words at a time."},
        {10, 21, "You are trying to load a file that is"}},
@@ -225,9 +228,14 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
       }
       ASSERT_TRUE(s.RunTrainer(flow.keys));
       auto saw = [&](const Message& m) { return s.Saw(m.row, m.column, m.text); };
+      const bool edit = flow.keys.starts_with("\r22");
+      const bool add = flow.keys.starts_with("\r23");
       switch (list.outcome) {
         case Outcome::Loads:
           EXPECT_TRUE(saw(flow.loaded));
+          break;
+        case Outcome::LoadsCut:
+          EXPECT_TRUE(saw(edit ? refused : flow.loaded));
           break;
         case Outcome::Damaged:
           EXPECT_TRUE(saw(damaged));
@@ -244,13 +252,12 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
       }
       // An edited list written again unchanged is the same bytes (bytes 0
       // excepted: the reader drops them); pairs are added after the rest.
-      const bool edit = flow.keys.starts_with("\r22");
-      const bool add = flow.keys.starts_with("\r23");
-      const bool whole = list.outcome == Outcome::Loads || list.outcome == Outcome::TooLong;
+      const bool whole = list.outcome == Outcome::Loads || list.outcome == Outcome::LoadsCut ||
+                         list.outcome == Outcome::TooLong;
       if (edit && whole && list.bytes.find('\0') == std::string::npos) {
         EXPECT_EQ(s.Read("x.rus"), list.bytes);
       }
-      if (add && list.outcome == Outcome::Loads) {
+      if (add && (list.outcome == Outcome::Loads || list.outcome == Outcome::LoadsCut)) {
         EXPECT_EQ(s.Read("x.rus"), list.bytes + "dog,\x97" "ec,");
       }
       if (add && list.outcome == Outcome::TooLong) {

@@ -98,9 +98,9 @@ TEST(ProgramCommand, TheProgramsOwnCheckIsAUsageError) {
 TEST(ProgramCommand, Texts) {
   const std::string help = HelpText(Trainer());
   EXPECT_TRUE(help.starts_with("Usage: zelvora2 [OPTION]... [NAME]...\nThe trainer.\n")) << help;
-  EXPECT_NE(help.find("\n  -n, --new=N       at most N new cards a day\n"), std::string::npos)
+  EXPECT_NE(help.find("\n  -n, --new=N        at most N new cards a day\n"), std::string::npos)
       << help;
-  EXPECT_NE(help.find("\n  -h, --help        show this help and exit\n"), std::string::npos)
+  EXPECT_NE(help.find("\n  -h, --help         show this help and exit\n"), std::string::npos)
       << help;
   EXPECT_LT(help.find("--review"), help.find("--terminal"));
 

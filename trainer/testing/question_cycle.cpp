@@ -4,6 +4,7 @@
 // its feedback, and ends with a message below the feedback panel.
 #include "trainer/testing/question_cycle.h"
 
+#include "screen/fit_text.h"
 #include "trainer/cyrillic/phonetic_keyboard.h"
 #include "trainer/testing/feedback_screens.h"
 #include "trainer/testing/judging.h"
@@ -83,8 +84,10 @@ bool AskQuestion(Trainer& t) {
   screen.SetForeground(11);
   screen.PrintLineAt(7, 6, "Translate: ");
   screen.SetForeground(15);
-  ShowExpression(t, s.promptText, PromptKind(d), 7, 25);
-  DrawDoubleBox(screen, 7, 21, static_cast<int>(s.promptText.size()));
+  // The prompt's box ends 7 columns after the text, inside the panel.
+  const std::string_view prompt = FitColumns(s.promptText, LastColumnInside(620) - 21 - 7);
+  ShowExpression(t, prompt, PromptKind(d), 7, 25);
+  DrawDoubleBox(screen, 7, 21, static_cast<int>(prompt.size()));
   if (s.questionKind == QuestionKind::MultipleChoice) {
     ShowChoices(t);
     return AskMultipleChoice(t);
