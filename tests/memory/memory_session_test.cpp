@@ -298,7 +298,8 @@ TEST_F(MemorySession, ProgressShowsListsByHowWellTheyAreKnownAndTheLast30Days) {
   EXPECT_EQ(screen.CellAt(17, 38).ch, 220);
   EXPECT_EQ(screen.CellAt(16, 38).ch, ' ');
   EXPECT_EQ(screen.CellAt(19, 68).ch, ' ');  // nothing today
-  EXPECT_EQ(screen.TextAt(20, 10, 2), "22");  // 29 days before 21 December
+  EXPECT_EQ(screen.TextAt(20, 12, 2), "23");  // 28 days before 21 December
+  EXPECT_EQ(screen.TextAt(20, 68, 2), "21");
 }
 
 }  // namespace

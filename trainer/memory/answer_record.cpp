@@ -3,6 +3,10 @@
 #include "trainer/memory/answer_record.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <cstdint>
+#include <cstring>
 
 namespace zel {
 namespace {
@@ -17,26 +21,22 @@ int HexValue(char c) {
   return -1;
 }
 
-// Whether `written` is a written form this program produces.
-bool ValidWritten(std::string_view written) {
+// The backslashes of a printable text each begin "\\\\" or "\\x" and two
+// small hex digits of a byte that is not written as it is.
+bool ValidEscapes(std::string_view written) {
   for (size_t i = 0; i < written.size(); ++i) {
-    const auto b = static_cast<unsigned char>(written[i]);
-    if (b == '\\') {
-      if (i + 1 < written.size() && written[i + 1] == '\\') {
-        ++i;
-        continue;
-      }
-      if (i + 4 > written.size() || written[i + 1] != 'x') return false;
-      const int hi = HexValue(written[i + 2]);
-      const int lo = HexValue(written[i + 3]);
-      if (hi < 0 || lo < 0) return false;
-      // A byte written as is must not also have an escaped form.
-      const auto value = static_cast<unsigned char>(hi * 16 + lo);
-      if (WrittenAsIs(value) || value == '\\') return false;
-      i += 3;
+    if (written[i] != '\\') continue;
+    if (i + 1 < written.size() && written[i + 1] == '\\') {
+      ++i;
       continue;
     }
-    if (!WrittenAsIs(b)) return false;
+    if (i + 4 > written.size() || written[i + 1] != 'x') return false;
+    const int hi = HexValue(written[i + 2]);
+    const int lo = HexValue(written[i + 3]);
+    if (hi < 0 || lo < 0) return false;
+    const auto value = static_cast<unsigned char>(hi * 16 + lo);
+    if (WrittenAsIs(value) || value == '\\') return false;
+    i += 3;
   }
   return true;
 }
@@ -45,22 +45,43 @@ const char* DirectionText(Direction d) {
   return d == Direction::RussianToEnglish ? "ru-en" : "en-ru";
 }
 
-// Splits at tabs into exactly `fields.size()` fields.
-template <size_t N>
-bool Split(std::string_view line, std::array<std::string_view, N>& fields) {
-  size_t start = 0;
-  for (size_t f = 0; f < N; ++f) {
-    const size_t tab = line.find('\t', start);
-    if (f + 1 == N) {
-      if (tab != std::string_view::npos) return false;
-      fields[f] = line.substr(start);
-    } else {
-      if (tab == std::string_view::npos) return false;
-      fields[f] = line.substr(start, tab - start);
-      start = tab + 1;
-    }
+// Whether every byte of the text is printable ASCII (32 to 126), and
+// whether one is a backslash. Eight bytes are tested at once, with the
+// usual arithmetic that finds a zero byte in a word: a history of a million
+// lines is mostly this test.
+bool Printable(std::string_view text, bool& backslash) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kTops = 0x8080808080808080ull;
+  auto zeroByte = [&](uint64_t x) { return (x - kOnes) & ~x & kTops; };
+  uint64_t bad = 0;
+  uint64_t slashes = 0;
+  auto test = [&](const char* at) {
+    uint64_t x;
+    std::memcpy(&x, at, 8);
+    // A top bit: 128 or more. Below 32: x - 32 leaves a top bit that x had not.
+    bad |= (x & kTops) | ((x - 32 * kOnes) & ~x & kTops) | zeroByte(x ^ (127 * kOnes));
+    slashes |= zeroByte(x ^ ('\\' * kOnes));
+  };
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) test(text.data() + i);
+  // The last bytes as the last eight, overlapping the ones already tested.
+  if (i < text.size() && text.size() >= 8) {
+    test(text.data() + text.size() - 8);
+    i = text.size();
   }
-  return true;
+  for (; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    bad |= static_cast<uint64_t>(b < 32 || b >= 127);
+    slashes |= static_cast<uint64_t>(b == '\\');
+  }
+  backslash = slashes != 0;
+  return bad == 0;
+}
+
+// Whether `written` is a written form this program produces.
+bool ValidWritten(std::string_view written) {
+  bool backslash = false;
+  return Printable(written, backslash) && (!backslash || ValidEscapes(written));
 }
 
 }  // namespace
@@ -117,13 +138,27 @@ std::string FormatRecordLine(const AnswerRecord& r) {
 
 std::optional<RecordView> ParseRecordLine(std::string_view line) {
   if (line.size() > kMaxRecordLineBytes) return std::nullopt;
-  std::array<std::string_view, 9> f;
-  if (!Split(line, f) || f[0] != "1") return std::nullopt;
+  constexpr size_t kFields = 9;
+  std::array<std::string_view, kFields> f;
+  std::string_view rest = line;
+  for (size_t i = 0; i + 1 < kFields; ++i) {
+    const void* tab = std::memchr(rest.data(), '\t', rest.size());
+    if (!tab) return std::nullopt;
+    const auto length = static_cast<size_t>(static_cast<const char*>(tab) - rest.data());
+    f[i] = rest.substr(0, length);
+    rest.remove_prefix(length + 1);
+  }
+  if (std::memchr(rest.data(), '\t', rest.size())) return std::nullopt;
+  f[kFields - 1] = rest;
+  if (f[0] != "1") return std::nullopt;
   RecordView v;
   const std::optional<UtcSeconds> time = ParseRecordTime(f[1]);
   if (!time) return std::nullopt;
   v.time = *time;
-  if (!ValidWritten(f[2]) || !ValidWritten(f[3]) || !ValidWritten(f[4])) return std::nullopt;
+  for (size_t i = 2; i <= 4; ++i) {
+    bool escaped = false;
+    if (!Printable(f[i], escaped) || (escaped && !ValidEscapes(f[i]))) return std::nullopt;
+  }
   v.list = f[2];
   v.english = f[3];
   v.russian = f[4];

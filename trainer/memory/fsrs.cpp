@@ -26,8 +26,27 @@ const std::array<double, 21>& w = kFsrsWeights;
 
 constexpr double kMinimumStability = 0.001;
 
-double Decay() { return w[20]; }
-double Factor() { return std::pow(0.9, -1.0 / Decay()) - 1.0; }
+// The terms that do not change from answer to answer, worked out once: a
+// history of a million answers replays in a fraction of a second.
+struct Constants {
+  double decay = w[20];
+  double factor = std::pow(0.9, -1.0 / w[20]) - 1.0;
+  double intervalAtRetention = std::pow(kDesiredRetention, -1.0 / w[20]) - 1.0;
+  double expW8 = std::exp(w[8]);
+  double lapseCeiling = std::exp(w[17] * w[18]);
+  double easyDifficulty = w[4] - std::exp(w[5] * 3) + 1.0;
+  // e^(w17 (G - 3 + w18)) for G = 1 ... 4.
+  std::array<double, 5> sameDay = {0, std::exp(w[17] * (-2 + w[18])), std::exp(w[17] * (-1 + w[18])),
+                                   std::exp(w[17] * w[18]), std::exp(w[17] * (1 + w[18]))};
+};
+
+const Constants& C() {
+  static const Constants constants;
+  return constants;
+}
+
+double Decay() { return C().decay; }
+double Factor() { return C().factor; }
 
 double ClampDifficulty(double d) { return std::clamp(d, 1.0, 10.0); }
 
@@ -38,24 +57,24 @@ double InitialDifficultyUnclamped(Grade g) {
 double NextDifficulty(double d, Grade g) {
   const double delta = -w[6] * (static_cast<int>(g) - 3);
   const double damped = d + delta * (10.0 - d) / 9.0;
-  return ClampDifficulty(w[7] * InitialDifficultyUnclamped(Grade::Easy) + (1.0 - w[7]) * damped);
+  return ClampDifficulty(w[7] * C().easyDifficulty + (1.0 - w[7]) * damped);
 }
 
 double RecallStability(double d, double s, double r, Grade g) {
   const double hard = g == Grade::Hard ? w[15] : 1.0;
   const double easy = g == Grade::Easy ? w[16] : 1.0;
-  return s * (1.0 + std::exp(w[8]) * (11.0 - d) * std::pow(s, -w[9]) *
+  return s * (1.0 + C().expW8 * (11.0 - d) * std::pow(s, -w[9]) *
                         (std::exp(w[10] * (1.0 - r)) - 1.0) * hard * easy);
 }
 
 double LapseStability(double d, double s, double r) {
   const double longTerm = w[11] * std::pow(d, -w[12]) * (std::pow(s + 1.0, w[13]) - 1.0) *
                           std::exp(w[14] * (1.0 - r));
-  return std::min(longTerm, s / std::exp(w[17] * w[18]));
+  return std::min(longTerm, s / C().lapseCeiling);
 }
 
 double SameDayStability(double s, Grade g) {
-  double increase = std::exp(w[17] * (static_cast<int>(g) - 3 + w[18])) * std::pow(s, -w[19]);
+  double increase = C().sameDay[static_cast<size_t>(g)] * std::pow(s, -w[19]);
   if (g == Grade::Good || g == Grade::Easy) increase = std::max(increase, 1.0);
   return s * increase;
 }
@@ -67,8 +86,7 @@ double Retrievability(double elapsedDays, double stability) {
 }
 
 int IntervalDays(double stability) {
-  const double days =
-      stability / Factor() * (std::pow(kDesiredRetention, -1.0 / Decay()) - 1.0);
+  const double days = stability / Factor() * C().intervalAtRetention;
   return static_cast<int>(std::clamp(std::round(days), 1.0, double{kMaximumIntervalDays}));
 }
 

@@ -83,15 +83,21 @@ class Reader {
     if (it == book_.cards.end()) it = book_.cards.emplace(key_, CardState{}).first;
     const UtcDay day = DayOf(record->time);
     ReviewCard(it->second, record->right, day);
-    DayTally& tally = book_.days[day];
-    ++tally.answers;
-    if (record->right) ++tally.right;
+    // Answers come day by day: the tally of the last line's day is kept.
+    if (!tally_ || day != tallyDay_) {
+      tally_ = &book_.days[day];
+      tallyDay_ = day;
+    }
+    ++tally_->answers;
+    if (record->right) ++tally_->right;
   }
 
   MemoryBook& book_;
   std::string pending_;
   bool overlong_ = false;
   std::string key_;
+  DayTally* tally_ = nullptr;
+  UtcDay tallyDay_ = 0;
 };
 
 std::string Plural(long long n, const char* one, const char* many) {

@@ -3,6 +3,7 @@
 // need no time zone database and read the same on every host.
 #include "trainer/memory/utc_time.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zel {
@@ -92,7 +93,19 @@ std::optional<UtcSeconds> ParseRecordTime(std::string_view text) {
       text[19] != 'Z') {
     return std::nullopt;
   }
-  const std::optional<int64_t> day = ParseDate(text);
+  // A history holds many answers a day: the last date read is kept.
+  thread_local char lastDate[10] = {};
+  thread_local std::optional<int64_t> lastDay;
+  std::optional<int64_t> day;
+  if (lastDay && std::equal(text.begin(), text.begin() + 10, lastDate)) {
+    day = lastDay;
+  } else {
+    day = ParseDate(text);
+    if (day) {
+      std::copy(text.begin(), text.begin() + 10, lastDate);
+      lastDay = day;
+    }
+  }
   int h, m, s;
   if (!day || !Digits(text, 11, 2, h) || !Digits(text, 14, 2, m) || !Digits(text, 17, 2, s) ||
       h > 23 || m > 59 || s > 59) {

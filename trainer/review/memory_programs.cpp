@@ -3,8 +3,11 @@
 #include <array>
 #include <charconv>
 
+#include "screen/program_end.h"
+#include "trainer/cyrillic/glyphs.h"
 #include "trainer/review/review_screens.h"
 #include "trainer/review/review_session.h"
+#include "trainer/shell/error_handlers.h"
 
 namespace zel {
 namespace {
@@ -29,6 +32,24 @@ std::optional<int> NewPerDay(const ProgramArguments& args) {
   return n;
 }
 
+struct TemplateUnreadable {};
+
+// The letters for the review's Russian texts, without the trainer's
+// loading screen; a template that cannot be read ends the review with the
+// reason.
+void LoadLetters(Trainer& t) {
+  t.files.SetFailureHandler([](int) { throw TemplateUnreadable{}; });
+  try {
+    LoadGlyphs(t.files, t.glyphs);
+  } catch (const TemplateUnreadable&) {
+    t.files.CloseAll();
+    t.files.SetFailureHandler([&t](int code) { HandleFailure(t, code); });
+    throw ProgramEnd{1, "the letters' template blank1.rus cannot be read"};
+  }
+  t.files.CloseAll();
+  t.files.SetFailureHandler([&t](int code) { HandleFailure(t, code); });
+}
+
 }  // namespace
 
 std::span<const OptionSpec> MemoryOptionSpecs() { return kOptions; }
@@ -48,6 +69,7 @@ std::string CheckMemoryOptions(const ProgramArguments& args) {
 void RunTrainerWithMemory(Trainer& t, MemoryContext& memory, const ProgramArguments& args) {
   if (memory.recorder) RecordAnswers(t, *memory.recorder);
   if (args.Has("review")) {
+    LoadLetters(t);
     RunReview(t, memory, args.operands(), NewPerDay(args).value_or(kNewCardsPerDay));
     return;
   }

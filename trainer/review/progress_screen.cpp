@@ -3,7 +3,8 @@
 // column 15, at most 40 cells), with the counts beside it; then the answers
 // of each of the last 30 days as bars one cell wide, two columns apart from
 // column 10, rising from row 19, right answers light green under wrong ones
-// light red, with the day of the month below every seventh day.
+// light red, with the day of the month below every seventh day back from
+// today.
 #include <algorithm>
 #include <cstdio>
 
@@ -39,6 +40,33 @@ void At(Screen& screen, int row, int column, int colour, std::string_view text) 
   screen.SetForeground(kText);
 }
 
+// The list's bar of `bar` half cells cut into its well-known, learning and
+// new parts, so that their sum is the bar; a part that holds cards gets a
+// whole cell at least, taken from the largest, so that it never vanishes.
+std::vector<BarSegment> SplitBar(int bar, const ListProgress& p) {
+  const int total = p.newCards + p.learning + p.wellKnown;
+  std::vector<BarSegment> parts = {{0, kWellKnown}, {0, kLearning}, {0, kNew}};
+  if (total == 0) return parts;
+  const int counts[] = {p.wellKnown, p.learning, p.newCards};
+  int cumulative = 0;
+  int used = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    cumulative += counts[i];
+    parts[i].halves = bar * cumulative / total - used;
+    used += parts[i].halves;
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    if (counts[i] == 0 || parts[i].halves >= 2) continue;
+    auto largest = std::max_element(parts.begin(), parts.end(),
+                                    [](const BarSegment& a, const BarSegment& b) { return a.halves < b.halves; });
+    const int wanted = std::min(2 - parts[i].halves, largest->halves - 2);
+    if (wanted <= 0) continue;
+    largest->halves -= wanted;
+    parts[i].halves += wanted;
+  }
+  return parts;
+}
+
 void DrawLists(Screen& screen, const std::vector<ListProgress>& lists) {
   At(screen, 5, 6, kLabel, "List");
   At(screen, 5, 57, kNew, "new");
@@ -51,13 +79,9 @@ void DrawLists(Screen& screen, const std::vector<ListProgress>& lists) {
     const ListProgress& p = lists[i];
     const int row = 6 + static_cast<int>(i);
     screen.PrintAt(row, 6, p.name.substr(0, 8));
-    // The segments are cut from the whole bar so that their sum is its length.
     const int total = p.newCards + p.learning + p.wellKnown;
     const int bar = HalvesFor(total, largest, kBarHalves);
-    const int known = total ? bar * p.wellKnown / total : 0;
-    const int learning = total ? bar * (p.wellKnown + p.learning) / total - known : 0;
-    DrawHorizontalBar(screen, row, 15,
-                      {{known, kWellKnown}, {learning, kLearning}, {bar - known - learning, kNew}});
+    DrawHorizontalBar(screen, row, 15, SplitBar(bar, p));
     screen.PrintAt(row, 56, Count(p.newCards));
     screen.PrintAt(row, 66, Count(p.learning));
     screen.PrintAt(row, 73, Count(p.wellKnown));
@@ -90,7 +114,8 @@ void DrawDays(Screen& screen, const std::array<DayTally, kProgressDays>& days, U
                                      (2 * d.answers))
                   : 0;
     DrawVerticalBar(screen, 19, column, 1, {{rightHalves, kRight}, {bar - rightHalves, kWrong}});
-    if (i % 7 == 0 || i == kProgressDays - 1) {
+    // Every seventh day, counted back from today.
+    if ((kProgressDays - 1 - i) % 7 == 0) {
       char text[16];
       std::snprintf(text, sizeof text, "%02d", DayOfMonth(today - (kProgressDays - 1) + i));
       At(screen, 20, column, kHint, text);
