@@ -79,11 +79,24 @@
 
     push(press) {
       page.queue.push(press);
+      page.count();
       if (page.wake) page.wake();
     },
 
     takeKey() {
-      return page.queue.shift() || null;
+      const press = page.queue.shift() || null;
+      page.count();
+      return press;
+    },
+
+    // The program reads the queue's length from its own memory.
+    countAt: 0,
+    shareCount(pointer) {
+      page.countAt = pointer;
+      page.count();
+    },
+    count() {
+      if (page.countAt) HEAP32[page.countAt >> 2] = page.queue.length;
     },
 
     toggleFullScreen() {
