@@ -72,7 +72,28 @@ for (let round = 0; round < 5; ++round) {
 console.log(`load to title (fresh profile, local server): median ${median(loads).toFixed(0)} ms ` +
             `of ${loads.map((t) => t.toFixed(0)).join(' ')}`);
 
+// The page's renderer is the one with the most private memory (the others
+// are the browser's spare and utility renderers); private memory is what
+// the browser's task manager shows as its memory footprint.
+async function memoryFigures(page, when) {
+  const wasm = await page.evaluate(() => HEAPU8.length);
+  const renderers = execFileSync('ps', ['-eo', 'pid=,args=']).toString().split('\n')
+    .filter((line) => line.includes('--type=renderer') && line.includes(path.join(work, 'profile4')))
+    .map((line) => Number(line.trim().split(/\s+/)[0]));
+  let largest = { private: 0, resident: 0 };
+  for (const pid of renderers) {
+    const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const kib = (field) => Number((rollup.match(new RegExp(field + ':\\s+(\\d+)')) || [0, 0])[1]);
+    const own = kib('Private_Clean') + kib('Private_Dirty');
+    if (own > largest.private) largest = { private: own, resident: kib('Rss') };
+  }
+  console.log(`memory ${when}: renderer private ${(largest.private / 1024).toFixed(0)} MiB, ` +
+              `resident ${(largest.resident / 1024).toFixed(0)} MiB; ` +
+              `program (wasm memory) ${(wasm / 1048576).toFixed(0)} MiB`);
+}
+
 const page = (await browser.pages())[0];
+await memoryFigures(page, 'at the title');
 await page.evaluate((bytes) => {
   FS.writeFile('/lists/big.rus', new Uint8Array(bytes));
   return Module.zelvoraStore.sync();
@@ -101,17 +122,7 @@ const viewMs = await page.evaluate(() => new Promise((resolve) => {
 }));
 console.log(`100,000-entry view, Enter to first page, browser: ${viewMs.toFixed(0)} ms`);
 
-const memory = await page.evaluate(() => ({ wasm: HEAPU8.length }));
-const renderers = execFileSync('ps', ['-eo', 'pid=,args=']).toString().split('\n')
-  .filter((line) => line.includes('--type=renderer') && line.includes(path.join(work, 'profile4')))
-  .map((line) => Number(line.trim().split(/\s+/)[0]));
-for (const pid of renderers) {
-  const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-  const kib = (field) => Number((rollup.match(new RegExp(field + ':\\s+(\\d+)')) || [0, 0])[1]);
-  console.log(`renderer ${pid}: private ${((kib('Private_Clean') + kib('Private_Dirty')) / 1024).toFixed(0)} MiB, ` +
-              `resident ${(kib('Rss') / 1024).toFixed(0)} MiB (with the 100,000-entry list loaded)`);
-}
-console.log(`program memory (wasm heap): ${(memory.wasm / 1048576).toFixed(0)} MiB`);
+await memoryFigures(page, 'with the 100,000-entry list loaded');
 await browser.close();
 server.close();
 

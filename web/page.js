@@ -118,6 +118,7 @@
     },
   };
   Module.zelvoraPage = page;
+  Module.onAbort = (what) => page.ended(1, 'the program failed (' + what + ')');
 
   // Keys that belong to the browser: its shortcuts with Ctrl or the system
   // key (close or open a tab, reload, zoom, ...), but not Ctrl+C, which
@@ -142,10 +143,12 @@
     event.preventDefault();
     page.push({ key: event.key, ctrl: event.ctrlKey, alt: event.altKey, meta: event.metaKey });
   });
-  keys.addEventListener('input', () => {
-    for (const character of keys.value) {
-      page.push({ key: character, ctrl: false, alt: false, meta: false });
-    }
+  keys.addEventListener('input', (event) => {
+    const plain = (key) => page.push({ key, ctrl: false, alt: false, meta: false });
+    // An on-screen keyboard's Backspace and Enter may come only as input.
+    if (event.inputType === 'deleteContentBackward') plain('Backspace');
+    if (event.inputType === 'insertLineBreak') plain('Enter');
+    for (const character of keys.value) plain(character === '\n' ? 'Enter' : character);
     keys.value = '';
   });
   keys.addEventListener('compositionend', () => { keys.value = ''; });

@@ -189,6 +189,7 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 // work that polls the keyboard (as a list's loading does).
 const steps = [
   ['title', ''], ['main menu', '{Enter}'], ['file menu', '2'], ['name prompt', '1'],
+  ['listing of the lists', '{F1}'], ['name prompt again', '{Esc}'],
   ['name typed', 'mydom'], ['name confirmation', '{Enter}'], ['entry screen', '{Enter}'],
   ['English typed', 'house{Enter}'], ['Russian by phonetic keys', 'dom'],
   ['pair confirmation', '{Enter}'], ['second entry', '{Enter}'], ['second English', 'cat{Enter}'],
