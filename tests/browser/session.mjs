@@ -223,6 +223,22 @@ const missing = docLines.filter((line) => !instructions.includes(line));
 check(docLines.length > 10 && missing.length === 0, 'the instructions are on the page',
       missing.length + ' lines missing, first: ' + missing[0]);
 
+// The browser's own shortcuts are left to it; the program's keys are not.
+const taken = await tab.page.evaluate(() => {
+  const presses = [['w', true], ['t', true], ['F12', false], ['Backspace', false], ['F1', false],
+                   ['Tab', false], ['Backspace', true]];
+  const before = Module.zelvoraPage.queue.length;
+  const result = presses.map(([key, ctrlKey]) => {
+    const event = new KeyboardEvent('keydown', { key, ctrlKey, bubbles: true, cancelable: true });
+    document.getElementById('keys').dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+  Module.zelvoraPage.queue.length = before;
+  return result.join(' ');
+});
+check(taken === 'false false false true true true true',
+      'Ctrl+W, Ctrl+T and F12 stay the browser\'s; Backspace, F1, Tab are the program\'s', taken);
+
 // Without the keyboard the page says how to give it back.
 await tab.page.evaluate(() => document.getElementById('keys').blur());
 check(await tab.page.$eval('#hint', (e) => !e.hidden), 'a hint shows when the page loses the keyboard');
