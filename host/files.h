@@ -137,6 +137,8 @@ class Files {
  private:
   struct OpenFile;
   OpenFile* Find(FileId file);
+  // The host descriptor of an open file, or -1.
+  int Descriptor(FileId file);
   FileId Open(std::string_view name, int flags, bool replacement);
   FileId Adopt(int fd, std::string target, std::string temporary);
   // The host name for a typed name: the name itself when it exists, else an
