@@ -30,28 +30,26 @@ void FileLock::Release() {
   fd_ = -1;
 }
 
+namespace {
+
+bool SameFile(int a, int b) {
+  struct stat sa, sb;
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 FileLock Files::LockForWriting(std::string_view name) {
-  // A folder that went away and came back is taken up again here too: the
-  // lock is often the first thing a flow asks of the folder.
-  if (!Reattach()) {
-    Fail(kDiskNotReady);
-    return {};
-  }
+  // The file is opened as any list is read (the same names, the same
+  // refusals and failures), and the lock taken on a descriptor of its own
+  // that outlives the program's other files.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string host = HostName(name);
-    if (directoryFd_ < 0 || host.empty()) {
-      Fail(directoryFd_ < 0 ? kDiskNotReady : kFileNotFound);
-      return {};
-    }
-    const int fd = openat(directoryFd_, host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const FileId id = OpenForReading(name);
+    const int fd = fcntl(Descriptor(id), F_DUPFD_CLOEXEC, 0);
+    Close(id);
     if (fd < 0) {
       Fail(FailureCodeFor(errno));
-      return {};
-    }
-    struct stat held;
-    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-      close(fd);
-      Fail(kFileNotFound);
       return {};
     }
     int result;
@@ -64,11 +62,10 @@ FileLock Files::LockForWriting(std::string_view name) {
     }
     // A file system without locks (ENOLCK, EOPNOTSUPP) still lets the flow
     // write; the descriptor is kept so that the lock reads as held.
-    struct stat named;
-    if (fstatat(directoryFd_, host.c_str(), &named, 0) == 0 && named.st_dev == held.st_dev &&
-        named.st_ino == held.st_ino) {
-      return FileLock(fd);
-    }
+    const FileId named = OpenForReading(name);
+    const bool same = SameFile(fd, Descriptor(named));
+    Close(named);
+    if (same) return FileLock(fd);
     // The name was given to another file (a list replaced) while the lock
     // was being taken: lock that one instead.
     close(fd);

@@ -526,6 +526,11 @@ int Files::ReadByte(FileId id) {
   return static_cast<unsigned char>(file->buffer[file->position++]);
 }
 
+int Files::Descriptor(FileId id) {
+  OpenFile* file = Find(id);
+  return file ? file->fd : -1;
+}
+
 std::string_view Files::Ahead(FileId id) {
   OpenFile* file = Find(id);
   if (!file || !Refill(*file)) return {};

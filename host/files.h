@@ -148,6 +148,8 @@ class Files {
   struct OpenFile;
   enum class OpenMode { Read, Write, Append, Replace };
   OpenFile* Find(FileId file);
+  // The host descriptor of an open file, or -1.
+  int Descriptor(FileId file);
   FileId Open(std::string_view name, OpenMode mode);
   FileId OpenReplacementFile(const std::string& host);
   FileId Adopt(int fd, std::string target, std::string temporary);
