@@ -87,6 +87,7 @@ class TextImport {
   FieldChoice choice_;
   std::string problem_;
   std::u32string line_;
+  bool typographic_ = true;  // the line holds more than ASCII and Russian letters
   SplitLine split_;
   std::u32string headerName_, headerValue_;
 };
@@ -129,6 +130,7 @@ bool TextImport::Decide(const std::vector<std::u32string_view>* next) {
     if (next) firstRow_.assign(next->begin(), next->end());
     return true;
   }
+  typographic_ = true;  // known for the line just read, not for this one
   return Row(first.number, first.text, first.fields);
 }
 
@@ -149,7 +151,7 @@ bool TextImport::Row(int number, std::string_view text, const Fields& fields) {
     return true;
   }
   builder_->Add(number, text, fields[static_cast<size_t>(choice_.english)],
-                fields[static_cast<size_t>(choice_.russian)], html_);
+                fields[static_cast<size_t>(choice_.russian)], html_, typographic_);
   return true;
 }
 
@@ -164,7 +166,7 @@ bool TextImport::Line(int number, std::string_view bytes, bool cut) {
     }
     return true;
   }
-  if (!DecodeUtf8(bytes, line_)) {
+  if (!DecodeUtf8(bytes, line_, &typographic_)) {
     atTop_ = false;
     if (builder_) builder_->Refuse(number, bytes, "the line is not valid UTF-8 text");
     return true;
