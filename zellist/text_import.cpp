@@ -9,18 +9,24 @@
 namespace zel::zellist {
 namespace {
 
-// "#name:value" at the top of an Anki export: name of lower-case letters
-// and blanks.
+// "#name:value" at the top of an Anki export, with one of the names Anki
+// writes (an expression such as "#1: first" is no such line).
 bool IsHeaderLine(std::u32string_view line, std::u32string& name, std::u32string& value) {
+  static constexpr std::u32string_view kNames[] = {
+      U"separator", U"html",        U"tags",         U"columns",     U"notetype",   U"deck",
+      U"tags column", U"notetype column", U"deck column", U"guid column", U"if matches"};
   if (line.size() < 3 || line.front() != U'#') return false;
   const size_t colon = line.find(U':');
-  if (colon == std::u32string_view::npos || colon == 1) return false;
-  for (size_t i = 1; i < colon; ++i) {
-    if (!((line[i] >= U'a' && line[i] <= U'z') || line[i] == U' ')) return false;
+  if (colon == std::u32string_view::npos) return false;
+  const std::u32string_view found = line.substr(1, colon - 1);
+  for (std::u32string_view known : kNames) {
+    if (found == known) {
+      name = found;
+      value = line.substr(colon + 1);
+      return true;
+    }
   }
-  name = line.substr(1, colon - 1);
-  value = line.substr(colon + 1);
-  return true;
+  return false;
 }
 
 bool Blank(std::u32string_view field) { return field.find_first_not_of(U' ') == std::u32string::npos; }
