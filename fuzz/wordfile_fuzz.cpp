@@ -59,15 +59,6 @@ bool ReadEntries(Files& files, const std::string& name, WordList& list) {
   return true;
 }
 
-// A field the trainer could write so that it reads back as itself.
-bool Writable(const std::string& field) {
-  if (field.find_first_of(std::string_view(",\r\n\0", 4)) != std::string::npos) return false;
-  if (!field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' ')) {
-    return false;
-  }
-  return !field.starts_with('"');
-}
-
 void ReadFields(Files& files) {
   const FileId file = files.OpenForReading("list.rus");
   try {
@@ -106,9 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(!sound && transfer.to == EntryPoint::FileManagementMenu);
   }
 
-  bool writable = sound;
-  for (const WordEntry& e : read.entries) writable = writable && Writable(e.english) && Writable(e.russian);
-  if (writable) {
+  // Every list the reader accepts is written back to the same entries.
+  if (sound) {
     const FileId out = files.OpenForWriting("again.rus");
     WriteEntries(files, out, read.entries);
     files.CloseAll();

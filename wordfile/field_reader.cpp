@@ -2,6 +2,10 @@
 // double quote and runs to the next one, line ends and commas included) or
 // unquoted (it runs to a comma, or to a carriage return with its line feed).
 // Both kinds end at the end of the file; bytes 0 never reach a field.
+//
+// The bytes are scanned from the file layer's read-ahead buffer rather than
+// one call a byte, so that a huge file (a sparse one of zeros, say) is read
+// at the speed of memory, and a field keeps at most kMaxFieldLength bytes.
 #include "wordfile/field_reader.h"
 
 namespace zel {
@@ -13,52 +17,139 @@ constexpr int kComma = ',';
 constexpr int kQuote = '"';
 constexpr int kCarriageReturn = '\r';
 constexpr int kLineFeed = '\n';
+constexpr size_t kPollEveryBytes = 65536;
 
-void SkipBlanks(Files& files, FileId file) {
-  while (files.PeekByte(file) == kBlank) files.ReadByte(file);
+// A cursor over the read-ahead bytes of one file. Bytes taken are handed
+// back to the file layer when a piece is used up and when the scanner ends.
+class Scanner {
+ public:
+  Scanner(Files& files, FileId file, FieldReading* reading)
+      : files_(files), file_(file), reading_(reading) {}
+  ~Scanner() { files_.Skip(file_, taken_); }
+  Scanner(const Scanner&) = delete;
+  Scanner& operator=(const Scanner&) = delete;
+
+  // The next byte, or -1 at the end of the file.
+  int Peek() {
+    if (taken_ == ahead_.size() && !NextPiece()) return -1;
+    return static_cast<unsigned char>(ahead_[taken_]);
+  }
+  void Take() { ++taken_; }
+  // Takes every byte 0 from the read position on (sparse files are long
+  // runs of them, which fields drop).
+  void TakeZeros() {
+    for (;;) {
+      while (taken_ < ahead_.size() && ahead_[taken_] == 0) ++taken_;
+      if (taken_ < ahead_.size() || !NextPiece()) return;
+    }
+  }
+  int TakeByte() {
+    const int b = Peek();
+    if (b >= 0) Take();
+    return b;
+  }
+
+ private:
+  bool NextPiece() {
+    files_.Skip(file_, taken_);
+    scanned_ += taken_;
+    taken_ = 0;
+    if (scanned_ >= kPollEveryBytes && reading_ && reading_->poll) {
+      scanned_ = 0;
+      reading_->poll();
+    }
+    ahead_ = files_.Ahead(file_);
+    return !ahead_.empty();
+  }
+
+  Files& files_;
+  FileId file_;
+  FieldReading* reading_;
+  std::string_view ahead_;
+  size_t taken_ = 0;
+  size_t scanned_ = 0;
+};
+
+// A field's bytes, cut at kMaxFieldLength.
+class FieldText {
+ public:
+  void Add(int b) {
+    if (text_.size() < kMaxFieldLength) {
+      text_.push_back(static_cast<char>(b));
+    } else {
+      cut_ = true;
+    }
+  }
+  std::string& text() { return text_; }
+  bool cut() const { return cut_; }
+
+ private:
+  std::string text_;
+  bool cut_ = false;
+};
+
+void SkipBlanks(Scanner& in) {
+  while (in.Peek() == kBlank) in.Take();
 }
 
 // Consumes a carriage return and a line feed that directly follows it.
-void ConsumeLineEnd(Files& files, FileId file) {
-  files.ReadByte(file);
-  if (files.PeekByte(file) == kLineFeed) files.ReadByte(file);
+void ConsumeLineEnd(Scanner& in) {
+  in.Take();
+  if (in.Peek() == kLineFeed) in.Take();
 }
 
-std::string ReadQuoted(Files& files, FileId file) {
-  std::string field;
-  files.ReadByte(file);  // the opening quote
-  for (int b = files.ReadByte(file); b >= 0 && b != kQuote; b = files.ReadByte(file)) {
-    if (b != 0) field.push_back(static_cast<char>(b));
+FieldEnd ReadQuoted(Scanner& in, FieldText& field) {
+  in.Take();  // the opening quote
+  int b = in.TakeByte();
+  for (; b >= 0 && b != kQuote; b = in.TakeByte()) {
+    if (b == 0) {
+      in.TakeZeros();
+    } else {
+      field.Add(b);
+    }
   }
-  SkipBlanks(files, file);
-  const int next = files.PeekByte(file);
+  if (b < 0) return FieldEnd::OpenInQuotes;
+  SkipBlanks(in);
+  const int next = in.Peek();
   if (next == kComma) {
-    files.ReadByte(file);
+    in.Take();
   } else if (next == kCarriageReturn) {
-    ConsumeLineEnd(files, file);
+    ConsumeLineEnd(in);
   }
-  return field;
+  return FieldEnd::Closed;
 }
 
-std::string ReadUnquoted(Files& files, FileId file) {
-  std::string field;
+FieldEnd ReadUnquoted(Scanner& in, FieldText& field) {
   bool afterDroppedLineFeed = false;
-  for (int b = files.PeekByte(file); b >= 0; b = files.PeekByte(file)) {
+  for (int b = in.Peek(); b >= 0; b = in.Peek()) {
     if (b == kComma) {
-      files.ReadByte(file);
-      break;
+      in.Take();
+      return FieldEnd::Closed;
     }
     if (b == kCarriageReturn && !afterDroppedLineFeed) {
-      ConsumeLineEnd(files, file);
-      break;
+      ConsumeLineEnd(in);
+      return FieldEnd::Closed;
     }
-    files.ReadByte(file);
+    in.Take();
+    if (b == 0) {
+      // Bytes 0 are dropped; a carriage return after them no longer
+      // directly follows a line feed.
+      in.TakeZeros();
+      afterDroppedLineFeed = false;
+      continue;
+    }
     // A line feed alone does not end a field: it is dropped, and so is a
     // carriage return right after it.
     afterDroppedLineFeed = b == kLineFeed;
-    if (b == kLineFeed || b == kCarriageReturn || b == 0) continue;
-    field.push_back(static_cast<char>(b));
+    if (b == kLineFeed || b == kCarriageReturn) continue;
+    field.Add(b);
   }
+  return FieldEnd::OpenAtEnd;
+}
+
+// The value of an unquoted field: without blanks and tabs at its start and
+// blanks at its end.
+std::string_view Trimmed(std::string_view field) {
   size_t start = 0;
   while (start < field.size() && (field[start] == kBlank || field[start] == kTab)) ++start;
   size_t end = field.size();
@@ -67,29 +158,54 @@ std::string ReadUnquoted(Files& files, FileId file) {
 }
 
 // Skips the blanks before a field; false when the file ends there.
-bool FieldBegins(Files& files, FileId file) {
-  SkipBlanks(files, file);
-  return files.PeekByte(file) >= 0;
+bool FieldBegins(Files& files, FileId file, FieldReading* reading) {
+  Scanner in(files, file, reading);
+  SkipBlanks(in);
+  return in.Peek() >= 0;
 }
 
 }  // namespace
 
-std::string ReadField(Files& files, FileId file) {
-  if (!FieldBegins(files, file)) {
+std::string ReadField(Files& files, FileId file, FieldReading* reading) {
+  Scanner in(files, file, reading);
+  SkipBlanks(in);
+  if (in.Peek() < 0) {
     files.Fail(kReadPastEnd);
     return {};
   }
-  return files.PeekByte(file) == kQuote ? ReadQuoted(files, file) : ReadUnquoted(files, file);
+  FieldText field;
+  const bool quoted = in.Peek() == kQuote;
+  const FieldEnd end = quoted ? ReadQuoted(in, field) : ReadUnquoted(in, field);
+  if (reading) {
+    reading->lastEnd = end;
+    reading->cut = reading->cut || field.cut();
+  }
+  // A copy of exactly the value's size: loaders keep every field, and the
+  // buffer the bytes were gathered in has grown by doubling.
+  const std::string& text = field.text();
+  return std::string(quoted ? std::string_view(text) : Trimmed(text));
 }
 
 bool HasMoreFields(Files& files, FileId file) { return !files.AtEnd(file); }
 
-EntryRead ReadEntry(Files& files, FileId file, WordEntry& entry) {
-  if (!FieldBegins(files, file)) return EntryRead::EndsInsideEntry;
-  entry.english = ReadField(files, file);
-  if (!FieldBegins(files, file)) return EntryRead::EndsInsideEntry;
-  entry.russian = ReadField(files, file);
+EntryRead ReadEntry(Files& files, FileId file, WordEntry& entry, FieldReading* reading) {
+  if (!FieldBegins(files, file, reading)) return EntryRead::EndsInsideEntry;
+  entry.english = ReadField(files, file, reading);
+  if (!FieldBegins(files, file, reading)) return EntryRead::EndsInsideEntry;
+  entry.russian = ReadField(files, file, reading);
   return EntryRead::Complete;
+}
+
+std::string_view ClosingBytes(FieldEnd end) {
+  switch (end) {
+    case FieldEnd::OpenAtEnd:
+      return ",";
+    case FieldEnd::OpenInQuotes:
+      return "\",";
+    case FieldEnd::Closed:
+      break;
+  }
+  return {};
 }
 
 bool WouldOpenQuotedField(std::string_view expression, char next) {

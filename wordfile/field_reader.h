@@ -3,6 +3,8 @@
 // entry, which tells a file that ends inside an entry apart from the rest.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +13,29 @@
 
 namespace zel {
 
+// The longest field a reader keeps. A longer one is cut here and the rest
+// of it read past, so the fields after it stay in place; no screen shows
+// more than a row of a field and no typed answer comes near this length.
+inline constexpr size_t kMaxFieldLength = 4096;
+
+// How a field ended: closed (by a comma, a line end or its closing quote),
+// or left open by the end of the file, unquoted or inside its quotes. Bytes
+// appended after an open field would become part of it.
+enum class FieldEnd { Closed, OpenAtEnd, OpenInQuotes };
+
+// What a loader gives the reader and learns from it.
+struct FieldReading {
+  // Called inside a long field or run of blanks, after every 64 KiB read,
+  // so that keys and signals are taken while a huge file is read; it may
+  // throw to abandon the read.
+  std::function<void()> poll;
+  FieldEnd lastEnd = FieldEnd::Closed;  // of the last field read
+  bool cut = false;                     // a field was longer than kMaxFieldLength
+};
+
 // The next field from the read position. Fails with kReadPastEnd (through
 // the files' handler) when the file ends before a field begins.
-std::string ReadField(Files& files, FileId file);
+std::string ReadField(Files& files, FileId file, FieldReading* reading = nullptr);
 
 // Whether the file has more fields: its read position is not at its end.
 bool HasMoreFields(Files& files, FileId file);
@@ -25,7 +47,11 @@ enum class EntryRead { Complete, EndsInsideEntry };
 // odd number of fields, or a comma followed by a final line end) is
 // reported as EndsInsideEntry instead of failing, so that every loader can
 // show one message for a damaged list; `entry` is then incomplete.
-EntryRead ReadEntry(Files& files, FileId file, WordEntry& entry);
+EntryRead ReadEntry(Files& files, FileId file, WordEntry& entry, FieldReading* reading = nullptr);
+
+// The bytes to write before appending to a file whose last field ended as
+// `end`, so that the field is closed and keeps its text.
+std::string_view ClosingBytes(FieldEnd end);
 
 // Whether appending `next` to an expression would make it begin (after its
 // blanks) with a double quote, which the reader takes as the start of a

@@ -17,6 +17,9 @@ struct WordEntry {
 
 struct WordList {
   std::vector<WordEntry> entries;
+  // Some expression of the file was longer than kMaxFieldLength and is held
+  // cut: the list cannot be written back as it was.
+  bool expressionsCut = false;
   int Count() const { return static_cast<int>(entries.size()); }
   // Entries are numbered from 1.
   WordEntry& Entry(int number) { return entries[static_cast<size_t>(number - 1)]; }

@@ -8,9 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#ifndef ZELVORA_VERSION
-#define ZELVORA_VERSION "2.0"
-#endif
+#include "host/command_line.h"
 
 namespace zel::zellist {
 namespace {
@@ -210,6 +208,6 @@ usage error.
 )";
 }
 
-std::string VersionText() { return std::string("zellist ") + ZELVORA_VERSION + "\n"; }
+std::string VersionText() { return zel::VersionText("zellist"); }
 
 }  // namespace zel::zellist

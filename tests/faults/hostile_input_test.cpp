@@ -6,6 +6,7 @@
 // instructions viewer pages through lines of 2,000 characters and bytes of
 // every value.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -110,7 +111,7 @@ TEST(HostileNames, AtEveryTrainerPromptStayInTheFolder) {
     EXPECT_EQ(s.outer.Read("x.rus"), kOutsideList);
     if (name.find('/') != std::string::npos) {
       EXPECT_TRUE(s.Saw(9, 24, "There is no file with that number."));
-      EXPECT_EQ(NamesIn(s.path), std::vector<std::string>{"dummy"});
+      EXPECT_TRUE(NamesIn(s.path).empty());
     } else {
       const std::string host = Cp437ToUtf8(name + ".rus");
       EXPECT_EQ(NamesIn(s.path), std::vector<std::string>{host});
@@ -173,7 +174,9 @@ std::string ManyEntries() {
   return bytes;
 }
 
-enum class Outcome { Loads, Damaged, NotFound, TooLong, Any };
+// LoadsCut: a field longer than a list keeps; it loads cut, and the edit
+// flow refuses it rather than write it back cut.
+enum class Outcome { Loads, LoadsCut, Damaged, NotFound, TooLong, Any };
 
 struct Message {
   int row, column;
@@ -182,22 +185,28 @@ struct Message {
 
 TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
   const std::string many = ManyEntries();
+  enum Shape { File, Folder, Fifo, DevZero };
   struct List {
     const char* name;
-    std::string bytes;  // for a folder named x.rus: none
+    std::string bytes;  // for anything but a file: none
     Outcome outcome;
+    Shape shape = File;
   } lists[] = {
       {"bytes 0", std::string("a\0b,c\0d,e,f,g,h,i,j,", 20), Outcome::Loads},
       {"a lone CR", "a\rb,c,", Outcome::Damaged},
       {"a lone LF", "a,b\nc,d,", Outcome::Damaged},
       {"a field of a megabyte", std::string(kBigFieldBytes, 'x') + ",y,a,b,c,d,e,f,",
-       Outcome::Loads},
+       Outcome::LoadsCut},
       {"binary bytes", BinaryBytes(), Outcome::Any},
-      {"a folder", "", Outcome::NotFound},
+      {"a folder", "", Outcome::NotFound, Folder},
+      // Neither may block a flow or feed it for ever.
+      {"a FIFO", "", Outcome::NotFound, Fifo},
+      {"a link to /dev/zero", "", Outcome::NotFound, DevZero},
       {"a million entries", many, Outcome::TooLong},
   };
   const Message noFile = {9, 24, "There is no file with that number."};
   const Message damaged = {8, 13, "This file is damaged"};
+  const Message refused = {8, 14, "This file holds an expression too long to edit."};
   struct Flow {
     const char* name;
     std::string keys;
@@ -209,7 +218,7 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
       {"view", "\r24x\r", {24, 19, "Press <Enter> to return to the main menu."},
        {24, 21, "Press <Enter> to see more vocabulary."}, noFile},
       {"add", "\r23x\rdog\rpes\r\r\x1b", {2, 22, "  You are adding to:   x.rus"},
-       {8, 21, "This list is full: it holds 200 entries."}, noFile},
+       {8, 21, "This list is full: it holds "}, noFile},
       {"test", "\r11x\r", {10, 25, "<1>  a multiple choice test?"},
        {10, 17, "You cannot test more than 200 words at a time."},
        {10, 21, "You are trying to load a file that is"}},
@@ -218,16 +227,31 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
     for (const Flow& flow : flows) {
       SCOPED_TRACE(std::string(flow.name) + ", " + list.name);
       Session s;
-      if (list.outcome == Outcome::NotFound) {
-        fs::create_directory(s.path + "/x.rus");
-      } else {
-        s.Write("x.rus", list.bytes);
+      const std::string path = s.path + "/x.rus";
+      switch (list.shape) {
+        case File:
+          s.Write("x.rus", list.bytes);
+          break;
+        case Folder:
+          fs::create_directory(path);
+          break;
+        case Fifo:
+          ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+          break;
+        case DevZero:
+          fs::create_symlink("/dev/zero", path);
+          break;
       }
       ASSERT_TRUE(s.RunTrainer(flow.keys));
       auto saw = [&](const Message& m) { return s.Saw(m.row, m.column, m.text); };
+      const bool edit = flow.keys.starts_with("\r22");
+      const bool add = flow.keys.starts_with("\r23");
       switch (list.outcome) {
         case Outcome::Loads:
           EXPECT_TRUE(saw(flow.loaded));
+          break;
+        case Outcome::LoadsCut:
+          EXPECT_TRUE(saw(edit ? refused : flow.loaded));
           break;
         case Outcome::Damaged:
           EXPECT_TRUE(saw(damaged));
@@ -244,19 +268,37 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
       }
       // An edited list written again unchanged is the same bytes (bytes 0
       // excepted: the reader drops them); pairs are added after the rest.
-      const bool edit = flow.keys.starts_with("\r22");
-      const bool add = flow.keys.starts_with("\r23");
-      const bool whole = list.outcome == Outcome::Loads || list.outcome == Outcome::TooLong;
+      const bool whole = list.outcome == Outcome::Loads || list.outcome == Outcome::LoadsCut ||
+                         list.outcome == Outcome::TooLong;
       if (edit && whole && list.bytes.find('\0') == std::string::npos) {
         EXPECT_EQ(s.Read("x.rus"), list.bytes);
       }
-      if (add && list.outcome == Outcome::Loads) {
+      if (add && (list.outcome == Outcome::Loads || list.outcome == Outcome::LoadsCut)) {
         EXPECT_EQ(s.Read("x.rus"), list.bytes + "dog,\x97" "ec,");
       }
       if (add && list.outcome == Outcome::TooLong) {
         EXPECT_EQ(s.Read("x.rus"), list.bytes);
       }
     }
+  }
+}
+
+// A version-1.1 file that is a FIFO or a link to /dev/zero is not there.
+TEST(HostileLists, OddFilesAtTheConverterAreNotThere) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a link to /dev/zero");
+    Session s;
+    const std::string path = s.path + "/Russ5.dat";
+    if (fifo) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else {
+      fs::create_symlink("/dev/zero", path);
+    }
+    s.presenter.Type("5\r \r");
+    RunConverter(s.console, s.files);
+    EXPECT_EQ(s.presenter.KeysLeft(), 0u);
+    EXPECT_TRUE(s.Saw(12, 13, "2.) The file RUSS5.DAT is not in this directory."));
+    EXPECT_EQ(NamesIn(s.path), std::vector<std::string>{"Russ5.dat"});
   }
 }
 

@@ -207,6 +207,18 @@ TEST(TestFileLoading, EscDuringLoadingKeepsWhatWasRead) {
   EXPECT_EQ(s.state().remainingRtoE, 9);
 }
 
+TEST(TestFileLoading, EscInsideAHugeFieldAbandonsTheLoad) {
+  TestingSession s;
+  // Four megabytes of blanks before the first field: the Esc is taken
+  // inside them, before a single entry is read.
+  s.dir.Write("big.rus", std::string(4 << 20, ' ') + ListBytes(Entries(4)));
+  TypeName(s, "big");
+  s.presenter.PressDuringWork(CharKey(kEsc));
+  EXPECT_EQ(Choose(s).choice, FileChoice::NoListChosen);
+  EXPECT_EQ(s.state().EntryCount(), 0);
+  EXPECT_EQ(s.presenter.KeysLeft(), 0u);
+}
+
 TEST(TestFileLoading, FailuresShowTheirScreenAndGoToTestDispatch) {
   struct Case {
     const char* name;

@@ -7,6 +7,7 @@
 #include "tests/support/session.h"
 #include "wordfile/entry_writer.h"
 #include "wordfile/field_reader.h"
+#include "wordfile/field_writer.h"
 
 namespace zel {
 namespace {
@@ -102,6 +103,46 @@ TEST(ReadField, FieldsOfEachArrangement) {
   }
 }
 
+TEST(ReadField, KeepsAtMostTheLongestFieldAndReadsPastTheRest) {
+  const std::string longField(kMaxFieldLength + 5000, 'x');
+  ListFile list(longField + ",\"" + longField + "\",next,");
+  const FileId file = list.Open();
+  FieldReading reading;
+  int polls = 0;
+  reading.poll = [&] { ++polls; };
+  EXPECT_EQ(ReadField(list.files, file, &reading), longField.substr(0, kMaxFieldLength));
+  EXPECT_TRUE(reading.cut);
+  EXPECT_EQ(ReadField(list.files, file, &reading), longField.substr(0, kMaxFieldLength));
+  EXPECT_EQ(ReadField(list.files, file, &reading), "next");
+  EXPECT_EQ(polls, 0);  // fields this short are read without a pause for keys
+
+  // A field of zeros longer than a read piece: the poll is called inside it.
+  ListFile zeros(std::string(1 << 20, '\0') + ",y,");
+  const FileId z = zeros.Open();
+  EXPECT_EQ(ReadField(zeros.files, z, &reading), "");
+  EXPECT_GE(polls, 8);
+  EXPECT_EQ(ReadField(zeros.files, z, &reading), "y");
+}
+
+TEST(ReadField, TellsHowTheLastFieldEnded) {
+  struct Case {
+    std::string bytes;
+    FieldEnd end;
+  } cases[] = {
+      {"a,b,", FieldEnd::Closed},     {"a,b\r\n", FieldEnd::Closed},
+      {"a,b", FieldEnd::OpenAtEnd},    {"a,b\n", FieldEnd::OpenAtEnd},
+      {"a,\"b", FieldEnd::OpenInQuotes}, {"a,\"b\"", FieldEnd::Closed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    ListFile list(c.bytes);
+    const FileId file = list.Open();
+    FieldReading reading;
+    while (HasMoreFields(list.files, file)) ReadField(list.files, file, &reading);
+    EXPECT_EQ(reading.lastEnd, c.end);
+  }
+}
+
 TEST(ReadField, FailsWhenTheFileEndsBeforeAField) {
   ListFile list("a,   ");
   const FileId file = list.Open();
@@ -191,8 +232,10 @@ TEST(WriteEntry, EveryWrittenListReadsBackEntryForEntry) {
       // and digits, all below 176.
       WordEntry entry{RandomExpression(random, 32, 255), RandomExpression(random, 32, 175)};
       WriteEntry(files, file, entry.english, entry.russian);
-      // Blanks at either end are the one thing the reader does not keep.
-      written.push_back({TrimBlanks(entry.english), TrimBlanks(entry.russian)});
+      // Blanks at an end are kept, through the quoted form, unless the
+      // expression holds a double quote as well.
+      auto kept = [](const std::string& e) { return FieldReadsBack(e) ? e : TrimBlanks(e); };
+      written.push_back({kept(entry.english), kept(entry.russian)});
     }
     files.CloseAll();
     const Entries read = ReadAllEntries(dir.Read("list.rus"));

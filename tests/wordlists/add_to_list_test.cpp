@@ -2,6 +2,8 @@
 // arrangement, and the lists it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/wordlists/list_flows.h"
 #include "trainer/wordlists/load_word_list.h"
 
@@ -26,10 +28,18 @@ TEST(AddToList, AppendsTheNewPairsAfterEveryArrangement) {
     const char* name;
     std::string bytes;
     int entriesAfter;
+    std::string closing = {};  // what the first pair closes the last field with
+    WordEntry lastOld = {};
   } cases[] = {
       {"three entries", ListBytes(NumberedEntries(3)), 5},
       {"the converter's line", "table,c\x98o\x93,sugar,caxap\r\n", 4},
       {"an empty list", "", 2},
+      // Lists written by hand: the last field is closed before the pairs.
+      {"no comma after the last field", "a,b,c,d", 4, ",", {"c", "d"}},
+      {"a line feed after the last field", "a,b,c,d\n", 4, ",", {"c", "d"}},
+      {"blanks after the last field", "a,b,c,d  ", 4, ",", {"c", "d"}},
+      {"a quoted field left open", "a,\"b, c", 3, "\",", {"a", "b, c"}},
+      {"a quoted field closed", "a,\"b\"", 3, "", {"a", "b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -39,11 +49,14 @@ TEST(AddToList, AppendsTheNewPairsAfterEveryArrangement) {
     s.presenter.Press(CharKey(kEsc));
     EXPECT_EQ(s.Run(), EntryPoint::FileManagementMenu);
     EXPECT_EQ(seen.screens.at(5).TextAt(2, 22, 31), "  You are adding to:   list.rus");
-    EXPECT_EQ(s.List(), c.bytes + addedBytes);
+    EXPECT_EQ(s.List(), c.bytes + c.closing + addedBytes);
     TrainerSession reader;
     reader.dir.Write("list.rus", s.List());
     const WordList loaded = LoadWordList(reader.trainer, "list");
-    EXPECT_EQ(loaded.Count(), c.entriesAfter);
+    ASSERT_EQ(loaded.Count(), c.entriesAfter);
+    if (!c.lastOld.english.empty()) {
+      EXPECT_EQ(loaded.Entry(c.entriesAfter - 2), c.lastOld);
+    }
     EXPECT_EQ(loaded.Entry(loaded.Count()), (WordEntry{"cat", "\x91o\x98"}));
   }
 }
@@ -89,7 +102,10 @@ TEST(AddToList, ListStopsTakingEntriesAtTwoHundred) {
     EXPECT_EQ(s.Run(), EntryPoint::FileManagementMenu);
     EXPECT_EQ(s.List(), before + (c.pairsTaken ? "dog,a1," : ""));
     const Screen& full = seen.screens.at(5 + 9 * static_cast<size_t>(c.pairsTaken));
-    EXPECT_EQ(full.TextAt(8, 21, 40), "This list is full: it holds 200 entries.");
+    // The message gives the list's real count.
+    const std::string count = std::to_string(std::max(c.entriesBefore, 200));
+    EXPECT_EQ(full.TextAt(8, 21, 37 + count.size()),
+              "This list is full: it holds " + count + " entries.");
   }
 }
 

@@ -47,6 +47,20 @@ TEST(EditList, ShowsTheEntryWithItsKeys) {
   EXPECT_EQ(screen.FrameMarks(), (std::vector<FrameMark>{{15, 40, 615, 245}}));
 }
 
+TEST(EditList, LongExpressionsAreShownCutAndWrittenWhole) {
+  const WordEntry longEntry = {std::string(60, 'e'), std::string(60, 'a')};
+  EditSession s(ListBytes({longEntry}));
+  s.presenter.Type("F");
+  ScreensAtWaits seen(s.presenter);
+  EXPECT_FALSE(s.Run());
+  const Screen& shown = seen.screens.at(5);  // after the name and Enter
+  // From column 31 to 75, the last inside the panel.
+  EXPECT_EQ(shown.TextAt(8, 31, 50), std::string(45, 'e') + std::string(5, ' '));
+  EXPECT_EQ(shown.TextAt(12, 31, 50), std::string(45, 'a') + std::string(5, ' '));
+  EXPECT_EQ(shown.RowText(9), std::string(80, ' '));
+  EXPECT_EQ(s.List(), ListBytes({longEntry}));
+}
+
 TEST(EditList, WalksWriteTheListAgain) {
   const std::vector<WordEntry> replaced = {kFive[0], {"new", "a0"}, kFive[3], kFive[4]};
   struct Case {
@@ -90,6 +104,21 @@ TEST(EditList, WalksWriteTheListAgain) {
   EditSession enter(ListBytes(kFive));
   enter.presenter.Type("F\r");
   EXPECT_EQ(enter.Run(), EntryPoint::FileManagementMenu);
+}
+
+TEST(EditList, KeptEntriesReadBackAsTheyWereRead) {
+  // Quoted fields with commas and line ends, blanks the quotes keep, and a
+  // converter's line end: K on every entry or F on the first gives a list of
+  // the same entries, quoted where it must be.
+  const std::string bytes = "\"x, y\",z,\" a \",\"b\r\nc\"\r\nsay \"hi\",w\r\n";
+  const std::string written = "\"x, y\",z,\" a \",\"b\r\nc\",say \"hi\",w,";
+  for (const char* keys : {"F", "KKK"}) {
+    SCOPED_TRACE(keys);
+    EditSession s(bytes);
+    s.presenter.Type(keys);
+    EXPECT_FALSE(s.Run());
+    EXPECT_EQ(s.List(), written);
+  }
 }
 
 TEST(EditList, EscLeavesTheFileByteForByte) {

@@ -78,6 +78,18 @@ TEST(LoadWordList, EscDuringLoadingAbandonsAfterTheEntryBeingRead) {
   EXPECT_EQ(s.presenter.KeysLeft(), 1u);
 }
 
+TEST(LoadWordList, EscInsideAHugeFieldAbandonsTheLoad) {
+  // Four megabytes of zeros, as a sparse file reads: one empty field to the
+  // end of the file, which would be a damaged list once read through.
+  TrainerSession s;
+  s.dir.Write("list.rus", std::string(4 << 20, '\0'));
+  s.presenter.PressDuringWork(CharKey(kEsc));
+  const auto to = RunFlow([&] { LoadWordList(s.trainer, "list"); });
+  EXPECT_EQ(to, EntryPoint::FileManagementMenu);
+  EXPECT_EQ(s.presenter.KeysLeft(), 0u);
+  EXPECT_EQ(s.screen().TextAt(10, 31, 10), "loading...");
+}
+
 TEST(LoadWordList, OtherKeysDuringLoadingAreTakenAndDropped) {
   TrainerSession s;
   s.dir.Write("list.rus", test::ListBytes(test::NumberedEntries(5)));

@@ -63,12 +63,17 @@ TEST(ViewList, PagesOfSixteenEntries) {
 TEST(ViewList, LeadersFillTheEnglishColumnsToColumn42) {
   const std::string english32(32, 'w');
   const std::string english40(40, 'v');
-  ViewSession s(ListBytes({{english32, "a"}, {"x", "a"}, {english40, "a"}}));
+  const std::string russian60(60, 'a');
+  ViewSession s(ListBytes({{english32, "a"}, {"x", "a"}, {english40, russian60}, {"y", "b"}}));
   EXPECT_FALSE(s.Run());
   const Screen& screen = s.screen();
   EXPECT_EQ(screen.TextAt(5, 7, 38), english32 + ".... a");
   EXPECT_EQ(screen.TextAt(6, 7, 38), "x" + std::string(35, '.') + " a");
-  EXPECT_EQ(screen.TextAt(7, 7, 37), english40.substr(0, 37));  // no full stops
+  // Longer expressions are cut to their columns: English to 7..42 (no full
+  // stops), Russian to 44..75, inside the panel; the next line is its own.
+  EXPECT_EQ(screen.TextAt(7, 7, 74), english40.substr(0, 36) + " " + russian60.substr(0, 32) +
+                                         std::string(5, ' '));
+  EXPECT_EQ(screen.TextAt(8, 7, 38), "y" + std::string(35, '.') + " b");
 }
 
 TEST(ViewList, EmptyEnglishGetsThirtySixFullStops) {

@@ -258,7 +258,7 @@ TEST(Zellist, HelpAndVersion) {
                            "--latin-lookalikes", "--force", "--no-limit"}) {
     EXPECT_NE(help.out.find(form), std::string::npos) << form;
   }
-  EXPECT_EQ(Zellist({"--version"}).out, "zellist 2.0.0\n");
+  EXPECT_TRUE(Zellist({"--version"}).out.starts_with("zellist (Zelvora) 2.0.0\nCopyright"));
 }
 
 TEST(Zellist, WarnsWhenTheTrainerCannotOpenTheName) {

@@ -4,19 +4,29 @@
 #include "trainer/testing/feedback_screens.h"
 
 #include "screen/boxes.h"
+#include "screen/fit_text.h"
 #include "trainer/cyrillic/russian_text.h"
 
 namespace zel {
 namespace {
 
-int Length(const std::string& text) { return static_cast<int>(text.size()); }
+int Length(std::string_view text) { return static_cast<int>(text.size()); }
+
+// Both feedback screens sit in a panel whose right edge is at x 620.
+constexpr int kLastColumn = LastColumnInside(620);
+
+// A text in a double box from `boxColumn`: what fits before the box's right
+// edge, which stands 7 columns after the text's length.
+std::string_view InBox(const std::string& text, int boxColumn) {
+  return FitColumns(text, kLastColumn - boxColumn - 7);
+}
 
 }  // namespace
 
-void ShowExpression(Trainer& t, const std::string& text, TextKind kind, int row, int column) {
+void ShowExpression(Trainer& t, std::string_view text, TextKind kind, int row, int column) {
   if (kind == TextKind::Russian) {
     TextPen pen = TextPen::At(row, column);
-    DrawRussianText(t.screen, t.glyphs, text, pen);
+    DrawRussianText(t.screen, t.glyphs, std::string(text), pen);
   } else {
     t.screen.PrintAt(row, column, text);
   }
@@ -32,16 +42,18 @@ void ShowRightScreen(Trainer& t) {
   screen.SetForeground(11);
   screen.PrintAt(8, 8, "Translate:     ");
   screen.SetForeground(15);
-  ShowExpression(t, s.promptText, PromptKind(d), 8, 23);
-  DrawDoubleBox(screen, 8, 19, Length(s.promptText));
+  const std::string_view prompt = InBox(s.promptText, 19);
+  ShowExpression(t, prompt, PromptKind(d), 8, 23);
+  DrawDoubleBox(screen, 8, 19, Length(prompt));
   screen.SetForeground(10);
   screen.PrintLineAt(12, 28, " right");
   DrawSingleBox(screen, 12, 28, 5);
   screen.SetForeground(11);
   screen.PrintAt(15, 8, "The correct answer is: ");
   screen.SetForeground(15);
-  ShowExpression(t, s.rightAnswer, AnswerKind(d), 15, 37);
-  DrawDoubleBox(screen, 15, 33, Length(s.rightAnswer));
+  const std::string_view answer = InBox(s.rightAnswer, 33);
+  ShowExpression(t, answer, AnswerKind(d), 15, 37);
+  DrawDoubleBox(screen, 15, 33, Length(answer));
 }
 
 void ShowWrongScreen(Trainer& t) {
@@ -56,17 +68,19 @@ void ShowWrongScreen(Trainer& t) {
   DrawSingleBox(screen, 6, 8, 5);
   screen.SetForeground(15);
 
-  const int promptLength = Length(s.promptText);
-  const int answerLength = Length(s.rightAnswer);
+  const std::string_view prompt = InBox(s.promptText, 35);
+  const std::string_view answer = InBox(s.rightAnswer, 35);
+  const int promptLength = Length(prompt);
+  const int answerLength = Length(answer);
   screen.SetForeground(11);
   screen.PrintAt(11, 20, "To translate:      ");
   screen.SetForeground(15);
-  ShowExpression(t, s.promptText, PromptKind(d), 11, 39);
+  ShowExpression(t, prompt, PromptKind(d), 11, 39);
   DrawDoubleBox(screen, 11, 35, promptLength);
   screen.SetForeground(11);
   screen.PrintLineAt(13, 11, "The correct answer is: ");
   screen.SetForeground(15);
-  ShowExpression(t, s.rightAnswer, AnswerKind(d), 13, 39);
+  ShowExpression(t, answer, AnswerKind(d), 13, 39);
   DrawDoubleBox(screen, 13, 35, answerLength);
 
   // Row 12 is the bottom of the prompt's box and the top of the answer's.
@@ -75,7 +89,7 @@ void ShowWrongScreen(Trainer& t) {
   screen.SetForeground(11);
   screen.PrintLineAt(16, 16, "Your answer was:");
   screen.SetForeground(15);
-  ShowExpression(t, s.givenAnswer, AnswerKind(d), 16, 35);
+  ShowExpression(t, FitColumns(s.givenAnswer, kLastColumn - 35 + 1), AnswerKind(d), 16, 35);
 }
 
 }  // namespace zel

@@ -20,7 +20,7 @@ inline TextKind AnswerKind(Direction d) {
 }
 
 // English is printed, Russian drawn letter by letter, from (row, column).
-void ShowExpression(Trainer& t, const std::string& text, TextKind kind, int row, int column);
+void ShowExpression(Trainer& t, std::string_view text, TextKind kind, int row, int column);
 
 // The feedback screens for the current question (promptText, rightAnswer,
 // givenAnswer). They only draw; the caller keeps score.

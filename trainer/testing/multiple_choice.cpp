@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "screen/fit_text.h"
 #include "trainer/cyrillic/russian_text.h"
 #include "trainer/testing/test_random.h"
 
@@ -47,10 +48,11 @@ void ShowChoices(Trainer& t) {
   for (int k = 1; k <= kChoiceCount; ++k) {
     const int row = 8 + 2 * k;
     screen.PrintAt(row, 35, std::string("<") + static_cast<char>('0' + k) + "> ");
-    const std::string& choice = s.choices[static_cast<size_t>(k - 1)];
+    const std::string_view choice =
+        FitColumns(s.choices[static_cast<size_t>(k - 1)], LastColumnInside(620) - 39 + 1);
     if (s.direction == Direction::EnglishToRussian) {
       TextPen pen = TextPen::At(row, 39);
-      DrawRussianText(screen, t.glyphs, choice, pen);
+      DrawRussianText(screen, t.glyphs, std::string(choice), pen);
     } else {
       screen.PrintLineAt(row, 39, choice);
     }

@@ -3,6 +3,7 @@
 // 8, full stops up to column 43, and the expected answer from column 44.
 #include "trainer/testing/results.h"
 
+#include "screen/fit_text.h"
 #include "trainer/cyrillic/russian_text.h"
 #include "trainer/testing/feedback_screens.h"
 #include "trainer/testing/question_cycle.h"
@@ -55,8 +56,11 @@ class MissedPages {
       screen.PrintLineAt(6, 22, "The following vocabulary was also missed:");
       headingDrawn_ = true;
     }
-    const std::string& shown = PromptOf(entry, missed);
-    const std::string& expected = AnswerOf(entry, missed);
+    // The question's side fills columns 8 to 43 at most; the answer runs
+    // from column 44 to the panel's edge.
+    const std::string_view shown = FitColumns(PromptOf(entry, missed), 36);
+    const std::string_view expected =
+        FitColumns(AnswerOf(entry, missed), LastColumnInside(625) - kAnswerColumn + 1);
     ShowExpression(t_, shown, PromptKind(missed), row_, 8);
     const int length = static_cast<int>(shown.size());
     if (length < 36) screen.PrintAt(row_, 8 + length, std::string(static_cast<size_t>(36 - length), '.'));

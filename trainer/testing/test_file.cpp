@@ -102,15 +102,26 @@ FileChoice Load(Trainer& t, const std::string& typedName) {
   screen.SetCursorVisible(false);
   screen.PrintLineAt(10, 32, "loading... ");
   const FileId file = t.files.OpenForReading(typedName + ".rus");
+  // Esc inside a huge field abandons the load as Esc between entries does.
+  struct Abandoned {};
+  FieldReading reading;
+  reading.poll = [&t] {
+    if (IsKey(t.console.PollKey(), kEsc)) throw Abandoned{};
+  };
   while (HasMoreFields(t.files, file)) {
     // A 201st entry is refused before it is read; the list keeps its 200.
     if (s.EntryCount() == kMaxTestEntries) {
       return Refuse(t, 13, 17, "You cannot test more than 200 words at a time.");
     }
     WordEntry entry;
-    if (ReadEntry(t.files, file, entry) == EntryRead::EndsInsideEntry) {
-      ShowDamagedList(t, EntryPoint::TestDispatch);
+    EntryRead read;
+    try {
+      read = ReadEntry(t.files, file, entry, &reading);
+    } catch (const Abandoned&) {
+      t.files.Close(file);
+      return FileChoice::NoListChosen;
     }
+    if (read == EntryRead::EndsInsideEntry) ShowDamagedList(t, EntryPoint::TestDispatch);
     s.list.entries.push_back(std::move(entry));
     const Key key = t.console.PollKey();
     if (IsKey(key, kEsc)) {
@@ -123,6 +134,7 @@ FileChoice Load(Trainer& t, const std::string& typedName) {
   t.files.Close(file);
   if (s.EntryCount() < 4) return Refuse(t, 15, 20, "You must have at least 4 words in your file.");
   s.remainingRtoE = s.remainingEtoR = s.EntryCount();
+  s.listName = typedName;
   return FileChoice::ListChosen;
 }
 
@@ -130,7 +142,7 @@ FileChoice Load(Trainer& t, const std::string& typedName) {
 
 FileChoice ChooseTestFile(Trainer& t) {
   const std::optional<std::string> typedName = TakeName(t);
-  if (!typedName) return FileChoice::NoListChosen;
+  if (!typedName) return FileChoice::PromptLeft;
   return Load(t, *typedName);
 }
 

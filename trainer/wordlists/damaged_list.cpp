@@ -1,4 +1,4 @@
-// The damaged-list message, on the text screen in the style of the failure
+// The damaged-list message and the too-long-to-edit message, on the text screen in the style of the failure
 // handlers' messages: a text panel, white on blue, and Esc to go on.
 #include "trainer/wordlists/damaged_list.h"
 
@@ -14,6 +14,16 @@ void ShowDamagedList(Trainer& t, EntryPoint destination) {
                    {12, 28, "Press <Esc> to continue."}});
   t.console.WaitForOneOf("\x1b");
   GoTo(destination);
+}
+
+void ShowTooLongToEdit(Trainer& t) {
+  t.files.CloseAll();
+  DrawPanelScreen(t.screen, {6, 15, 10, 70},
+                  {{8, 14, "This file holds an expression too long to edit."},
+                   {9, 28, "It has not been changed."},
+                   {12, 28, "Press <Esc> to continue."}});
+  t.console.WaitForOneOf("\x1b");
+  GoTo(EntryPoint::FileManagementMenu);
 }
 
 }  // namespace zel

@@ -13,4 +13,10 @@ namespace zel {
 // testing visit).
 [[noreturn]] void ShowDamagedList(Trainer& t, EntryPoint destination);
 
+// The same kind of message for a list that holds an expression longer than
+// a list field is kept (kMaxFieldLength): editing it would write it back
+// cut, so the edit flow refuses it and leaves the file as it was. Esc goes
+// to FileManagementMenu.
+[[noreturn]] void ShowTooLongToEdit(Trainer& t);
+
 }  // namespace zel

@@ -4,9 +4,14 @@
 // text rows and columns.
 #include "trainer/wordlists/edit_list.h"
 
+#include <deque>
+
+#include "screen/fit_text.h"
 #include "trainer/cyrillic/russian_text.h"
+#include "trainer/wordlists/damaged_list.h"
 #include "trainer/wordlists/entry_screen.h"
 #include "trainer/wordlists/flows.h"
+#include "trainer/wordlists/list_lock.h"
 #include "trainer/wordlists/load_word_list.h"
 #include "trainer/wordlists/name_prompt.h"
 #include "wordfile/entry_writer.h"
@@ -27,21 +32,33 @@ void ShowEntry(Trainer& t, const WordEntry& entry) {
   s.SetColors(11, 1);
   s.PrintAt(8, 20, "English:   ");
   s.SetColors(15, 1);
-  s.PrintText(entry.english);
+  // Both expressions start in column 31; a longer one is shown cut at the
+  // panel's edge.
+  constexpr int kColumns = LastColumnInside(615) - 31 + 1;
+  s.PrintText(FitColumns(entry.english, kColumns));
   s.SetColors(11, 1);
   s.PrintAt(12, 20, "Russian:   ");
   s.SetColors(15, 1);
   TextPen pen = TextPen::At(12, 31);
-  DrawRussianText(s, t.glyphs, entry.russian, pen);
+  DrawRussianText(s, t.glyphs, std::string(FitColumns(entry.russian, kColumns)), pen);
   s.SetForeground(7);
   s.PrintAt(24, 2,
             "<K> = keep   <D> = delete   <C> = change   <F> = finished   <Esc> = main menu");
   s.SetForeground(15);
 }
 
+// The entries kept so far, in walk order: loaded entries (by address, so
+// that keeping every entry of a long list costs a pointer each) and the
+// replacements typed on the way, which a deque keeps in place.
+struct KeptEntries {
+  std::vector<const WordEntry*> entries;
+  std::deque<WordEntry> replacements;
+};
+
 // Writes the kept entries and then the loaded ones from `from` on, in place
 // of the old list: the old list stays whole until the new one is complete.
-[[noreturn]] void WriteEditedList(Trainer& t, std::vector<WordEntry> kept, const WordList& loaded,
+// The bytes are written as they are made, never held whole.
+[[noreturn]] void WriteEditedList(Trainer& t, const KeptEntries& kept, const WordList& loaded,
                                   int from) {
   Screen& s = t.screen;
   s.SetScreenMode(TextMode);
@@ -51,9 +68,11 @@ void ShowEntry(Trainer& t, const WordEntry& entry) {
   s.SetColors(15, 1);
   s.SetCursorVisible(false);
   s.PrintAt(9, 15, "An edited file called " + t.fileName + " is being created.");
-  for (int p = from; p <= loaded.Count(); ++p) kept.push_back(loaded.Entry(p));
   const FileId file = t.files.OpenReplacement(t.fileName);
-  WriteEntries(t.files, file, kept);
+  EntryStream stream(t.files, file);
+  for (const WordEntry* entry : kept.entries) stream.Add(*entry);
+  for (int p = from; p <= loaded.Count(); ++p) stream.Add(loaded.Entry(p));
+  stream.Finish();
   t.files.CommitReplacement(file);
   t.files.CloseAll();
   s.PrintAt(12, 20, "Press <Enter> to return to the main menu.");
@@ -71,12 +90,20 @@ void DrawReplacementStart(Trainer& t) {
 
 void EditList(Trainer& t) {
   const std::string typedName = PromptForListName(t, ListMode::Editing);
+  // Held from before the list is read until it is written again (or the
+  // flow is left), so that no pair another program adds meanwhile is lost.
+  t.namePromptActive = false;
+  t.fileName = typedName + ".rus";
+  const FileLock lock = LockListForWriting(t);
   const WordList loaded = LoadWordList(t, typedName);
   Screen& s = t.screen;
   s.ClearScreen();
   s.SetScreenMode(GraphicsMode);
   s.SetCursorVisible(false);
-  std::vector<WordEntry> kept;
+  // A list holding an expression that was cut on loading would lose the
+  // rest of it when written back.
+  if (loaded.expressionsCut) ShowTooLongToEdit(t);
+  KeptEntries kept;
   // The walk never grows the list: every loaded entry is kept, replaced by
   // one pair or deleted.
   for (int p = 1; p <= loaded.Count(); ++p) {
@@ -84,27 +111,28 @@ void EditList(Trainer& t) {
     switch (t.console.WaitForOneOf("KkDdFfCc\x1b")) {
       case 'K':
       case 'k':
-        kept.push_back(loaded.Entry(p));
+        kept.entries.push_back(&loaded.Entry(p));
         break;
       case 'D':
       case 'd':
         break;
       case 'F':
       case 'f':
-        WriteEditedList(t, std::move(kept), loaded, p);
+        WriteEditedList(t, kept, loaded, p);
       case 'C':
       case 'c':
         s.ClearScreen();
         t.listMode = ListMode::Editing;
         DrawReplacementStart(t);
-        kept.push_back(EnterPair(t, EntryStart::FieldsOnly));
+        kept.replacements.push_back(EnterPair(t, EntryStart::FieldsOnly));
+        kept.entries.push_back(&kept.replacements.back());
         s.ClearScreen();
         break;
       default:
         GoTo(EntryPoint::FileManagementMenu);
     }
   }
-  WriteEditedList(t, std::move(kept), loaded, loaded.Count() + 1);
+  WriteEditedList(t, kept, loaded, loaded.Count() + 1);
 }
 
 }  // namespace zel

@@ -42,9 +42,11 @@ void DrawHeaderAndStatus(Trainer& t) {
 }
 
 // The message shown in place of the entry screen once a list is full.
-[[noreturn]] void ShowListFull(Trainer& t) {
+[[noreturn]] void ShowListFull(Trainer& t, const OpenList& list) {
+  const std::string full =
+      "This list is full: it holds " + std::to_string(list.entryCount) + " entries.";
   DrawPanelScreen(t.screen, {6, 15, 12, 68},
-                  {{8, 21, "This list is full: it holds 200 entries."},
+                  {{8, 21, full},
                    {9, 23, "Start a new list for more words."},
                    {12, 28, "Press <Esc> to continue."}});
   t.console.WaitForOneOf("\x1b");
@@ -158,7 +160,7 @@ Confirmation Confirm(Trainer& t, const std::string& english, const std::string& 
 WordEntry EnterPair(Trainer& t, EntryStart start, OpenList* list) {
   Screen& s = t.screen;
   for (;;) {
-    if (list && list->entryCount >= kMaxListEntries) ShowListFull(t);
+    if (list && list->entryCount >= kMaxListEntries) ShowListFull(t, *list);
     if (start == EntryStart::WholeScreen) DrawHeaderAndStatus(t);
     // After a dropped pair the screen starts whole again, also in Editing
     // (then without a header).
@@ -185,7 +187,8 @@ WordEntry EnterPair(Trainer& t, EntryStart start, OpenList* list) {
     }
     if (Confirm(t, english, russian) == Confirmation::No) continue;
     if (t.listMode == ListMode::Editing || !list) return WordEntry{english, russian};
-    WriteEntry(t.files, list->file, english, russian);
+    WriteEntry(t.files, list->file, english, russian, list->closing);
+    list->closing.clear();
     ++list->entryCount;
   }
 }

@@ -2,6 +2,8 @@
 // of the graphics screen, then confirmed on a screen that shows it framed.
 #pragma once
 
+#include <string>
+
 #include "host/files.h"
 #include "trainer/shell/trainer.h"
 #include "wordfile/word_list.h"
@@ -14,8 +16,13 @@ enum class EntryStart { WholeScreen, FieldsOnly };
 
 // The list file that the pairs confirmed while making or adding go to.
 struct OpenList {
+  OpenList(FileId listFile, int entries, std::string closingBytes = {})
+      : file(listFile), entryCount(entries), closing(std::move(closingBytes)) {}
   FileId file;
   int entryCount;  // entries in the file; grows with every pair written
+  // Written before the first pair: closes a last field that the file left
+  // open (no comma after it), so the pair does not join it.
+  std::string closing;
 };
 
 // Runs the entry screen in t.listMode. In MakingNew and Adding each

@@ -23,23 +23,29 @@ WordList LoadWordList(Trainer& t, std::string_view typedName) {
   DrawTextPanel(s, 9, 11, 28, 50);
   s.SetCursorVisible(false);
   s.PrintAt(10, 31, "loading...");
-  WordList list;
-  while (HasMoreFields(t.files, file)) {
-    WordEntry entry;
-    if (ReadEntry(t.files, file, entry) == EntryRead::EndsInsideEntry) {
-      ShowDamagedList(t, EntryPoint::FileManagementMenu);
-    }
-    list.entries.push_back(std::move(entry));
-    // Keys pressed while the list loads are taken: Esc abandons the load,
-    // any other key is dropped.
+  // Keys pressed while the list loads are taken, also inside a huge field:
+  // Esc abandons the load, any other key is dropped.
+  auto takeKeys = [&t] {
     if (IsKey(t.console.PollKey(), kEsc)) {
       t.files.CloseAll();
       GoTo(EntryPoint::FileManagementMenu);
     }
+  };
+  FieldReading reading;
+  reading.poll = takeKeys;
+  WordList list;
+  while (HasMoreFields(t.files, file)) {
+    WordEntry entry;
+    if (ReadEntry(t.files, file, entry, &reading) == EntryRead::EndsInsideEntry) {
+      ShowDamagedList(t, EntryPoint::FileManagementMenu);
+    }
+    list.entries.push_back(std::move(entry));
+    takeKeys();
     s.SetColors(15, 1);
     s.PrintAt(10, 42, NumberText(list.Count()));
   }
   t.files.CloseAll();
+  list.expressionsCut = reading.cut;
   return list;
 }
 

@@ -4,6 +4,7 @@
 // Russian expression from column 44. Lists of any length are shown whole.
 #include <string>
 
+#include "screen/fit_text.h"
 #include "trainer/cyrillic/russian_text.h"
 #include "trainer/wordlists/flows.h"
 #include "trainer/wordlists/load_word_list.h"
@@ -18,6 +19,7 @@ constexpr int kEntriesPerPage = 16;
 constexpr int kFirstRow = 5;
 // English and leader fill columns 7 to 42.
 constexpr int kLeaderEnd = 36;
+constexpr int kRussianColumns = LastColumnInside(615) - 44 + 1;
 
 void DrawPageFrame(Trainer& t) {
   Screen& s = t.screen;
@@ -27,13 +29,16 @@ void DrawPageFrame(Trainer& t) {
   s.SetForeground(15);
 }
 
+// An expression longer than its column is shown cut: English to columns 7
+// to 42, Russian from column 44 to the panel's edge.
 void ShowEntryLine(Trainer& t, const WordEntry& entry, int row) {
   Screen& s = t.screen;
-  s.PrintAt(row, 7, entry.english);
-  const int length = static_cast<int>(entry.english.size());
+  const std::string_view english = FitColumns(entry.english, kLeaderEnd);
+  s.PrintAt(row, 7, english);
+  const int length = static_cast<int>(english.size());
   if (length < kLeaderEnd) s.PrintText(std::string(static_cast<size_t>(kLeaderEnd - length), '.'));
   TextPen pen = TextPen::At(row, 44);
-  DrawRussianText(s, t.glyphs, entry.russian, pen);
+  DrawRussianText(s, t.glyphs, std::string(FitColumns(entry.russian, kRussianColumns)), pen);
 }
 
 void ShowList(Trainer& t, const WordList& list) {

@@ -1,0 +1,62 @@
+// The field writer: the one place that decides how an expression is spelled
+// in a list file. It mirrors the reader's rules: an unquoted field ends at a
+// comma or a carriage return, drops line feeds, and loses blanks and tabs at
+// its start and blanks at its end; a quoted field keeps everything up to the
+// next double quote.
+#include "wordfile/field_writer.h"
+
+#include <algorithm>
+
+namespace zel {
+namespace {
+
+constexpr char kQuote = '"';
+constexpr std::string_view kSplitters = ",\r\n";
+
+bool HoldsSplitter(std::string_view text) {
+  return text.find_first_of(kSplitters) != std::string_view::npos;
+}
+
+bool HoldsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+// Blanks or tabs at the start, or blanks at the end, that an unquoted field
+// would lose.
+bool HasTrimmedEnds(std::string_view text) {
+  if (text.empty()) return false;
+  return text.front() == ' ' || text.front() == '\t' || text.back() == ' ';
+}
+
+// What the reader would take as the start of a quoted field: a double quote
+// as the first byte after blanks.
+bool OpensQuotedField(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first != std::string_view::npos && text[first] == kQuote;
+}
+
+}  // namespace
+
+bool FieldReadsBack(std::string_view expression) {
+  if (HoldsNul(expression)) return false;
+  const bool needsQuotes = HoldsSplitter(expression) || HasTrimmedEnds(expression);
+  return !needsQuotes || expression.find(kQuote) == std::string_view::npos;
+}
+
+void AppendField(std::string& bytes, std::string_view expression) {
+  const bool needsQuotes = HoldsSplitter(expression) || HasTrimmedEnds(expression);
+  const bool holdsQuote = expression.find(kQuote) != std::string_view::npos;
+  if (needsQuotes && !holdsQuote) {
+    bytes.push_back(kQuote);
+    bytes.append(expression);
+    bytes.push_back(kQuote);
+  } else if (HoldsSplitter(expression)) {
+    // Cannot read back: keep it one field at least.
+    bytes.push_back(kQuote);
+    std::remove_copy(expression.begin(), expression.end(), std::back_inserter(bytes), kQuote);
+    bytes.push_back(kQuote);
+  } else {
+    if (OpensQuotedField(expression)) bytes.push_back('\t');
+    bytes.append(expression);
+  }
+}
+
+}  // namespace zel
