@@ -31,6 +31,12 @@ void FileLock::Release() {
 }
 
 FileLock Files::LockForWriting(std::string_view name) {
+  // A folder that went away and came back is taken up again here too: the
+  // lock is often the first thing a flow asks of the folder.
+  if (!Reattach()) {
+    Fail(kDiskNotReady);
+    return {};
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string host = HostName(name);
     if (directoryFd_ < 0 || host.empty()) {
