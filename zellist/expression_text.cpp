@@ -179,11 +179,14 @@ void AppendRussianText(std::string& out, std::string_view russian) {
 
 void EnglishFromText(std::u32string_view text, Expression& result) {
   text = TrimBlanks(text);
-  result.bytes.clear();
   result.refusal.clear();
-  if (!CheckShape(text, "English", result)) return;
-  // One byte a character, written in place.
-  result.bytes.resize(text.size());
+  if (!CheckShape(text, "English", result)) {
+    result.bytes.clear();
+    return;
+  }
+  // One byte a character, written in place (room left from the expression
+  // before is not cleared again).
+  if (result.bytes.size() < text.size()) result.bytes.resize(text.size());
   char* out = result.bytes.data();
   for (char32_t c : text) {
     if (c >= 32 && c < 127) {
@@ -227,12 +230,14 @@ void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& r
     text = composedText;
   }
   const std::u32string_view composed = text;
-  result.bytes.clear();
   result.refusal.clear();
-  if (!CheckShape(composed, "Russian", result)) return;
+  if (!CheckShape(composed, "Russian", result)) {
+    result.bytes.clear();
+    return;
+  }
   result.verdict = Verdict::Refused;
   const RussianTable& table = Russian();
-  result.bytes.resize(composed.size());
+  if (result.bytes.size() < composed.size()) result.bytes.resize(composed.size());
   char* out = result.bytes.data();
   for (char32_t c : composed) {
     const uint8_t code = c < 128 ? table.ascii[c] : c >= 0x400 && c < 0x460 ? table.cyrillic[c - 0x400] : 0;

@@ -41,7 +41,8 @@ struct Expression {
 // why it cannot also hold a double quote.
 Expression EnglishFromText(std::u32string_view text);
 Expression RussianFromText(std::u32string_view text, LatinLetters latin);
-// The same into `result`, whose strings are reused.
+// The same into `result`, whose strings are reused (its bytes mean nothing
+// unless the verdict is Sound).
 void EnglishFromText(std::u32string_view text, Expression& result);
 void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& result);
 

@@ -53,8 +53,9 @@ constexpr int kBatchEntries = 16384;
 void WriteList(Files& files, std::string_view name, PairStore& pairs) {
   pairs.DropIndex();
   const FileId file = files.OpenReplacement(name);
+  std::vector<WordEntry> entries;
   for (int first = 0; first < pairs.Count(); first += kBatchEntries) {
-    std::vector<WordEntry> entries = pairs.Entries(first, std::min(kBatchEntries, pairs.Count() - first));
+    pairs.Entries(first, std::min(kBatchEntries, pairs.Count() - first), entries);
     for (WordEntry& entry : entries) {
       QuoteIfNeeded(entry.english);
       QuoteIfNeeded(entry.russian);
