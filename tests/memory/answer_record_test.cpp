@@ -22,7 +22,8 @@ TEST(AnswerRecord, LineIsPlainAsciiAndReadsBack) {
   EXPECT_EQ(line,
             "1\t2026-12-23T19:47:18Z\tverbs\tto go; to walk\t\\x85\\x8bu\\\\\\x09\ten-ru\tchoice"
             "\texact\tright\n");
-  const std::optional<RecordView> view = ParseRecordLine(line.substr(0, line.size() - 1));
+  const std::string withoutEnd = line.substr(0, line.size() - 1);
+  const std::optional<RecordView> view = ParseRecordLine(withoutEnd);
   ASSERT_TRUE(view);
   EXPECT_EQ(DecodeRecord(*view), Sample());
 }
