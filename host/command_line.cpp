@@ -210,8 +210,8 @@ std::string HelpText(const ProgramInfo& info) {
   text +=
       "\nWithout --terminal or --window it runs in the terminal when it has one, else in a\n"
       "window. Word lists are read and written in the current folder, or with\n"
-      "--user-folder in ~/.local/share/zelvora, which is made with the sample lists\n"
-      "when it is missing.\n";
+      "the option --user-folder in ~/.local/share/zelvora, which is made with the\n"
+      "sample lists when it is missing.\n";
   return text;
 }
 

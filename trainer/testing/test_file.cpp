@@ -134,6 +134,7 @@ FileChoice Load(Trainer& t, const std::string& typedName) {
   t.files.Close(file);
   if (s.EntryCount() < 4) return Refuse(t, 15, 20, "You must have at least 4 words in your file.");
   s.remainingRtoE = s.remainingEtoR = s.EntryCount();
+  s.listName = typedName;
   return FileChoice::ListChosen;
 }
 
