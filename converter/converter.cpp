@@ -32,13 +32,25 @@ void ShowIntroduction(Screen& s) {
   s.PrintAt(6, 6, "Type the file number without the RUSS prefix or the .DAT suffix.");
 }
 
+// A name cut to `room` characters, its last one "~" where it is cut, so that
+// a long typed number keeps the line it is part of on its own row.
+std::string FitName(const std::string& name, size_t room) {
+  if (name.size() <= room) return name;
+  return name.substr(0, room - 1) + "~";
+}
+
+// Characters from `column` to the end of a row.
+size_t RowRoom(int column) { return static_cast<size_t>(kColumns - column + 1); }
+
 void ShowErrorScreen(Conversion& c) {
   Screen& s = c.screen;
   s.ClearScreen();
   s.PrintAt(6, 8, "Something went wrong. ");
   s.PrintAt(8, 8, "Possibilities:");
   s.PrintAt(10, 13, "1.) You made a typing error.");
-  s.PrintAt(12, 13, "2.) The file " + InCapitals(c.oldName) + " is not in this directory.");
+  const std::string before = "2.) The file ";
+  const std::string after = " is not in this directory.";
+  s.PrintAt(12, 13, before + FitName(InCapitals(c.oldName), RowRoom(13) - before.size() - after.size()) + after);
   s.PrintAt(14, 13, "3.) You entered more than just the file number.");
   s.PrintAt(17, 8, "Press the Space Bar to try again.");
   c.console.WaitKey();
@@ -86,7 +98,9 @@ bool ConvertOne(Conversion& c) {
   c.files.Write(out, joined + "\r\n");
   c.files.CommitReplacement(out);
 
-  s.PrintAt(18, 8, c.oldName + " is now called " + c.newName);
+  const std::string calls = " is now called ";
+  const size_t room = (RowRoom(8) - calls.size()) / 2;
+  s.PrintAt(18, 8, FitName(c.oldName, room) + calls + FitName(c.newName, room));
   s.PrintAt(22, 8, "Press the Space Bar to convert another file.");
   c.console.WaitKey();
   s.ClearScreen();

@@ -38,12 +38,11 @@ std::vector<Key> Drain(KeyDecoder& decoder, int64_t nowMs) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zel;
   if (size == 0) return 0;
-  // The first byte chooses the erase byte and where the input is split.
-  const unsigned char erase = (data[0] & 1) ? 8 : 127;
+  // The first byte chooses where the input is split.
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const size_t split = bytes.empty() ? 0 : (data[0] >> 1) % (bytes.size() + 1);
+  const size_t split = bytes.empty() ? 0 : data[0] % (bytes.size() + 1);
 
-  KeyDecoder whole(erase);
+  KeyDecoder whole;
   whole.Feed(bytes, 0);
   std::vector<Key> keys = Drain(whole, 0);
   for (const Key& key : Drain(whole, 1000)) keys.push_back(key);
@@ -52,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!WellFormed(key)) abort();
   }
 
-  KeyDecoder parts(erase);
+  KeyDecoder parts;
   parts.Feed(bytes.substr(0, split), 0);
   std::vector<Key> partKeys = Drain(parts, 10);
   parts.Feed(bytes.substr(split), 20);

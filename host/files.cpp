@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -13,8 +14,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <random>
 
+#include "host/rename_no_replace.h"
+#include "host/temporary_files.h"
 #include "screen/cp437.h"
 
 namespace zel {
@@ -99,12 +101,125 @@ void ForEachEntry(int directoryFd, Visit visit) {
   closedir(dir);
 }
 
+// Opens `name` in `directoryFd` without waiting on it: a FIFO or a device
+// under a list's name would otherwise block the open for good. Only a
+// regular file is kept; for anything else the result is -1 with ENOENT, a
+// file that is not there.
+int OpenRegularFile(int directoryFd, const char* name, int flags, mode_t mode = 0644) {
+  const int fd = openat(directoryFd, name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Whether `name` names something other than a regular file (through links).
+bool NamesOtherThanFile(int directoryFd, const char* name) {
+  struct stat st;
+  return fstatat(directoryFd, name, &st, 0) == 0 && !S_ISREG(st.st_mode);
+}
+
+// Whether the directory open as `fd` is the top of a file system of its own
+// (a disk mounted there).
+bool IsMountTop(int fd) {
+  struct stat here, parent;
+  return fstat(fd, &here) == 0 && fstatat(fd, "..", &parent, 0) == 0 &&
+         here.st_dev != parent.st_dev;
+}
+
+// Opens `name` emptied, for writing. A name that is a link to a file
+// elsewhere (a symbolic link, or one of several names of a file) is not
+// emptied, since that would empty the other file: the name gets a new empty
+// file of its own.
+int OpenEmptied(int directoryFd, const char* name) {
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW;
+  int fd = OpenRegularFile(directoryFd, name, flags);
+  struct stat st;
+  const bool linked =
+      (fd < 0 && errno == ELOOP) || (fd >= 0 && fstat(fd, &st) == 0 && st.st_nlink > 1);
+  if (linked) {
+    if (fd >= 0) close(fd);
+    if (unlinkat(directoryFd, name, 0) != 0) return -1;
+    fd = OpenRegularFile(directoryFd, name, flags | O_EXCL);
+  }
+  if (fd < 0 || fstat(fd, &st) != 0 || st.st_size == 0) return fd;
+  if (ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  // On some FUSE file systems (fusefat) a write through the handle that
+  // emptied a file brings its old length back: the emptied file is opened
+  // afresh.
+  close(fd);
+  fd = OpenRegularFile(directoryFd, name, O_WRONLY | O_NOFOLLOW);
+  struct stat reopened;
+  if (fd >= 0 && (fstat(fd, &reopened) != 0 || reopened.st_ino != st.st_ino)) {
+    close(fd);
+    errno = EIO;
+    return -1;
+  }
+  return fd;
+}
+
+// Opens `name` for appending, creating it when there is none. A new file is
+// made in the folder itself, never at the end of a dangling link. There is
+// no O_APPEND: FAT through FUSE refuses every write through a handle opened
+// with it, and Write puts each entry at the end of the file as it is then.
+// The file is opened for reading too where it allows that (see WriteAtEnd).
+int OpenForAppendingAt(int directoryFd, const char* name) {
+  int fd = OpenRegularFile(directoryFd, name, O_RDWR);
+  if (fd < 0 && errno == EACCES) fd = OpenRegularFile(directoryFd, name, O_WRONLY);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  const int created = OpenRegularFile(directoryFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (created < 0 && errno == EEXIST) errno = ENOENT;
+  return created;
+}
+
+// Writes `bytes` at `end`, the end of the file. FAT through FUSE (fusefat)
+// refuses a first write through a handle that starts exactly at the end of
+// the file, and then misplaces later ones; a handle that has read the last
+// byte first writes there as it should. Returns how many bytes were
+// written, or -1 with errno.
+ssize_t WriteAtEnd(int fd, off_t end, std::string_view bytes) {
+  // On a file open for writing only the read fails, and nothing is lost.
+  char last;
+  [[maybe_unused]] const ssize_t read = end > 0 ? pread(fd, &last, 1, end - 1) : 0;
+  ssize_t n;
+  do {
+    n = pwrite(fd, bytes.data(), bytes.size(), end);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
 }  // namespace
 
 Files::Files(std::string directory) : directory_(std::move(directory)) {
+  // A write past the file-size limit (ulimit -f) must fail with EFBIG, to be
+  // cut back and reported as a full disk, not end the program unannounced.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, nullptr);
+
   directoryFd_ = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   char path[PATH_MAX];
-  if (directoryFd_ >= 0 && realpath(directory_.c_str(), path)) absoluteDirectory_ = path;
+  if (directoryFd_ >= 0 && realpath(directory_.c_str(), path)) {
+    absoluteDirectory_ = path;
+  } else if (!directory_.empty() && directory_[0] == '/') {
+    absoluteDirectory_ = directory_;
+  } else if (getcwd(path, sizeof path)) {
+    absoluteDirectory_ = std::string(path) + "/" + directory_;
+  }
+  if (directoryFd_ >= 0) {
+    mountTop_ = IsMountTop(directoryFd_);
+    RemoveAbandonedTemporaryFiles(directoryFd_);
+  }
 }
 
 Files::~Files() {
@@ -118,13 +233,35 @@ int Files::InjectedError(HostOperation operation) {
 
 bool Files::DirectoryGone() {
   struct stat opened;
-  if (fstat(directoryFd_, &opened) != 0 || opened.st_nlink == 0) return true;
+  if (directoryFd_ < 0 || fstat(directoryFd_, &opened) != 0 || opened.st_nlink == 0) return true;
   if (absoluteDirectory_.empty()) return false;
   // Writes into a directory that its path no longer reaches (a drive
   // unmounted under the program) would be lost when the last file closes.
   struct stat named;
   return stat(absoluteDirectory_.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
          named.st_ino != opened.st_ino;
+}
+
+bool Files::Reattach() {
+  if (!DirectoryGone()) return true;
+  // Files still open belong to the folder that went away; their writes
+  // must go on failing, so the folder is taken up again only without them.
+  if (!open_.empty() || absoluteDirectory_.empty()) return false;
+  const int fd = open(absoluteDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Where a disk was mounted, the bare folder under it is no disk: the
+  // drive stays not ready until a disk is mounted there again.
+  if (mountTop_ && !IsMountTop(fd)) {
+    close(fd);
+    return false;
+  }
+  if (directoryFd_ >= 0) close(directoryFd_);
+  directoryFd_ = fd;
+  // The program's current folder is this folder: it follows, so that
+  // whatever else works in the current folder finds the folder that is
+  // there now.
+  if (directory_ == "." && fchdir(fd) != 0) return false;
+  return true;
 }
 
 int Files::FailureCodeFor(int error) {
@@ -140,13 +277,16 @@ void Files::Fail(int code) {
 std::string Files::HostName(std::string_view name) {
   if (!SafeName(name)) return {};
   const std::string host = Cp437ToUtf8(name);
-  struct stat st;
-  if (fstatat(directoryFd_, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return host;
+  // The name as the folder stores it: on a file system that ignores case
+  // (FAT), "verbs.rus" opens VERBS.RUS as well, and a list written again
+  // must keep the name that DOS gave it.
+  bool exact = false;
   std::string match;
   ForEachEntry(directoryFd_, [&](std::string_view entry) {
+    if (entry == host) exact = true;
     if (match.empty() && EqualIgnoringAsciiCase(entry, host)) match = entry;
   });
-  return match.empty() ? host : match;
+  return exact || match.empty() ? host : match;
 }
 
 FileId Files::Adopt(int fd, std::string target, std::string temporary) {
@@ -159,8 +299,8 @@ FileId Files::Adopt(int fd, std::string target, std::string temporary) {
   return open_.back()->id;
 }
 
-FileId Files::Open(std::string_view name, int flags, bool replacement) {
-  if (directoryFd_ < 0 || DirectoryGone()) {
+FileId Files::Open(std::string_view name, OpenMode mode) {
+  if (!Reattach()) {
     Fail(kDiskNotReady);
     return -1;
   }
@@ -169,71 +309,79 @@ FileId Files::Open(std::string_view name, int flags, bool replacement) {
     Fail(kFileNotFound);
     return -1;
   }
-  if (replacement || (flags & O_ACCMODE) != O_RDONLY) {
+  if (mode != OpenMode::Read) {
     if (const int error = InjectedError(HostOperation::Create)) {
       Fail(FailureCodeFor(error));
       return -1;
     }
   }
-  if (replacement) {
-    // A file that may not be written must not be replaced either, though
-    // its folder would let a new file take its place.
-    if (faccessat(directoryFd_, host.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
-      Fail(FailureCodeFor(errno));
-      return -1;
-    }
-    // The temporary file takes the old file's permissions, so the replaced
-    // list keeps them.
-    struct stat old;
-    const mode_t mode = fstatat(directoryFd_, host.c_str(), &old, 0) == 0 ? (old.st_mode & 0777)
-                                                                          : 0644;
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      char temporary[64];
-      std::snprintf(temporary, sizeof temporary, ".zelvora-%08x.tmp", random());
-      const int fd = openat(directoryFd_, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                            mode);
-      if (fd >= 0) {
-        fchmod(fd, mode);
-        return Adopt(fd, host, temporary);
-      }
-      if (errno != EEXIST) break;
-    }
-    Fail(FailureCodeFor(errno));
+  if (mode == OpenMode::Replace) return OpenReplacementFile(host);
+  // Only a regular file is a list: a folder, a FIFO or a device under its
+  // name (or a link to one) is a file that is not there.
+  if (NamesOtherThanFile(directoryFd_, host.c_str())) {
+    Fail(kFileNotFound);
     return -1;
   }
-  const int fd = openat(directoryFd_, host.c_str(), flags | O_CLOEXEC, 0644);
+  int fd = -1;
+  switch (mode) {
+    case OpenMode::Read:
+      fd = OpenRegularFile(directoryFd_, host.c_str(), O_RDONLY);
+      break;
+    case OpenMode::Write:
+      fd = OpenEmptied(directoryFd_, host.c_str());
+      break;
+    default:
+      fd = OpenForAppendingAt(directoryFd_, host.c_str());
+      break;
+  }
   if (fd < 0) {
     Fail(FailureCodeFor(errno));
-    return -1;
-  }
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(fd);
-    Fail(kFileNotFound);
     return -1;
   }
   return Adopt(fd, {}, {});
 }
 
-FileId Files::OpenForReading(std::string_view name) { return Open(name, O_RDONLY, false); }
-
-FileId Files::OpenForWriting(std::string_view name) {
-  return Open(name, O_WRONLY | O_CREAT | O_TRUNC, false);
+FileId Files::OpenReplacementFile(const std::string& host) {
+  // A file that may not be written must not be replaced either, though its
+  // folder would let a new file take its place.
+  if (faccessat(directoryFd_, host.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    Fail(FailureCodeFor(errno));
+    return -1;
+  }
+  // The temporary file takes the old file's permissions, so the replaced
+  // list keeps them.
+  struct stat old;
+  const mode_t mode =
+      fstatat(directoryFd_, host.c_str(), &old, 0) == 0 ? (old.st_mode & 0777) : 0644;
+  // What a killed program left beside the list goes before a new one comes.
+  RemoveAbandonedTemporaryFiles(directoryFd_);
+  std::string temporary;
+  const int fd = CreateTemporaryFile(directoryFd_, O_RDWR, mode, temporary);
+  if (fd < 0) {
+    Fail(FailureCodeFor(errno));
+    return -1;
+  }
+  fchmod(fd, mode);  // past the umask; FAT keeps no modes and refuses
+  return Adopt(fd, host, temporary);
 }
 
-FileId Files::OpenForAppending(std::string_view name) {
-  return Open(name, O_WRONLY | O_CREAT | O_APPEND, false);
-}
-
-FileId Files::OpenReplacement(std::string_view name) { return Open(name, 0, true); }
+FileId Files::OpenForReading(std::string_view name) { return Open(name, OpenMode::Read); }
+FileId Files::OpenForWriting(std::string_view name) { return Open(name, OpenMode::Write); }
+FileId Files::OpenForAppending(std::string_view name) { return Open(name, OpenMode::Append); }
+FileId Files::OpenReplacement(std::string_view name) { return Open(name, OpenMode::Replace); }
 
 FileId Files::OpenDataForReading(std::string_view name) {
-  if (Exists(name)) return OpenForReading(name);
+  // Anything but a regular file in the current folder is not there, and
+  // the installed copy is used.
+  if (Reattach()) {
+    const std::string host = HostName(name);
+    const int fd = host.empty() ? -1 : OpenRegularFile(directoryFd_, host.c_str(), O_RDONLY);
+    if (fd >= 0) return Adopt(fd, {}, {});
+  }
   if (SafeName(name)) {
     for (const std::string& dir : dataDirectoriesSet_ ? dataDirectories_ : DataDirectories()) {
       const std::string path = dir + "/" + Cp437ToUtf8(name);
-      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      const int fd = OpenRegularFile(AT_FDCWD, path.c_str(), O_RDONLY);
       if (fd >= 0) return Adopt(fd, {}, {});
     }
   }
@@ -284,33 +432,57 @@ void Files::CommitReplacement(FileId id) {
 }
 
 void Files::Rename(std::string_view from, std::string_view to) {
+  if (!Reattach()) {
+    Fail(kDiskNotReady);
+    return;
+  }
   const std::string source = HostName(from);
   const std::string target = HostName(to);
   if (source.empty() || target.empty()) {
     Fail(kFileNotFound);
     return;
   }
-  if (const int error = InjectedError(HostOperation::Rename)) {
+  int error = InjectedError(HostOperation::Rename);
+  if (error == 0) error = RenameWithoutReplacing(directoryFd_, source.c_str(), target.c_str());
+  if (error != 0) {
     Fail(FailureCodeFor(error));
     return;
   }
-  if (renameat2(directoryFd_, source.c_str(), directoryFd_, target.c_str(), RENAME_NOREPLACE) ==
-      0) {
-    fsync(directoryFd_);
+  fsync(directoryFd_);
+}
+
+void Files::CreateNewFile(std::string_view name) {
+  if (!Reattach()) {
+    Fail(kDiskNotReady);
     return;
   }
-  if (errno == EINVAL || errno == ENOSYS) {
-    // File systems without the flag: a link fails when the target exists.
-    if (linkat(directoryFd_, source.c_str(), directoryFd_, target.c_str(), 0) == 0) {
-      unlinkat(directoryFd_, source.c_str(), 0);
-      fsync(directoryFd_);
-      return;
-    }
+  const std::string target = HostName(name);
+  if (target.empty()) {
+    Fail(kFileNotFound);
+    return;
   }
-  Fail(FailureCodeFor(errno));
+  int error = InjectedError(HostOperation::Create);
+  std::string placeholder;
+  // The placeholder is only renamed, never written: open for reading, which
+  // its lock needs, it keeps no write open on the disk.
+  const int fd =
+      error == 0 ? CreateTemporaryFile(directoryFd_, O_RDONLY, 0644, placeholder) : -1;
+  if (error == 0 && fd < 0) error = errno;
+  if (error == 0) error = InjectedError(HostOperation::Rename);
+  if (error == 0) error = RenameWithoutReplacing(directoryFd_, placeholder.c_str(), target.c_str());
+  if (error == 0) {
+    fsync(directoryFd_);
+  } else if (fd >= 0) {
+    // The placeholder is of no further use, whether the user then chooses
+    // another name or empties the list that has this one.
+    unlinkat(directoryFd_, placeholder.c_str(), 0);
+  }
+  if (fd >= 0) close(fd);
+  if (error != 0) Fail(FailureCodeFor(error));
 }
 
 bool Files::Exists(std::string_view name) {
+  if (!Reattach()) return false;
   const std::string host = HostName(name);
   struct stat st;
   return !host.empty() && directoryFd_ >= 0 && fstatat(directoryFd_, host.c_str(), &st, 0) == 0;
@@ -396,10 +568,12 @@ void Files::Write(FileId id, std::string_view bytes) {
     if (before >= 0 && ftruncate(file->fd, before) == 0) fsync(file->fd);
     Fail(code);
   };
+  if (before < 0) return fail(errno);
   size_t done = 0;
   while (done < bytes.size()) {
     if (const int error = InjectedError(HostOperation::Write)) return fail(error);
-    const ssize_t n = write(file->fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = WriteAtEnd(file->fd, before + static_cast<off_t>(done),
+                                 bytes.substr(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
     done += static_cast<size_t>(n);
@@ -417,7 +591,7 @@ void Files::Write(FileId id, std::string_view bytes) {
 
 DirectoryListing Files::List(std::string_view suffix) {
   DirectoryListing listing;
-  if (directoryFd_ < 0 || DirectoryGone()) {
+  if (!Reattach()) {
     Fail(kDiskNotReady);
     return listing;
   }

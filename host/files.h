@@ -80,10 +80,14 @@ class Files {
   void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
   const std::string& Directory() const { return directory_; }
 
+  // Only regular files are opened: a folder, a FIFO or a device under the
+  // name (or a link to one) is a file that does not exist. No open waits.
   FileId OpenForReading(std::string_view name);
-  // Creates the file, or empties it when it exists.
+  // Creates the file, or empties it when it exists. A name that is a link
+  // to a file elsewhere gets a new file of its own; the other file stays.
   FileId OpenForWriting(std::string_view name);
-  // Writes go to the end; nothing already in the file changes.
+  // Writes go to the end of the existing file; nothing already in it
+  // changes.
   FileId OpenForAppending(std::string_view name);
   // Writes go to a temporary file beside `name`, which CommitReplacement puts
   // in its place; until then, and if anything fails, the old file stays whole.
@@ -108,6 +112,12 @@ class Files {
   void CloseAll();
   // Fails with kFileExists when `to` exists already.
   void Rename(std::string_view from, std::string_view to);
+  // Creates `name` empty, failing with kFileExists when it exists: an empty
+  // placeholder of the program's own (hidden, made exclusively, never
+  // through a link) is renamed to `name` without replacing. The
+  // placeholder never outlives the call, so no file but one made here is
+  // ever emptied or renamed. Opens no file.
+  void CreateNewFile(std::string_view name);
   bool Exists(std::string_view name);
 
   bool AtEnd(FileId file);
@@ -136,10 +146,12 @@ class Files {
 
  private:
   struct OpenFile;
+  enum class OpenMode { Read, Write, Append, Replace };
   OpenFile* Find(FileId file);
   // The host descriptor of an open file, or -1.
   int Descriptor(FileId file);
-  FileId Open(std::string_view name, int flags, bool replacement);
+  FileId Open(std::string_view name, OpenMode mode);
+  FileId OpenReplacementFile(const std::string& host);
   FileId Adopt(int fd, std::string target, std::string temporary);
   // The host name for a typed name: the name itself when it exists, else an
   // existing name that matches without regard to ASCII case, else the name
@@ -151,6 +163,11 @@ class Files {
   // Whether the directory went away under the program: removed, or no
   // longer what its path names (a drive unmounted).
   bool DirectoryGone();
+  // Makes sure the directory is there: when it went away and something is
+  // again at its path (a folder made anew, a disk mounted again), that is
+  // taken up, once no file of the old one is open. False when there is no
+  // directory to work in.
+  bool Reattach();
   // The failure code for a host errno; a directory that went away is a
   // drive that is not ready, whatever the errno says.
   int FailureCodeFor(int error);
@@ -158,6 +175,7 @@ class Files {
   std::string directory_;
   std::string absoluteDirectory_;  // resolved once, to tell a drive gone
   int directoryFd_ = -1;
+  bool mountTop_ = false;  // the directory was the top of a mounted disk
   FailureHandler handler_;
   FaultHook faultHook_;
   std::vector<std::string> dataDirectories_;
@@ -166,7 +184,10 @@ class Files {
   FileId nextId_ = 1;
 };
 
-// Where the files that ship with the programs are installed.
+// Where the files that ship with the programs are found, in order.
 std::vector<std::string> DataDirectories();
+// The file that a build writes beside the programs it makes, naming the
+// source tree's data folder (one line, an absolute path).
+inline constexpr const char* kBuildDataMarker = "zelvora-build-data";
 
 }  // namespace zel

@@ -123,21 +123,26 @@ Key CsiKey(std::string_view parameters, char final) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(unsigned char eraseByte, int escapeDelayMs)
-    : eraseByte_(eraseByte), escapeDelayMs_(escapeDelayMs) {}
+KeyDecoder::KeyDecoder(int escapeDelayMs) : escapeDelayMs_(escapeDelayMs) {}
 
 void KeyDecoder::Feed(std::string_view bytes, int64_t nowMs) {
   if (bytes.empty()) return;
   if (bytes.find(static_cast<char>(kInterruptByte)) != std::string_view::npos) interrupted_ = true;
+  // An Esc whose delay ran out before these bytes came was a key of its own,
+  // even when nobody asked for keys in between.
+  if (!pending_.empty() && nowMs - lastArrivalMs_ >= escapeDelayMs_) {
+    while (!pending_.empty()) {
+      Key key = Take(true);
+      if (!key.empty()) settled_.push_back(std::move(key));
+    }
+  }
   pending_.append(bytes);
   lastArrivalMs_ = nowMs;
 }
 
 Key KeyDecoder::OrdinaryKey(unsigned char byte) const {
   if (byte == '\r' || byte == '\n') return CharKey(kEnter);
-  if (byte == eraseByte_) return CharKey(kBackspace);
-  // The other of the two erase bytes is what Ctrl+Backspace sends.
-  if (byte == 127 || (byte == 8 && eraseByte_ == 127)) return CharKey(kCtrlBackspace);
+  if (byte == 127 || byte == 8) return CharKey(kBackspace);
   if (byte == 0) return ExtendedKey(kScanCtrlAt);
   if (byte == kInterruptByte) return {};
   return CharKey(static_cast<char>(byte));
@@ -154,8 +159,12 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes) const {
   if (bytes.size() < 2) return {Step::NeedMore, 0, {}};
   const char introducer = bytes[1];
   if (introducer != '[' && introducer != 'O') {
-    // Esc, then whatever follows decoded on its own (Alt+key included).
-    return {Step::Complete, 1, CharKey(kEsc)};
+    // Esc and a key at once is how a terminal sends Alt (or Meta) with that
+    // key: one key that no screen uses, swallowed whole so that it neither
+    // leaves a screen nor types its letter.
+    const Step alted = Decode(bytes.substr(1));
+    if (alted.kind == Step::NeedMore) return alted;
+    return {Step::Complete, 1 + alted.length, {}};
   }
   if (bytes.size() < 3) return {Step::NeedMore, 0, {}};
   // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
@@ -230,13 +239,16 @@ KeyDecoder::Step KeyDecoder::DecodeUtf8(std::string_view bytes) const {
   return {Step::Complete, length, UnicodeKey(c)};
 }
 
-Key KeyDecoder::Next(int64_t nowMs) {
+Key KeyDecoder::Take(bool timedOut) {
   while (!pending_.empty()) {
     Step step = Decode(pending_);
     if (step.kind == Step::NeedMore) {
-      if (nowMs - lastArrivalMs_ < escapeDelayMs_) return {};
-      // Nothing more came: a lone Esc, or a cut-off character to drop.
-      step = {Step::Complete, 1, pending_[0] == static_cast<char>(kEscByte) ? CharKey(kEsc) : Key{}};
+      if (!timedOut) return {};
+      // Nothing more came: a lone Esc (two at once are Alt+Esc), or a
+      // cut-off character to drop.
+      const bool esc = pending_[0] == static_cast<char>(kEscByte);
+      const bool twoEsc = esc && pending_.size() >= 2 && pending_[1] == static_cast<char>(kEscByte);
+      step = {Step::Complete, twoEsc ? 2u : 1u, esc && !twoEsc ? CharKey(kEsc) : Key{}};
     }
     const char first = pending_[0];
     pending_.erase(0, step.length);
@@ -248,7 +260,23 @@ Key KeyDecoder::Next(int64_t nowMs) {
   return {};
 }
 
+Key KeyDecoder::Next(int64_t nowMs) {
+  if (!settled_.empty()) {
+    Key key = std::move(settled_.front());
+    settled_.pop_front();
+    return key;
+  }
+  return Take(nowMs - lastArrivalMs_ >= escapeDelayMs_);
+}
+
+void KeyDecoder::Clear() {
+  pending_.clear();
+  settled_.clear();
+  afterCarriageReturn_ = false;
+}
+
 int KeyDecoder::MsUntilDue(int64_t nowMs) const {
+  if (!settled_.empty()) return 0;
   if (pending_.empty()) return -1;
   if (Decode(pending_).kind == Step::Complete) return 0;
   const int64_t left = lastArrivalMs_ + escapeDelayMs_ - nowMs;

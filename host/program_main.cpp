@@ -3,19 +3,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/files.h"
 #include "host/presenter_factory.h"
 #include "host/signals.h"
+#include "host/user_folder.h"
 #include "screen/program_end.h"
-
-#ifndef ZELVORA_VERSION
-#define ZELVORA_VERSION "2.0"
-#endif
 
 namespace zel {
 namespace {
@@ -24,11 +24,6 @@ enum class Choice { Default, Terminal, Window };
 
 // Tells child programs of the suite which presenter their parent uses.
 constexpr const char* kPresenterVariable = "ZELVORA_PRESENTER";
-
-void PrintUsage(FILE* out, const ProgramInfo& info) {
-  std::fprintf(out, "usage: %.*s [--terminal | --window] [--help] [--version]\n",
-               static_cast<int>(info.name.size()), info.name.data());
-}
 
 bool HaveDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -39,32 +34,37 @@ bool HaveDisplay() {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info,
-               const std::function<void(Console&)>& body) {
-  Choice choice = Choice::Default;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      PrintUsage(stdout, info);
-      std::printf("%.*s\n\n  --terminal  run in this terminal (the default in a terminal)\n"
-                  "  --window    run in a window showing the original pixel screen\n"
-                  "  --help      show this help\n  --version   show the version\n",
-                  static_cast<int>(info.summary.size()), info.summary.data());
+               const std::function<void(Console&, const ProgramArguments&)>& body) {
+  const ParsedProgramCommand parsed =
+      ParseProgramCommand(std::vector<std::string>(argv + 1, argv + argc), info);
+  switch (parsed.action) {
+    case CommandAction::Help:
+      std::fputs(HelpText(info).c_str(), stdout);
       return 0;
-    }
-    if (arg == "--version") {
-      std::printf("%.*s %s\n", static_cast<int>(info.name.size()), info.name.data(),
-                  ZELVORA_VERSION);
+    case CommandAction::Version:
+      std::fputs(VersionText(info.name).c_str(), stdout);
       return 0;
-    }
-    if (arg == "--terminal" && choice == Choice::Default) {
-      choice = Choice::Terminal;
-    } else if (arg == "--window" && choice == Choice::Default) {
-      choice = Choice::Window;
-    } else {
-      PrintUsage(stderr, info);
+    case CommandAction::UsageError:
+      std::fputs(UsageErrorText(info.name, parsed.reason).c_str(), stderr);
       return 2;
+    case CommandAction::Run:
+      break;
+  }
+  const ProgramArguments& arguments = parsed.arguments;
+  if (arguments.Has("user-folder")) {
+    std::string error;
+    const std::string folder = UserFolderPath(error);
+    if (folder.empty() || !PrepareUserFolder(folder, DataDirectories(), error) ||
+        chdir(folder.c_str()) != 0) {
+      if (error.empty()) error = "cannot work in " + folder + ": " + std::strerror(errno);
+      std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(info.name.size()), info.name.data(),
+                   error.c_str());
+      return 1;
     }
   }
+  Choice choice = Choice::Default;
+  if (arguments.Has("terminal")) choice = Choice::Terminal;
+  if (arguments.Has("window")) choice = Choice::Window;
   const bool haveTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   // A program that the launcher starts shows itself the way the launcher
   // does: in a window when the launcher runs in one.
@@ -101,13 +101,18 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
   if (!presenter) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(info.name.size()), info.name.data(),
                  error.c_str());
+    if (choice == Choice::Terminal && HaveDisplay()) {
+      std::fprintf(stderr, "%.*s: there is a display: try '%.*s --window'\n",
+                   static_cast<int>(info.name.size()), info.name.data(),
+                   static_cast<int>(info.name.size()), info.name.data());
+    }
     return 1;
   }
   int status = 0;
   std::string reason;
   try {
     Console console(*presenter);
-    body(console);
+    body(console, arguments);
   } catch (const ProgramEnd& end) {
     status = end.status;
     reason = end.reason;
@@ -125,6 +130,12 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
                  reason.c_str());
   }
   return status;
+}
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info,
+               const std::function<void(Console&)>& body) {
+  return RunProgram(argc, argv, info,
+                    [&](Console& console, const ProgramArguments&) { body(console); });
 }
 
 }  // namespace zel

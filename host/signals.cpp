@@ -58,6 +58,21 @@ void Handle(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+// Every other signal whose default would end the process on the spot,
+// leaving the terminal raw. Those that others send (timers, limits, user
+// signals, the real-time ones) end the program as SIGTERM does; those that
+// only a fault of the program itself raises restore the terminal and die.
+// SIGXFSZ is not among them: a write past the file-size limit must fail as
+// a full disk does, so that signal is ignored rather than handled.
+void HandleOtherEndingSignals() {
+  for (int signal :
+       {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR, SIGSTKFLT}) {
+    Handle(signal, OnStop);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) Handle(signal, OnStop);
+  for (int crash : {SIGSYS, SIGTRAP}) Handle(crash, OnCrash);
+}
+
 }  // namespace
 
 void InstallSignalHandlers() {
@@ -71,6 +86,7 @@ void InstallSignalHandlers() {
   Handle(SIGTSTP, OnSuspend);
   Handle(SIGPIPE, SIG_IGN);
   for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) Handle(crash, OnCrash);
+  HandleOtherEndingSignals();
 }
 
 int PendingStopSignal() { return gStopSignal; }

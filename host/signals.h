@@ -1,8 +1,10 @@
-// The signals that end a program (Ctrl-C, SIGTERM, SIGHUP) and the crash
-// signals. Ending signals only set a flag and wake the presenter's wait; the
-// presenter then ends the program through the normal route. Crash signals
-// (and SIGQUIT, which dumps core) restore the terminal with async-signal-safe
-// calls and die as before.
+// The signals that end a program: Ctrl-C, SIGTERM, SIGHUP and every other
+// signal whose default is to end the process (SIGUSR1, SIGALRM, SIGXCPU, the
+// real-time signals, ...), and the crash signals. Ending signals only set a
+// flag and wake the presenter's wait; the presenter then ends the program
+// through the normal route, with status 128 + the signal's number. Crash
+// signals (and SIGQUIT, which dumps core) restore the terminal with
+// async-signal-safe calls and die as before.
 #pragma once
 
 namespace zel {

@@ -79,7 +79,8 @@ void EnterRawMode(termios mode) {
 // The terminal's UTF-8 is what the cells are drawn in and the keys decoded
 // from; an environment that names no UTF-8 locale gets the C one with UTF-8.
 void ChooseLocale() {
-  std::setlocale(LC_ALL, "");
+  // Only the character type: numbers and messages stay as the programs print them.
+  std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -109,8 +110,6 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Start(std::string& error) {
     error = "cannot read the terminal's settings";
     return nullptr;
   }
-  const cc_t erase = display->original_.c_cc[VERASE];
-  if (erase != 0 && erase != _POSIX_VDISABLE) display->eraseByte_ = erase;
   const cc_t suspend = display->original_.c_cc[VSUSP];
   if (suspend != 0 && suspend != _POSIX_VDISABLE) display->suspendByte_ = suspend;
 
@@ -122,6 +121,15 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Start(std::string& error) {
   }
   display->screen_.reset(screen);
   set_term(screen);
+  // A terminal that cannot place the cursor (TERM=dumb, a printing
+  // terminal) would show nothing of the screens while keys still act.
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1) ||
+      tigetflag(const_cast<char*>("gn")) > 0 || tigetflag(const_cast<char*>("hc")) > 0) {
+    const char* term = std::getenv("TERM");
+    error = std::string("the terminal type \"") + (term ? term : "") + "\" cannot place the cursor";
+    return nullptr;
+  }
   PrepareEmergencyRestore(display->original_);
   // Curses reads no keys here, but keep its Esc wait short all the same.
   set_escdelay(kDefaultEscapeDelayMs);
@@ -163,7 +171,23 @@ void TerminalDisplay::Leave() {
   endwin();
 }
 
+void TerminalDisplay::HandOver() {
+  curs_set(1);
+  cursorState_ = -1;
+  refresh();
+  def_prog_mode();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &original_);
+  handedOver_ = true;
+}
+
 void TerminalDisplay::Reenter() {
+  // The child left the terminal in a state of its own (often on the shell's
+  // screen): ending curses' session here makes its next refresh start
+  // afresh, on its own screen, with everything drawn again.
+  if (handedOver_) {
+    endwin();
+    handedOver_ = false;
+  }
   reset_prog_mode();
   Resized();
 }

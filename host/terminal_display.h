@@ -24,9 +24,8 @@ class TerminalDisplay {
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
-  // What the terminal's Backspace and suspend keys send (suspend: -1 when
-  // the terminal has none), read before raw mode took them over.
-  unsigned char EraseByte() const { return eraseByte_; }
+  // What the terminal's suspend key sends (-1 when the terminal has none),
+  // read before raw mode took it over.
   int SuspendByte() const { return suspendByte_; }
   bool ColourDisplay() const { return colours_ != Colours::None; }
 
@@ -36,6 +35,11 @@ class TerminalDisplay {
   // the next Show then draws everything afresh.
   void Leave();
   void Reenter();
+  // Hands the terminal to a child that draws a screen of its own: the
+  // settings go back to those it was found in, but the screen is left as it
+  // is (no switch back to the shell's screen), so that what the program
+  // showed last stays until the child draws. Reenter takes it back.
+  void HandOver();
   // Picks up the terminal's size after a SIGWINCH; everything is drawn
   // afresh at the next Show, or the size notice is shown.
   void Resized();
@@ -54,7 +58,6 @@ class TerminalDisplay {
   };
   std::unique_ptr<void, ScreenDeleter> screen_;
   termios original_{};
-  unsigned char eraseByte_ = 127;
   int suspendByte_ = -1;
   Colours colours_ = Colours::None;
   std::vector<short> pairs_ = std::vector<short>(256, 0);
@@ -62,6 +65,7 @@ class TerminalDisplay {
   bool tooSmall_ = false;
   bool noticeShown_ = false;
   bool redrawAll_ = true;
+  bool handedOver_ = false;
   int cursorState_ = -1;  // as curs_set knows it; -1 unknown
   std::vector<ViewCell> shown_;
   uint64_t shownRevision_ = 0;

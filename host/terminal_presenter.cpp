@@ -4,6 +4,7 @@
 // waiting for a key uses no CPU.
 #include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,7 +32,7 @@ bool StoppingCanBeUndone() { return getpgrp() != getsid(0); }
 class TerminalPresenter final : public Presenter {
  public:
   explicit TerminalPresenter(std::unique_ptr<TerminalDisplay> display)
-      : display_(std::move(display)), decoder_(display_->EraseByte()) {}
+      : display_(std::move(display)) {}
 
   void Show(const Screen& screen) override {
     AttendToTerminal();
@@ -69,11 +70,18 @@ class TerminalPresenter final : public Presenter {
   void Beep() override { display_->Beep(); }
   bool ColourDisplay() const override { return display_->ColourDisplay(); }
 
-  void SuspendForChild() override { display_->Leave(); }
+  // The child (the trainer) takes the terminal over from the screen as it
+  // is. Keys typed ahead of it, and keys left over when it ends, are
+  // dropped: they were meant for a screen that is no longer there.
+  void SuspendForChild() override {
+    DropTypedAhead();
+    display_->HandOver();
+  }
   void ResumeAfterChild() override {
     // The child had the terminal: a stop or a resize meanwhile was its own.
     TakeSuspendSignal();
     TakeResizeSignal();
+    DropTypedAhead();
     display_->Reenter();
   }
 
@@ -91,6 +99,11 @@ class TerminalPresenter final : public Presenter {
     display_->Leave();
     kill(0, SIGSTOP);
     display_->Reenter();
+  }
+
+  void DropTypedAhead() {
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    decoder_.Clear();
   }
 
   // Waits at most `timeoutMs` (-1: without limit) for input or a signal and

@@ -69,21 +69,24 @@ PictureArea ChangedArea(const std::vector<uint32_t>& before, const std::vector<u
 
 void ScaleFrame(const std::vector<uint32_t>& picture, int scale, uint32_t* out, int pitchPx,
                 const PictureArea& area) {
-  const int width = kFrameWidthPx * scale;
   const int height = kFrameHeightPx * scale;
   const int last = FirstFrameRowFor(area.bottom + 1, height);
+  const size_t firstPx = static_cast<size_t>(area.left) * static_cast<size_t>(scale);
+  const size_t widthPx =
+      static_cast<size_t>(area.right - area.left + 1) * static_cast<size_t>(scale);
   int previousRow = -1;
   const uint32_t* previousLine = nullptr;
   for (int d = FirstFrameRowFor(area.top, height); d < last; ++d) {
-    uint32_t* line = out + static_cast<size_t>(d) * static_cast<size_t>(pitchPx);
+    uint32_t* line = out + static_cast<size_t>(d) * static_cast<size_t>(pitchPx) + firstPx;
     const int row = ScreenRowForFrameRow(d, height);
     if (row == previousRow) {
-      std::memcpy(line, previousLine, static_cast<size_t>(width) * sizeof(uint32_t));
+      std::memcpy(line, previousLine, widthPx * sizeof(uint32_t));
       continue;
     }
     const uint32_t* source = picture.data() + static_cast<size_t>(row) * kWidthPx;
-    for (int x = 0; x < kWidthPx; ++x) {
-      std::fill_n(line + static_cast<size_t>(x) * static_cast<size_t>(scale), scale, source[x]);
+    for (int x = area.left; x <= area.right; ++x) {
+      std::fill_n(line + static_cast<size_t>(x - area.left) * static_cast<size_t>(scale), scale,
+                  source[x]);
     }
     previousRow = row;
     previousLine = line;

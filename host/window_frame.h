@@ -62,7 +62,8 @@ PictureArea ChangedArea(const std::vector<uint32_t>& before, const std::vector<u
 
 // Scales the 640 x 350 picture (0xRRGGBB per pixel) into `out`, a frame of
 // 640·scale x 480·scale pixels whose rows are `pitchPx` pixels apart. Only
-// the frame rows that show the screen rows of `area` are written.
+// the frame pixels that show `area` are written, so a blink of the cursor
+// costs the pixels of one cell.
 void ScaleFrame(const std::vector<uint32_t>& picture, int scale, uint32_t* out, int pitchPx,
                 const PictureArea& area = kWholePicture);
 

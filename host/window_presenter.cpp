@@ -1,30 +1,34 @@
 // The window presenter: the exact 640 x 350 picture of the screen model in
 // an SDL window, scaled by whole numbers to the 4:3 shape of a PC monitor
 // (see window_frame.h), with the blinking text cursor. Keys come from the
-// window's events (see window_keys.h).
+// window's events (see window_keys.h). SDL itself is loaded when the first
+// window opens (see sdl_library.h).
 //
-// Waiting for a key blocks in SDL_WaitEventTimeout. The timeout is the time
-// to the next change of the picture (a blink of the cursor, the end of a
-// flash) but at most kSignalCheckMs, so that an ending signal (SIGTERM,
-// SIGHUP), which cannot wake SDL's wait itself, is noticed within that time.
-// Without a blinking cursor the program wakes four times a second and does
-// nothing else.
-#include <signal.h>
-
+// Waiting for a key blocks in SDL's wait until an event comes: a key, a
+// change of the window, a signal (delivered as an event, see
+// window_signal_events.h), or the time of the next change of the picture
+// (a blink of the cursor, the end of a flash). Without a blinking cursor
+// the program sleeps until the user or a signal wakes it.
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/presenter_factory.h"
+#include "host/sdl_library.h"
 #include "host/signals.h"
 #include "host/window_frame.h"
+#include "host/window_identity.h"
 #include "host/window_keys.h"
+#include "host/window_signal_events.h"
 #include "screen/program_end.h"
 #include "screen/render.h"
 
@@ -36,17 +40,21 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kBlinkHalfPeriod{250};
 constexpr milliseconds kFlashLength{120};
-constexpr int kSignalCheckMs = 250;
+// How often the window looks for signals in case the thread that turns them
+// into events could not start.
+constexpr milliseconds kSignalCheckFallback{250};
 // Closing the window ends the program as Ctrl-C does.
 constexpr int kClosedStatus = 130;
 
 class WindowPresenter : public Presenter {
  public:
-  explicit WindowPresenter(SDL_Window* window) : window_(window) {}
+  WindowPresenter(const SdlLibrary& sdl, SDL_Window* window)
+      : sdl_(sdl), window_(window), signalEvents_(std::make_unique<WindowSignalEvents>(sdl)) {}
   ~WindowPresenter() override {
-    SDL_FreeSurface(frame_);
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
+    signalEvents_.reset();
+    sdl_.SDL_FreeSurface(frame_);
+    sdl_.SDL_DestroyWindow(window_);
+    sdl_.SDL_Quit();
   }
   WindowPresenter(const WindowPresenter&) = delete;
   WindowPresenter& operator=(const WindowPresenter&) = delete;
@@ -58,22 +66,21 @@ class WindowPresenter : public Presenter {
 
   Key TakeKey() override {
     TakeEvents();
-    if (keys_.empty()) return {};
-    Key key = std::move(keys_.front());
-    keys_.pop_front();
-    // The cursor shows at once after a key, as it does while typing on a PC.
-    blinkStart_ = Clock::now();
-    return key;
+    return NextKey();
   }
 
   Key WaitKey(const Screen& screen) override {
     screen_ = &screen;
     for (;;) {
-      if (Key key = TakeKey(); !key.empty()) return key;
+      TakeSignals();
+      if (Key key = NextKey(); !key.empty()) return key;
       const auto now = Clock::now();
       Draw(screen, now);
+      // SDL's wait looks at the window system's events before it sleeps, so
+      // when it ends without one there is nothing new to look at: the next
+      // round only draws the blink and sleeps again.
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, WaitTimeoutMs(screen, now)) == 1) Handle(event);
+      if (sdl_.SDL_WaitEventTimeout(&event, WaitTimeoutMs(screen, now)) == 1) Handle(event);
     }
   }
 
@@ -85,24 +92,45 @@ class WindowPresenter : public Presenter {
   bool ColourDisplay() const override { return true; }
 
   // The launcher's child opens a window of its own; this one steps aside.
-  void SuspendForChild() override { SDL_HideWindow(window_); }
+  void SuspendForChild() override { sdl_.SDL_HideWindow(window_); }
 
   void ResumeAfterChild() override {
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
+    sdl_.SDL_ShowWindow(window_);
+    sdl_.SDL_RaiseWindow(window_);
     // Keys pressed while the child ran were meant for it.
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    sdl_.SDL_PumpEvents();
+    sdl_.SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     keys_.clear();
     redraw_ = true;
   }
 
  private:
   void TakeEvents() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) == 1) Handle(event);
+    // Loops that poll while they work (loading a list) call this once per
+    // step, and every look at the events reads the window system's socket;
+    // looking at most once a millisecond keeps them as fast as in a
+    // terminal, and a key still arrives within a millisecond.
+    const auto now = std::chrono::floor<milliseconds>(Clock::now());
+    if (now != lastEventCheck_) {
+      lastEventCheck_ = now;
+      SDL_Event event;
+      while (sdl_.SDL_PollEvent(&event) == 1) Handle(event);
+    }
+    TakeSignals();
+  }
+
+  void TakeSignals() {
     if (TakeSuspendSignal()) raise(SIGSTOP);
     EndIfSignalled();
+  }
+
+  Key NextKey() {
+    if (keys_.empty()) return {};
+    Key key = std::move(keys_.front());
+    keys_.pop_front();
+    // The cursor shows at once after a key, as it does while typing on a PC.
+    blinkStart_ = Clock::now();
+    return key;
   }
 
   void Handle(const SDL_Event& event) {
@@ -138,8 +166,8 @@ class WindowPresenter : public Presenter {
   }
 
   void ToggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool full = (sdl_.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    sdl_.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     redraw_ = true;
   }
 
@@ -157,16 +185,20 @@ class WindowPresenter : public Presenter {
     return CursorBlinks(screen) && ((now - blinkStart_) / kBlinkHalfPeriod) % 2 == 0;
   }
 
+  // How long the wait may sleep: until the next change of the picture, or
+  // without limit (-1) when nothing on it changes by itself. The wait ends
+  // a little after the change is due rather than a little before it, which
+  // would only wake the program twice for one blink.
   int WaitTimeoutMs(const Screen& screen, Clock::time_point now) const {
-    auto timeout = milliseconds(kSignalCheckMs);
-    if (CursorBlinks(screen)) {
-      const auto intoPhase = (now - blinkStart_) % kBlinkHalfPeriod;
-      timeout = std::min(timeout, std::chrono::ceil<milliseconds>(kBlinkHalfPeriod - intoPhase));
-    }
-    if (flashUntil_ > now) {
-      timeout = std::min(timeout, std::chrono::ceil<milliseconds>(flashUntil_ - now));
-    }
-    return static_cast<int>(std::max<milliseconds::rep>(1, timeout.count()));
+    std::optional<Clock::duration> timeout;
+    auto earliest = [&timeout](Clock::duration left) {
+      timeout = timeout ? std::min(*timeout, left) : left;
+    };
+    if (!signalEvents_->Running()) earliest(kSignalCheckFallback);
+    if (CursorBlinks(screen)) earliest(kBlinkHalfPeriod - (now - blinkStart_) % kBlinkHalfPeriod);
+    if (flashUntil_ > now) earliest(flashUntil_ - now);
+    if (!timeout) return -1;
+    return static_cast<int>(std::chrono::ceil<milliseconds>(*timeout).count()) + 1;
   }
 
   // The picture of the screen with the cursor on or off. Both are kept
@@ -190,13 +222,13 @@ class WindowPresenter : public Presenter {
         flash == shownFlash_) {
       return;
     }
-    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    SDL_Surface* target = sdl_.SDL_GetWindowSurface(window_);
     if (!target) return;
     const FramePlacement place = PlaceFrame(target->w, target->h);
     if (!frame_ || frame_->w != place.widthPx) {
-      SDL_FreeSurface(frame_);
-      frame_ = SDL_CreateRGBSurfaceWithFormat(0, place.widthPx, place.heightPx, 32,
-                                              SDL_PIXELFORMAT_RGB888);
+      sdl_.SDL_FreeSurface(frame_);
+      frame_ = sdl_.SDL_CreateRGBSurfaceWithFormat(0, place.widthPx, place.heightPx, 32,
+                                                   SDL_PIXELFORMAT_RGB888);
       if (!frame_) return;
       redraw_ = true;
     }
@@ -223,20 +255,20 @@ class WindowPresenter : public Presenter {
                     FirstFrameRowFor(area.bottom + 1, place.heightPx) - top};
       SDL_Rect where{place.xPx + part.x, place.yPx + part.y, part.w, part.h};
       if (whole && (place.widthPx != target->w || place.heightPx != target->h)) {
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        sdl_.SDL_FillRect(target, nullptr, sdl_.SDL_MapRGB(target->format, 0, 0, 0));
       }
-      SDL_BlitSurface(frame_, &part, target, &where);
+      sdl_.SDL_UpperBlit(frame_, &part, target, &where);
       if (whole) {
-        SDL_UpdateWindowSurface(window_);
+        sdl_.SDL_UpdateWindowSurface(window_);
         shownPicture_ = *picture;
       } else {
-        SDL_UpdateWindowSurfaceRects(window_, &where, 1);
+        sdl_.SDL_UpdateWindowSurfaceRects(window_, &where, 1);
         // Outside the area the two pictures are the same.
-        const size_t from = static_cast<size_t>(area.top) * kWidthPx;
-        const size_t to = static_cast<size_t>(area.bottom + 1) * kWidthPx;
-        std::copy(picture->begin() + static_cast<std::ptrdiff_t>(from),
-                  picture->begin() + static_cast<std::ptrdiff_t>(to),
-                  shownPicture_.begin() + static_cast<std::ptrdiff_t>(from));
+        for (int y = area.top; y <= area.bottom; ++y) {
+          const size_t from = static_cast<size_t>(y) * kWidthPx + static_cast<size_t>(area.left);
+          std::copy_n(picture->data() + from, area.right - area.left + 1,
+                      shownPicture_.data() + from);
+        }
       }
     }
     redraw_ = false;
@@ -245,7 +277,9 @@ class WindowPresenter : public Presenter {
     shownFlash_ = flash;
   }
 
+  const SdlLibrary& sdl_;
   SDL_Window* window_;
+  std::unique_ptr<WindowSignalEvents> signalEvents_;
   SDL_Surface* frame_ = nullptr;
   const Screen* screen_ = nullptr;
   std::deque<Key> keys_;
@@ -258,6 +292,7 @@ class WindowPresenter : public Presenter {
   bool shownFlash_ = false;
   Clock::time_point blinkStart_ = Clock::now();
   Clock::time_point flashUntil_{};
+  std::chrono::time_point<Clock, milliseconds> lastEventCheck_{};
 };
 
 }  // namespace
@@ -265,49 +300,64 @@ class WindowPresenter : public Presenter {
 std::unique_ptr<Presenter> MakeWindowPresenter(std::string_view title, std::string& error) {
   // The programs' own signal handlers stay in force; a trainer does not
   // keep the screen saver away; desktop effects stay on for this window.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+  const SdlLibrary* loaded = LoadSdl(error);
+  if (!loaded) return nullptr;
+  const SdlLibrary& sdl = *loaded;
+  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  sdl.SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The class the desktop entry names; replaced, since a trainer started
+  // from the launcher inherits the launcher's environment.
+  const std::string windowClass = WindowClassName(title);
+  setenv("SDL_VIDEO_X11_WMCLASS", windowClass.c_str(), 1);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass.c_str(), 1);
+  if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + sdl.SDL_GetError();
     return nullptr;
   }
   // Without a display SDL falls back to drivers that draw nowhere; a
   // program nobody can see must not start unless such a driver was asked for.
-  const std::string_view driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string_view driver = sdl.SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
     error = "cannot open a window: no graphical display (DISPLAY or WAYLAND_DISPLAY is not set)";
-    SDL_Quit();
+    sdl.SDL_Quit();
     return nullptr;
   }
   // On X11 the picture goes straight to the window (shared memory) rather
   // than through a 3D renderer, which on machines without a graphics card
   // costs far more CPU for every blink of the cursor.
   if (driver == "x11") {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   SDL_Rect usable{0, 0, kFrameWidthPx, kFrameHeightPx};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  if (sdl.SDL_GetDisplayUsableBounds(0, &usable) != 0) sdl.SDL_GetDisplayBounds(0, &usable);
   const int scale = FitScale(usable.w, usable.h);
   const std::string name(title);
-  SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        kFrameWidthPx * scale, kFrameHeightPx * scale,
-                                        SDL_WINDOW_RESIZABLE);
+  SDL_Window* window =
+      sdl.SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                           kFrameWidthPx * scale, kFrameHeightPx * scale, SDL_WINDOW_RESIZABLE);
   if (!window) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    SDL_Quit();
+    error = std::string("cannot open a window: ") + sdl.SDL_GetError();
+    sdl.SDL_Quit();
     return nullptr;
   }
-  if (!SDL_GetWindowSurface(window)) {
-    error = std::string("cannot draw in a window: ") + SDL_GetError();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+  if (!sdl.SDL_GetWindowSurface(window)) {
+    error = std::string("cannot draw in a window: ") + sdl.SDL_GetError();
+    sdl.SDL_DestroyWindow(window);
+    sdl.SDL_Quit();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, kFrameWidthPx, kFrameHeightPx);
-  SDL_StartTextInput();
-  return std::make_unique<WindowPresenter>(window);
+  sdl.SDL_SetWindowMinimumSize(window, kFrameWidthPx, kFrameHeightPx);
+  WindowIcon icon = SuiteWindowIcon();
+  if (SDL_Surface* iconSurface = sdl.SDL_CreateRGBSurfaceWithFormatFrom(
+          icon.argb.data(), icon.sizePx, icon.sizePx, 32, icon.sizePx * 4,
+          SDL_PIXELFORMAT_ARGB8888)) {
+    sdl.SDL_SetWindowIcon(window, iconSurface);
+    sdl.SDL_FreeSurface(iconSurface);
+  }
+  sdl.SDL_StartTextInput();
+  return std::make_unique<WindowPresenter>(sdl, window);
 }
 
 }  // namespace zel

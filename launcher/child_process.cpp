@@ -68,28 +68,51 @@ class Fd {
   int fd_ = -1;
 };
 
+std::string Canonical(const std::string& directory) {
+  char path[PATH_MAX];
+  return realpath(directory.c_str(), path) ? std::string(path) : std::string();
+}
+
+// The directories a program is looked for in: the run's own first, then the
+// user's PATH. A program is never taken from the current folder (where the
+// user's downloaded lists are) unless the launcher itself lives there: so
+// PATH entries that are empty or relative, which name the current folder or
+// one below it, are left out, and so is the current folder by its full name.
 std::string ChildSearchPath(const ChildRun& run) {
-  std::string path;
-  for (const std::string& dir : run.pathPrefix) path += dir + ":";
+  std::vector<std::string> directories = run.pathPrefix;
   const char* inherited = std::getenv("PATH");
-  path += inherited ? inherited : "/usr/local/bin:/usr/bin:/bin";
+  const std::string userPath = inherited ? inherited : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= userPath.size()) {
+    size_t end = userPath.find(':', start);
+    if (end == std::string::npos) end = userPath.size();
+    directories.push_back(userPath.substr(start, end - start));
+    start = end + 1;
+  }
+  const std::string own = Canonical(OwnProgramDirectory());
+  const std::string current = Canonical(".");
+  const std::string childCurrent = Canonical(run.directory);
+  std::string path;
+  for (const std::string& dir : directories) {
+    if (dir.empty() || dir[0] != '/') continue;
+    const std::string real = Canonical(dir);
+    if (!real.empty() && real != own && (real == current || real == childCurrent)) continue;
+    if (!path.empty()) path += ":";
+    path += dir;
+  }
   return path;
 }
 
 // The file that `program` names on the search path, or empty.
-std::string FindProgram(const std::string& program, const std::string& searchPath,
-                        const std::string& directory) {
+std::string FindProgram(const std::string& program, const std::string& searchPath) {
   if (program.find('/') != std::string::npos) return program;
   size_t start = 0;
   while (start <= searchPath.size()) {
     size_t end = searchPath.find(':', start);
     if (end == std::string::npos) end = searchPath.size();
-    std::string dir = searchPath.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    if (dir[0] != '/') dir = directory + "/" + dir;
-    const std::string candidate = dir + "/" + program;
+    const std::string candidate = searchPath.substr(start, end - start) + "/" + program;
     struct stat st;
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+    if (end > start && stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }
@@ -125,13 +148,27 @@ int WaitForChild(pid_t pid) {
 }
 
 // Writes the input and reads the output together, so that neither side
-// can block the other on a full pipe.
-void Exchange(int inputFd, std::string_view input, int outputFd,
-              const std::function<void(std::string_view)>& onOutput, std::string& captured) {
+// can block the other on a full pipe. The input is `input`, then what
+// `moreInput` hands out. Closes the input pipe (and sets `inputFd` to -1)
+// once it is written; when `moreInput` throws, it is left open.
+void Exchange(int& inputFd, std::string input, const std::function<bool(std::string&)>& moreInput,
+              int outputFd, const std::function<void(std::string_view)>& onOutput,
+              std::string& captured) {
   size_t written = 0;
   bool feeding = inputFd >= 0;
   bool reading = outputFd >= 0;
+  auto stopFeeding = [&] {
+    if (feeding) close(inputFd);
+    feeding = false;
+    inputFd = -1;
+  };
   while (feeding || reading) {
+    // The next piece of input once the last one is written.
+    while (feeding && written == input.size()) {
+      written = 0;
+      input.clear();
+      if (!moreInput || !moreInput(input)) stopFeeding();
+    }
     pollfd fds[2];
     int count = 0;
     int inputSlot = -1;
@@ -144,6 +181,7 @@ void Exchange(int inputFd, std::string_view input, int outputFd,
       outputSlot = count;
       fds[count++] = {outputFd, POLLIN, 0};
     }
+    if (count == 0) break;
     if (poll(fds, static_cast<nfds_t>(count), -1) < 0) {
       if (errno == EINTR) continue;
       break;
@@ -151,10 +189,7 @@ void Exchange(int inputFd, std::string_view input, int outputFd,
     if (inputSlot >= 0 && fds[inputSlot].revents != 0) {
       const ssize_t n = write(inputFd, input.data() + written, input.size() - written);
       if (n > 0) written += static_cast<size_t>(n);
-      if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) {
-        feeding = false;
-        close(inputFd);
-      }
+      if (n < 0 && errno != EINTR && errno != EAGAIN) stopFeeding();
     }
     if (outputSlot >= 0 && fds[outputSlot].revents != 0) {
       char buffer[4096];
@@ -168,7 +203,7 @@ void Exchange(int inputFd, std::string_view input, int outputFd,
       }
     }
   }
-  if (feeding) close(inputFd);
+  stopFeeding();
 }
 
 }  // namespace
@@ -180,7 +215,7 @@ ChildResult RunChild(const ChildRun& run, const std::function<void(std::string_v
     return result;
   }
   const std::string searchPath = ChildSearchPath(run);
-  const std::string program = FindProgram(run.arguments[0], searchPath, run.directory);
+  const std::string program = FindProgram(run.arguments[0], searchPath);
   if (program.empty()) {
     result.startError = run.arguments[0] + " was not found";
     return result;
@@ -264,16 +299,19 @@ ChildResult RunChild(const ChildRun& run, const std::function<void(std::string_v
   outputWrite.Close();
 
   // Exchange closes the input pipe when the input is written.
-  const int inputFd = inputWrite.Release();
-  Exchange(inputFd, run.input, outputRead.get(), onOutput, result.captured);
+  int inputFd = inputWrite.Release();
+  try {
+    Exchange(inputFd, run.input, run.moreInput, outputRead.get(), onOutput, result.captured);
+  } catch (...) {
+    // Abandoned while it was fed: the child is ended before its input is
+    // closed, so that it never takes what it had so far as the whole.
+    kill(pid, SIGKILL);
+    if (inputFd >= 0) close(inputFd);
+    WaitForChild(pid);
+    throw;
+  }
   result.exitStatus = WaitForChild(pid);
   return result;
-}
-
-std::string AbsoluteDirectory(const std::string& directory) {
-  char path[PATH_MAX];
-  if (realpath(directory.c_str(), path)) return path;
-  return directory;
 }
 
 std::string OwnProgramDirectory() {

@@ -20,17 +20,27 @@ enum class ChildOutput {
 
 struct ChildRun {
   // The program and its arguments; the program is looked up on the child's
-  // PATH when it holds no "/".
+  // PATH when it holds no "/". That PATH is `pathPrefix` and then the user's
+  // PATH, without the current folder (unless this program lives there) and
+  // without relative entries, so that no program is ever taken from the
+  // folder of the user's files; the child's command interpreter searches
+  // the same PATH.
   std::vector<std::string> arguments;
   // The child's working directory.
   std::string directory = ".";
-  // Directories put in front of the child's PATH.
+  // Absolute directories put in front of the child's PATH.
   std::vector<std::string> pathPrefix;
   // Bytes given on the child's standard input (closed after them); when
   // `giveInput` is false the child reads the parent's standard input
   // (Inherited) or nothing (otherwise).
   bool giveInput = false;
   std::string input;
+  // When set (with `giveInput`), the input after `input`: each call puts the
+  // next piece into its argument and returns false when there is no more, so
+  // that a large input never has to be held whole. A piece may throw to
+  // abandon the run: the child is then ended before its input is closed,
+  // and the exception goes on to the caller.
+  std::function<bool(std::string&)> moreInput;
   ChildOutput output = ChildOutput::Inherited;
 };
 
@@ -46,10 +56,6 @@ struct ChildResult {
 // as they do for a program started from a shell.
 ChildResult RunChild(const ChildRun& run,
                      const std::function<void(std::string_view)>& onOutput = {});
-
-// The absolute path of a directory (the directory itself when it cannot be
-// resolved).
-std::string AbsoluteDirectory(const std::string& directory);
 
 // The directory the running program was started from.
 std::string OwnProgramDirectory();

@@ -1,7 +1,8 @@
 // The shell script that stands for the command interpreter's copy of all
 // files from one drive to another. It lists each file as it copies it and
 // ends with the count, and exits with status 1 when a drive is not ready or
-// any file could not be copied.
+// any file could not be copied, 2 when all was copied but links were left
+// out (so that the report, which says how many, stays on the screen).
 #include "launcher/host_copy.h"
 
 #include <cstdlib>
@@ -24,13 +25,39 @@ if [ "$2" -ef "$4" ]; then
   exit 1
 fi
 copied=0
+links=0
 status=0
 for file in "$2"/*; do
+  # A link is not copied: a copy of what it points to would land on the
+  # other drive in its place.
+  if [ -L "$file" ]; then links=$((links + 1)); continue; fi
   [ -f "$file" ] || continue
   echo "${file##*/}"
-  if cp -p -- "$file" "$4"/; then copied=$((copied + 1)); else status=1; fi
+  target="$4/${file##*/}"
+  # A link on the target drive is replaced, never written through; a file
+  # there is overwritten and keeps its name (upper case on a DOS disk).
+  if [ -L "$target" ] && ! rm -f -- "$target"; then status=1; continue; fi
+  # FAT through FUSE (fusefat) loses clusters when a file is emptied and
+  # written through one handle, so an existing file is emptied by itself.
+  if [ -f "$target" ] && ! : 2>/dev/null >"$target"; then
+    echo "cannot write ${file##*/} on drive $3:"
+    status=1
+    continue
+  fi
+  if cp -T -- "$file" "$target"; then
+    # Modes and times as far as the target keeps them: FAT keeps no modes.
+    chmod --reference="$file" -- "$target" 2>/dev/null
+    touch -h -r "$file" -- "$target" 2>/dev/null
+    copied=$((copied + 1))
+  else
+    status=1
+  fi
 done
 echo "        $copied file(s) copied"
+if [ "$links" -gt 0 ]; then
+  echo "        $links link(s) not copied"
+  [ "$status" -eq 0 ] && status=2
+fi
 exit $status
 )";
 

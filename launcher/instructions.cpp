@@ -20,51 +20,72 @@ namespace {
 constexpr int kPageLines = 20;
 constexpr int kTabWidth = 8;
 
-// Tabs become blanks up to the next multiple of eight columns, since the
-// screen would otherwise show the tab byte's own symbol.
-std::string ExpandTabs(const std::string& line) {
-  std::string out;
-  for (char c : line) {
-    if (c == '\t') {
-      do out.push_back(' ');
-      while (out.size() % kTabWidth != 0);
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-// The document's lines, handed out in pieces that fit the row the cursor is
-// on.
+// The document handed out in pieces that fit the row the cursor is on, read
+// a row at a time: however long its lines (a document may have no line end
+// at all), no more than a row of it is ever held, and every page is read
+// at once. Tabs become blanks up to the next multiple of eight columns of
+// their line, since the screen would otherwise show the tab byte's own
+// symbol.
 class PageSource {
  public:
   PageSource(Files& files, FileId doc) : files_(files), doc_(doc) {}
 
-  bool HasMore() { return position_ < line_.size() || !files_.AtEnd(doc_); }
+  bool HasMore() { return inLine_ || !files_.AtEnd(doc_); }
 
   // The next piece for a row whose free width is `width`, or false when
   // the document has no lines left.
   bool Next(int width, std::string& piece) {
-    if (position_ >= line_.size()) {
-      if (!files_.ReadLine(doc_, line_)) return false;
-      line_ = ExpandTabs(line_);
-      position_ = 0;
-      if (line_.empty()) {
-        piece.clear();
+    piece.clear();
+    if (!inLine_) {
+      if (files_.AtEnd(doc_)) return false;
+      inLine_ = true;
+      lineColumn_ = 0;
+      blanksDue_ = 0;
+    }
+    while (piece.size() < static_cast<size_t>(width)) {
+      if (blanksDue_ > 0) {
+        piece.push_back(' ');
+        --blanksDue_;
+        ++lineColumn_;
+        continue;
+      }
+      const int byte = files_.ReadByte(doc_);
+      if (byte < 0 || TakeLineEnd(byte)) {
+        inLine_ = false;
         return true;
       }
+      if (byte == '\t') {
+        blanksDue_ = kTabWidth - lineColumn_ % kTabWidth;
+        continue;
+      }
+      piece.push_back(static_cast<char>(byte));
+      ++lineColumn_;
     }
-    piece = line_.substr(position_, static_cast<size_t>(width));
-    position_ += piece.size();
+    // A line that ends where its row ends leaves no empty row behind it.
+    if (blanksDue_ == 0) {
+      const int next = files_.PeekByte(doc_);
+      if (next < 0 || ((next == '\r' || next == '\n') && TakeLineEnd(files_.ReadByte(doc_)))) {
+        inLine_ = false;
+      }
+    }
     return true;
   }
 
  private:
+  // Whether `byte`, just read, ends the line (CR LF, LF or a lone CR); the
+  // LF of a CR LF is read with it.
+  bool TakeLineEnd(int byte) {
+    if (byte == '\n') return true;
+    if (byte != '\r') return false;
+    if (files_.PeekByte(doc_) == '\n') files_.ReadByte(doc_);
+    return true;
+  }
+
   Files& files_;
   FileId doc_;
-  std::string line_;
-  size_t position_ = 0;
+  bool inLine_ = false;
+  int lineColumn_ = 0;  // of the expanded line
+  int blanksDue_ = 0;   // of a tab cut at the end of a row
 };
 
 void DrawPageFrame(Screen& s) {
@@ -82,6 +103,49 @@ void DrawPageFrame(Screen& s) {
   s.PutChar(23, 1, double_line::kLeftJunction);
   s.PutChar(23, kColumns, double_line::kRightJunction);
 }
+
+// Thrown by the printing's source when the user presses Esc.
+struct PrintingStopped {};
+
+// The document for the printer, in pieces of at most about 64 KiB with every
+// line end made CR LF (and one added after a last line that has none). A
+// document larger than one piece is read while the user may stop it: Esc
+// stops the printing (the print spooler is ended before it has the whole
+// document, so nothing is printed), and Ctrl-C or a signal ends the
+// launcher, as everywhere.
+class PrintSource {
+ public:
+  PrintSource(Launcher& l, FileId doc) : l_(l), doc_(doc) {}
+
+  bool Next(std::string& piece) {
+    if (pieces_++ > 0 && IsKey(l_.console.PollKey(), kEsc)) throw PrintingStopped{};
+    piece.clear();
+    while (piece.size() < kPieceBytes) {
+      const int byte = l_.files.ReadByte(doc_);
+      if (byte < 0) {
+        if (lineOpen_) piece += "\r\n";
+        lineOpen_ = false;
+        break;
+      }
+      if (byte == '\r' || byte == '\n') {
+        if (byte == '\r' && l_.files.PeekByte(doc_) == '\n') l_.files.ReadByte(doc_);
+        piece += "\r\n";
+        lineOpen_ = false;
+      } else {
+        piece.push_back(static_cast<char>(byte));
+        lineOpen_ = true;
+      }
+    }
+    return !piece.empty();
+  }
+
+ private:
+  static constexpr size_t kPieceBytes = 64 * 1024;
+  Launcher& l_;
+  FileId doc_;
+  bool lineOpen_ = false;
+  int pieces_ = 0;
+};
 
 // The first line of what a program wrote on its error output.
 std::string FirstLine(const std::string& text) {
@@ -122,19 +186,23 @@ void PrintInstructions(Launcher& l) {
   // Each line goes to the printer with the PC line end, so a document kept
   // with CR LF line ends reaches the printer byte for byte. Lines are sent
   // as they are: the print system folds or cuts them at its page width.
+  // The document is read and sent a piece at a time, however large it is.
   const FileId doc = l.files.OpenDataForReading(kInstructionsDocument);
-  std::string text;
-  std::string line;
-  while (l.files.ReadLine(doc, line)) text += line + "\r\n";
-  l.files.Close(doc);
-
+  PrintSource source(l, doc);
   ChildRun run;
   run.arguments = {"lp"};
   run.directory = l.files.Directory();
   run.giveInput = true;
-  run.input = std::move(text);
+  run.moreInput = [&source](std::string& piece) { return source.Next(piece); };
   run.output = ChildOutput::ErrorOnly;
-  const ChildResult result = RunChild(run);
+  ChildResult result;
+  try {
+    result = RunChild(run);
+  } catch (const PrintingStopped&) {
+    l.files.Close(doc);
+    return;
+  }
+  l.files.Close(doc);
   if (!result.started) {
     throw ProgramEnd{1, "cannot print the instructions: " + result.startError};
   }

@@ -1,7 +1,10 @@
 // zelstart, the launcher.
+#include <new>
+
 #include "host/files.h"
 #include "host/program_main.h"
 #include "launcher/launcher.h"
+#include "screen/program_end.h"
 
 int main(int argc, char** argv) {
   return zel::RunProgram(
@@ -10,6 +13,10 @@ int main(int argc, char** argv) {
       [](zel::Console& console) {
         zel::Files files;
         zel::Launcher launcher(console, files);
-        zel::RunLauncher(launcher);
+        try {
+          zel::RunLauncher(launcher);
+        } catch (const std::bad_alloc&) {
+          throw zel::ProgramEnd{1, "not enough memory to go on"};
+        }
       });
 }

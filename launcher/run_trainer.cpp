@@ -2,13 +2,15 @@
 // "zelvora2" with the user's terminal (or instead of the hidden window), and
 // the launcher waits until it ends.
 //
-// The trainer is looked for in the current directory first, as the command
-// interpreter of a PC did, then beside the launcher (the trainer that came
-// with it), then along the user's PATH.
+// The trainer is looked for beside the launcher first (the trainer that came
+// with it), then along the user's PATH, and never in the current folder
+// unless the launcher lives there: a file named zelvora2 among downloaded
+// lists must not be run.
 //
 // When the trainer ends with a failure, what it wrote about it stays on the
 // terminal until the user presses Enter; otherwise the menu, drawn again at
 // once, would cover the reason before anyone could read it.
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,6 +33,8 @@ void WaitForEnterOnTerminal(int exitStatus) {
   // is not where the user looks.
   const char* presenter = std::getenv("ZELVORA_PRESENTER");
   if (presenter && std::string_view(presenter) == "window") return;
+  // Keys pressed while the trainer ended are not an answer to this prompt.
+  tcflush(STDIN_FILENO, TCIFLUSH);
   const std::string prompt = "\nzelvora2 ended with status " + std::to_string(exitStatus) +
                              ". Press Enter to return to the menu.";
   [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, prompt.data(), prompt.size());
@@ -45,7 +49,7 @@ void RunTrainer(Launcher& l) {
   ChildRun run;
   run.arguments = {"/bin/sh", "-c", "zelvora2"};
   run.directory = l.files.Directory();
-  run.pathPrefix = {AbsoluteDirectory(l.files.Directory()), OwnProgramDirectory()};
+  run.pathPrefix = {OwnProgramDirectory()};
   run.output = ChildOutput::Inherited;
 
   Presenter& presenter = l.console.presenter();

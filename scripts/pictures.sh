@@ -61,3 +61,16 @@ shot results zelvora2 "${test_start}${answers}{Esc}{Esc}2" 1
 
 shot launcher-menu zelstart ''
 shot converter zelconv '1{Enter}'
+
+# The trainer's progress screen after the test of the colours list above,
+# taken on ten days of December (each run records its answers in the
+# folder's zelvora.his, its clock set by ZELVORA_NOW).
+progress_dir=$scratch/progress
+mkdir "$progress_dir"
+cp -p -- "$source_dir"/data/*.rus "$progress_dir"/
+for day in 01 02 03 05 06 08 09 10 12 13; do
+  ZELVORA_NOW=2026-12-${day}T09:00Z "$picture" "$scratch/progress-test.png" --dir "$progress_dir" \
+    --keys "${test_start}${answers}{Esc}{Esc}" --seed 1
+done
+ZELVORA_NOW=2026-12-14T09:00Z "$picture" "$out_dir/progress.png" --dir "$progress_dir" --progress
+echo "$out_dir/progress.png"

@@ -3,7 +3,7 @@
 // the keys have run out, as a 640 x 350 PNG picture.
 //
 //   screen_picture OUT.png [--program zelvora2|zelstart|zelconv]
-//                  [--keys KEYS] [--dir DIR] [--seed N]
+//                  [--keys KEYS] [--dir DIR] [--seed N] [--review | --progress]
 //
 // KEYS: characters stand for themselves (UTF-8; one without a CP437 byte is
 // typed as on a keyboard layout that has it, so "д" types that Russian
@@ -12,7 +12,10 @@
 // {Down} {PgDn} {Ins} {Del}; "{{" is a brace. The program runs in DIR (the
 // current directory when not given) and finds its shipped files as usual.
 // N fixes the seed of the trainer's test questions, so that the same keys
-// draw the same questions (and make the same picture) every time.
+// draw the same questions (and make the same picture) every time. The
+// trainer records its answers in DIR's history as it does when it runs
+// (ZELVORA_NOW sets its clock); --review and --progress run it as
+// `zelvora2 --review` and `zelvora2 --progress` do.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -27,11 +30,13 @@
 #include "converter/converter.h"
 #include "host/files.h"
 #include "host/headless_presenter.h"
+#include "host/history_files.h"
 #include "host/png_writer.h"
 #include "host/window_keys.h"
 #include "launcher/launcher.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
+#include "trainer/review/memory_programs.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/testing_state.h"
 
@@ -40,13 +45,25 @@ namespace {
 
 using Body = std::function<void(Console&, Files&, std::optional<uint32_t> seed)>;
 
+// --review or --progress for the trainer, as the command line gives them.
+ProgramArguments& TrainerArguments() {
+  static ProgramArguments arguments;
+  return arguments;
+}
+
 const std::map<std::string_view, Body>& Programs() {
   static const std::map<std::string_view, Body> programs = {
       {"zelvora2",
        [](Console& console, Files& files, std::optional<uint32_t> seed) {
          Trainer trainer(console, files);
          trainer.testing->fixedSeed = seed;
-         RunTrainer(trainer);
+         std::string error;
+         std::optional<SystemClock> clock = ClockFromEnvironment(error);
+         if (!clock) throw ProgramEnd{2, error};
+         PosixHistoryStorage storage(files.Directory(), "");
+         HistoryRecorder recorder(storage, *clock);
+         MemoryContext memory{storage, *clock, &recorder};
+         RunTrainerWithMemory(trainer, memory, TrainerArguments());
        }},
       {"zelstart",
        [](Console& console, Files& files, std::optional<uint32_t>) {
@@ -118,7 +135,7 @@ std::optional<std::vector<Key>> ParseKeys(std::string_view script, std::string& 
 int Usage() {
   std::fprintf(stderr,
                "usage: screen_picture OUT.png [--program zelvora2|zelstart|zelconv] "
-               "[--keys KEYS] [--dir DIR] [--seed N]\n");
+               "[--keys KEYS] [--dir DIR] [--seed N] [--review | --progress]\n");
   return 2;
 }
 
@@ -131,6 +148,10 @@ int Run(int argc, char** argv) {
   std::optional<uint32_t> seed;
   for (int i = 2; i < argc; ++i) {
     const std::string_view option = argv[i];
+    if (option == "--review" || option == "--progress") {
+      TrainerArguments().Add(std::string(option.substr(2)), {});
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     const char* value = argv[++i];
     if (option == "--program") {

@@ -3,17 +3,17 @@
 // and a lone "-" is an operand (standard input or output).
 #include "zellist/command_line.h"
 
+#include "zellist/field_choice.h"
+
 #include <optional>
 #include <string_view>
 
-#ifndef ZELVORA_VERSION
-#define ZELVORA_VERSION "2.0"
-#endif
+#include "host/command_line.h"
 
 namespace zel::zellist {
 namespace {
 
-enum class Scope { ImportOnly, ImportAndExport };
+enum class Scope { ImportOnly, ImportAndFields, ImportAndExport };
 
 struct OptionUse {
   std::string name;  // as the user wrote it, without "=value"
@@ -24,6 +24,7 @@ std::optional<CommandKind> CommandNamed(std::string_view word) {
   if (word == "export") return CommandKind::Export;
   if (word == "import") return CommandKind::Import;
   if (word == "show") return CommandKind::Show;
+  if (word == "fields") return CommandKind::Fields;
   return std::nullopt;
 }
 
@@ -33,6 +34,8 @@ std::string CommandWord(CommandKind kind) {
       return "export";
     case CommandKind::Import:
       return "import";
+    case CommandKind::Fields:
+      return "fields";
     default:
       return "show";
   }
@@ -79,10 +82,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       command.kind = CommandKind::Version;
       return parsed;
     }
-    const bool takesValue = name == "--separator";
+    const bool takesValue = name == "--separator" || name == "--fields";
     if (value && !takesValue) return fail("option '" + name + "' takes no value");
     if (takesValue && !value) {
-      if (i + 1 >= args.size()) return fail("option '--separator' needs a value: tab, comma or semicolon");
+      if (i + 1 >= args.size()) {
+        return fail(name == "--separator" ? "option '--separator' needs a value: tab, comma or semicolon"
+                                          : "option '--fields' needs a value: the English and the "
+                                            "Russian field (--fields Front,Back or --fields 2,1)");
+      }
       value = args[++i];
     }
     if (name == "-f" || name == "--force") {
@@ -95,29 +102,45 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       command.import.latin = LatinLetters::AsLookAlikes;
       uses.push_back({name, Scope::ImportOnly});
     } else if (name == "--no-limit") {
-      command.noLimit = true;
+      command.import.noLimit = true;
       uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--strict") {
+      command.import.strict = true;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--comma-alternatives") {
+      command.import.commaAlternatives = true;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--header" || name == "--no-header") {
+      command.import.header = name == "--header" ? HeaderRow::Present : HeaderRow::Absent;
+      uses.push_back({name, Scope::ImportAndFields});
+    } else if (name == "--fields") {
+      std::string error;
+      const std::optional<FieldsOption> fields = ParseFieldsOption(*value, error);
+      if (!fields) return fail(error);
+      command.import.fields = *fields;
+      uses.push_back({name, Scope::ImportAndFields});
     } else if (name == "--separator") {
       command.import.separator = SeparatorNamed(*value);
       if (command.import.separator == Separator::Auto) {
         return fail("option '--separator' takes tab, comma or semicolon, not '" + *value + "'");
       }
-      uses.push_back({name, Scope::ImportOnly});
+      uses.push_back({name, Scope::ImportAndFields});
     } else {
       return fail("unknown option '" + arg + "'");
     }
   }
 
-  if (operands.empty()) return fail("no command given (export, import or show)");
+  if (operands.empty()) return fail("no command given (export, import, show or fields)");
   const std::optional<CommandKind> kind = CommandNamed(operands.front());
-  if (!kind) return fail("unknown command '" + operands.front() + "' (export, import or show)");
+  if (!kind) return fail("unknown command '" + operands.front() + "' (export, import, show or fields)");
   command.kind = *kind;
   command.operands.assign(operands.begin() + 1, operands.end());
   const std::string word = CommandWord(command.kind);
 
   for (const OptionUse& use : uses) {
     const bool allowed = command.kind == CommandKind::Import ||
-                         (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport);
+                         (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport) ||
+                         (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
     if (!allowed) return fail("option '" + use.name + "' does not go with " + word);
   }
   const size_t count = command.operands.size();
@@ -127,6 +150,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       break;
     case CommandKind::Import:
       if (count != 2) return fail("import takes an input file and a list");
+      break;
+    case CommandKind::Fields:
+      if (count != 1) return fail("fields takes one input file");
       break;
     default:
       if (count != 1) return fail("show takes one list");
@@ -182,6 +208,6 @@ usage error.
 )";
 }
 
-std::string VersionText() { return std::string("zellist ") + ZELVORA_VERSION + "\n"; }
+std::string VersionText() { return zel::VersionText("zellist"); }
 
 }  // namespace zel::zellist

@@ -5,17 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "zellist/pair_text.h"
+#include "zellist/import_options.h"
 
 namespace zel::zellist {
 
-enum class CommandKind { Help, Version, Export, Import, Show };
+enum class CommandKind { Help, Version, Export, Import, Show, Fields };
 
 struct CommandLine {
   CommandKind kind = CommandKind::Help;
   std::vector<std::string> operands;  // after the command word
   bool force = false;
-  bool noLimit = false;
   ImportOptions import;  // the column order also applies to export
 };
 

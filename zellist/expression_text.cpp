@@ -2,6 +2,7 @@
 // reasons for refusing text that a word list cannot hold.
 #include "zellist/expression_text.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "screen/cp437.h"
@@ -41,22 +42,58 @@ std::string Named(char32_t c) {
 bool IsCyrillic(char32_t c) { return c >= 0x400 && c <= 0x52F; }
 bool IsLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 
-// Common checks of both columns; empty when none fails.
-std::string ShapeRefusal(std::u32string_view text, const std::string& column) {
-  if (text.empty()) return "the " + column + " expression is empty";
-  if (text.find(U',') != std::u32string_view::npos) {
-    return "the " + column + " expression holds a comma, which a word list cannot hold";
+// Common checks of both columns; false when one fails.
+bool CheckShape(std::u32string_view text, const char* column, Expression& result) {
+  if (text.empty()) {
+    result.verdict = Verdict::Empty;
+    result.refusal = std::string("the ") + column + " expression is empty";
+    return false;
   }
+  result.verdict = Verdict::Refused;
   if (text.front() == U'"') {
-    return "the " + column + " expression begins with a double quote, which a word list cannot hold";
+    result.refusal = std::string("the ") + column +
+                     " expression begins with a double quote, which a word list cannot hold";
+    return false;
   }
-  return {};
+  if (text.find(U',') != std::u32string_view::npos && text.find(U'"') != std::u32string_view::npos) {
+    result.refusal = std::string("the ") + column +
+                     " expression holds both a comma and a double quote, which a word list cannot hold together";
+    return false;
+  }
+  result.verdict = Verdict::Sound;
+  return true;
 }
 
 std::string LengthRefusal(size_t length, const std::string& column) {
   return "the " + column + " expression has " + std::to_string(length) + " characters (at most " +
          std::to_string(kMaxExpressionLength) + ")";
 }
+
+void CheckLength(const char* column, Expression& result) {
+  if (result.bytes.size() > kMaxExpressionLength) {
+    result.verdict = Verdict::TooLong;
+    result.refusal = LengthRefusal(result.bytes.size(), column);
+  }
+}
+
+// The stored byte of each ASCII character and Cyrillic letter in Russian
+// text (0 for none), looked up directly: import checks every character.
+struct RussianTable {
+  uint8_t ascii[128] = {};
+  uint8_t cyrillic[0x60] = {};  // U+0400 to U+045F
+  RussianTable() {
+    for (char32_t c : kRussianSigns) ascii[c] = static_cast<uint8_t>(c);
+    for (char32_t c = 0x400; c < 0x460; ++c) {
+      if (const auto code = CodeForCyrillic(c)) cyrillic[c - 0x400] = *code;
+    }
+  }
+};
+
+const RussianTable& Russian() {
+  static const RussianTable table;
+  return table;
+}
+
 
 // Text from keyboards that write й and ё as и and е followed by a combining
 // breve or diaeresis (macOS file names and some editors).
@@ -82,29 +119,80 @@ std::u32string ComposeCyrillic(std::u32string_view text) {
 
 }  // namespace
 
-std::string EnglishAsText(std::string_view english) { return Cp437ToUtf8(english); }
+std::string NamedCharacter(char32_t c) { return Named(c); }
 
-std::string RussianAsText(const RussianText& russian) {
-  std::string out;
-  out.reserve(russian.size() * 2);
-  for (char b : russian) {
-    const auto code = static_cast<LetterCode>(b);
-    char32_t c = CyrillicForLookAlike(code);
-    if (c == 0) c = UnicodeForGlyphCode(code);
-    AppendUtf8(out, c);
+namespace {
+
+// The UTF-8 form of every byte, looked up directly: export writes every
+// byte of a list through these.
+struct TextTable {
+  char bytes[256][4] = {};
+  uint8_t lengths[256] = {};
+  template <typename Unicode>
+  explicit TextTable(Unicode unicode) {
+    for (int b = 0; b < 256; ++b) {
+      std::string utf8;
+      AppendUtf8(utf8, unicode(static_cast<uint8_t>(b)));
+      lengths[b] = static_cast<uint8_t>(utf8.copy(bytes[b], 4));
+    }
   }
+  void Append(std::string& out, std::string_view text) const {
+    for (char c : text) {
+      const auto b = static_cast<uint8_t>(c);
+      out.append(bytes[b], lengths[b]);
+    }
+  }
+};
+
+const TextTable& EnglishTable() {
+  static const TextTable table([](uint8_t b) { return Cp437ToUnicode(b); });
+  return table;
+}
+
+const TextTable& RussianTextTable() {
+  static const TextTable table([](uint8_t b) {
+    char32_t c = CyrillicForLookAlike(b);
+    return c != 0 ? c : UnicodeForGlyphCode(b);
+  });
+  return table;
+}
+
+}  // namespace
+
+std::string EnglishAsText(std::string_view english) {
+  std::string out;
+  AppendEnglishText(out, english);
   return out;
 }
 
-Expression EnglishFromText(std::u32string_view text) {
+std::string RussianAsText(const RussianText& russian) {
+  std::string out;
+  AppendRussianText(out, russian);
+  return out;
+}
+
+void AppendEnglishText(std::string& out, std::string_view english) { EnglishTable().Append(out, english); }
+
+void AppendRussianText(std::string& out, std::string_view russian) {
+  RussianTextTable().Append(out, russian);
+}
+
+void EnglishFromText(std::u32string_view text, Expression& result) {
   text = TrimBlanks(text);
-  Expression result;
-  result.refusal = ShapeRefusal(text, "English");
-  if (!result.refusal.empty()) return result;
+  result.bytes.clear();
+  result.refusal.clear();
+  if (!CheckShape(text, "English", result)) return;
+  // One byte a character, written in place.
+  result.bytes.resize(text.size());
+  char* out = result.bytes.data();
   for (char32_t c : text) {
+    if (c >= 32 && c < 127) {
+      *out++ = static_cast<char>(c);
+      continue;
+    }
     const int b = Invisible(c) ? -1 : UnicodeToCp437(c);
     if (b >= 32) {
-      result.bytes.push_back(static_cast<char>(b));
+      *out++ = static_cast<char>(b);
       continue;
     }
     if (IsCyrillic(c)) {
@@ -122,50 +210,73 @@ Expression EnglishFromText(std::u32string_view text) {
     } else {
       result.refusal = "the English expression holds " + Named(c) + ", which a word list cannot hold";
     }
-    return result;
+    result.verdict = Verdict::Refused;
+    return;
   }
-  if (result.bytes.size() > kMaxExpressionLength) {
-    result.refusal = LengthRefusal(result.bytes.size(), "English");
-  }
-  return result;
+  result.bytes.resize(static_cast<size_t>(out - result.bytes.data()));
+  CheckLength("English", result);
 }
 
-Expression RussianFromText(std::u32string_view text, LatinLetters latin) {
-  const std::u32string composed = ComposeCyrillic(TrimBlanks(text));
-  Expression result;
-  result.refusal = ShapeRefusal(composed, "Russian");
-  if (!result.refusal.empty()) return result;
+void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& result) {
+  text = TrimBlanks(text);
+  // Most text has no combining marks and is read where it is.
+  std::u32string composedText;
+  if (text.find(char32_t{0x306}) != std::u32string_view::npos ||
+      text.find(char32_t{0x308}) != std::u32string_view::npos) {
+    composedText = ComposeCyrillic(text);
+    text = composedText;
+  }
+  const std::u32string_view composed = text;
+  result.bytes.clear();
+  result.refusal.clear();
+  if (!CheckShape(composed, "Russian", result)) return;
+  result.verdict = Verdict::Refused;
+  const RussianTable& table = Russian();
+  result.bytes.resize(composed.size());
+  char* out = result.bytes.data();
   for (char32_t c : composed) {
-    if (kRussianSigns.find(c) != std::u32string_view::npos) {
-      result.bytes.push_back(static_cast<char>(c));
+    const uint8_t code = c < 128 ? table.ascii[c] : c >= 0x400 && c < 0x460 ? table.cyrillic[c - 0x400] : 0;
+    if (code != 0) {
+      *out++ = static_cast<char>(code);
+    } else if (c == U',') {
+      *out++ = ',';
     } else if (c == U'«' || c == U'»') {
-      result.bytes.push_back(static_cast<char>(c == U'«' ? 174 : 175));
-    } else if (const auto code = CodeForCyrillic(c)) {
-      result.bytes.push_back(static_cast<char>(*code));
+      *out++ = static_cast<char>(c == U'«' ? 174 : 175);
     } else if (IsLatinLetter(c) && CyrillicForLookAlike(static_cast<LetterCode>(c)) != 0) {
       if (latin == LatinLetters::Refused) {
         result.refusal = "the Russian expression holds the Latin letter " + Named(c) +
                          " (type the Cyrillic letter, or use --latin-lookalikes)";
-        return result;
+        return;
       }
-      result.bytes.push_back(static_cast<char>(c));
+      *out++ = static_cast<char>(c);
     } else if (IsLatinLetter(c)) {
       result.refusal = "the Russian expression holds the Latin letter " + Named(c) +
                        ", which stands for no Russian letter";
-      return result;
+      return;
     } else if (c == 0x301 || c == 0x300) {
       result.refusal = "the Russian expression holds a stress mark (" + CodePoint(c) +
                        "), which the trainer's letters cannot carry";
-      return result;
+      return;
     } else {
       result.refusal = "the Russian expression holds " + Named(c) +
                        ", which is not a Russian letter or sign";
-      return result;
+      return;
     }
   }
-  if (result.bytes.size() > kMaxExpressionLength) {
-    result.refusal = LengthRefusal(result.bytes.size(), "Russian");
-  }
+  result.bytes.resize(static_cast<size_t>(out - result.bytes.data()));
+  result.verdict = Verdict::Sound;
+  CheckLength("Russian", result);
+}
+
+Expression EnglishFromText(std::u32string_view text) {
+  Expression result;
+  EnglishFromText(text, result);
+  return result;
+}
+
+Expression RussianFromText(std::u32string_view text, LatinLetters latin) {
+  Expression result;
+  RussianFromText(text, latin, result);
   return result;
 }
 

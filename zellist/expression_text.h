@@ -16,18 +16,33 @@ inline constexpr int kMaxExpressionLength = 32;
 // they look like, or refused.
 enum class LatinLetters { Refused, AsLookAlikes };
 
+// A character as a reason names it: "\"ї\" (U+0457)", "the character U+0007".
+std::string NamedCharacter(char32_t c);
+
 // The expressions as UTF-8 text.
 std::string EnglishAsText(std::string_view english);
 std::string RussianAsText(const RussianText& russian);
+void AppendEnglishText(std::string& out, std::string_view english);
+void AppendRussianText(std::string& out, std::string_view russian);
+
+// What became of an expression made from text. An empty or too long one is
+// no fault of the text's characters: its pair is skipped, not refused.
+enum class Verdict { Sound, Refused, Empty, TooLong };
 
 // An expression made from text: its bytes, or why it cannot be one.
 struct Expression {
   std::string bytes;
   std::string refusal;  // empty when the expression is sound
+  Verdict verdict = Verdict::Sound;
 };
 
-// Blanks at either end are dropped (a list file cannot keep them).
+// Blanks at either end are dropped (a list file cannot keep them). A comma
+// is kept: the list writes such an expression in double quotes, which is
+// why it cannot also hold a double quote.
 Expression EnglishFromText(std::u32string_view text);
 Expression RussianFromText(std::u32string_view text, LatinLetters latin);
+// The same into `result`, whose strings are reused.
+void EnglishFromText(std::u32string_view text, Expression& result);
+void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& result);
 
 }  // namespace zel::zellist

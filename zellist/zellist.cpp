@@ -10,14 +10,20 @@
 #include <cerrno>
 #include <istream>
 #include <iterator>
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <ostream>
 
 #include "host/files.h"
 #include "screen/cp437.h"
 #include "zellist/command_line.h"
 #include "zellist/list_file.h"
+#include "zellist/anki_package.h"
+#include "zellist/kvtml.h"
+#include "zellist/line_reader.h"
 #include "zellist/pair_text.h"
+#include "zellist/text_import.h"
 
 namespace zel::zellist {
 namespace {
@@ -98,51 +104,93 @@ bool EndsWithRus(const std::string& path) {
   return end == ".rus";
 }
 
-std::string ReadText(const std::string& path, std::istream& in, std::ostream& err) {
-  if (path == "-") {
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) StopWith(err, "cannot read standard input");
-    return text;
-  }
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(fd);
-    StopWith(err, "cannot read " + path + ": it is a directory");
-  }
-  if (fd < 0) StopWith(err, "cannot read " + path + ": " + ErrnoText(errno, false));
-  std::string text;
-  char buffer[1 << 16];
-  while (true) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      close(fd);
-      StopWith(err, "cannot read " + path + ": " + ErrnoText(error, false));
+// An input file (or standard input for "-"), read in pieces.
+class InputFile {
+ public:
+  InputFile(const std::string& path, std::istream& in, std::ostream& err)
+      : path_(path), in_(in), err_(err) {
+    if (path == "-") {
+      head_.resize(1 << 12);
+      head_.resize(FillFromFile(head_.data(), head_.size()));
+      return;
     }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) StopWith(err, "cannot read " + path + ": " + ErrnoText(errno, false));
+    struct stat st;
+    if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+      close(fd_);
+      StopWith(err, "cannot read " + path + ": it is a directory");
+    }
+    head_.resize(1 << 12);
+    head_.resize(FillFromFile(head_.data(), head_.size()));
   }
-  close(fd);
-  return text;
-}
+  ~InputFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
 
-void WriteText(const std::string& path, const std::string& text, std::ostream& err) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) StopWith(err, "cannot write " + path + ": " + ErrnoText(errno, true));
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      close(fd);
-      StopWith(err, "cannot write " + path + ": " + ErrnoText(error, true));
+  const std::string& path() const { return path_; }
+  bool IsStandardInput() const { return fd_ < 0; }
+  std::string Shown() const { return fd_ < 0 ? "standard input" : path_; }
+
+  // The first bytes, which tell the format.
+  std::string_view Head() const { return head_; }
+
+  // Up to `size` more bytes, the head's first; 0 at the end.
+  size_t Fill(char* buffer, size_t size) {
+    if (headAt_ < head_.size()) {
+      const size_t count = std::min(size, head_.size() - headAt_);
+      std::copy_n(head_.data() + headAt_, count, buffer);
+      headAt_ += count;
+      return count;
     }
-    done += static_cast<size_t>(n);
+    return FillFromFile(buffer, size);
   }
-  if (close(fd) != 0) StopWith(err, "cannot write " + path + ": " + ErrnoText(errno, true));
+
+  // The rest of the input, for the formats that need all of it at once.
+  std::string ReadAll() {
+    std::string all;
+    char buffer[1 << 16];
+    while (const size_t n = Fill(buffer, sizeof buffer)) all.append(buffer, n);
+    return all;
+  }
+
+ private:
+  size_t FillFromFile(char* buffer, size_t size) {
+    if (fd_ < 0) {
+      in_.read(buffer, static_cast<std::streamsize>(size));
+      if (in_.bad()) StopWith(err_, "cannot read standard input");
+      return static_cast<size_t>(in_.gcount());
+    }
+    while (true) {
+      const ssize_t n = read(fd_, buffer, size);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) StopWith(err_, "cannot read " + path_ + ": " + ErrnoText(errno, false));
+    }
+  }
+
+  std::string path_;
+  std::istream& in_;
+  std::ostream& err_;
+  int fd_ = -1;
+  std::string head_;
+  size_t headAt_ = 0;
+};
+
+enum class InputFormat { Text, AnkiPackage, Kvtml };
+
+InputFormat FormatOf(std::string_view head) {
+  if (head.starts_with("PK\x03\x04")) return InputFormat::AnkiPackage;
+  if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+  while (!head.empty() && (head.front() == ' ' || head.front() == '\n' || head.front() == '\r' ||
+                           head.front() == '\t')) {
+    head.remove_prefix(1);
+  }
+  if (head.starts_with("<?xml") || head.starts_with("<kvtml") || head.starts_with("<!DOCTYPE kvtml")) {
+    return InputFormat::Kvtml;
+  }
+  return InputFormat::Text;
 }
 
 // The whole list, or a message for one that ends inside an entry: a
@@ -157,20 +205,131 @@ WordList ReadWholeList(const std::string& path, std::ostream& err) {
   return std::move(read.list);
 }
 
+bool EndsWithKvtml(const std::string& path) {
+  std::string end = path.size() >= 6 ? path.substr(path.size() - 6) : "";
+  for (char& c : end) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return end == ".kvtml";
+}
+
+// The list's name without folder and extension, a KVTML file's title.
+std::string TitleOf(const std::string& path) {
+  std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  if (EndsWithRus(name)) name.resize(name.size() - 4);
+  return name;
+}
+
+// A text file written beside its target and renamed over it when complete,
+// so that a failure (or a damaged list) leaves the old file, or none.
+class TextReplacement {
+ public:
+  TextReplacement(const std::string& path, std::ostream& err) : path_(path), err_(err) {
+    const size_t slash = path.rfind('/');
+    temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".zellist-XXXXXX";
+    fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) StopWith(err, "cannot write " + path + ": " + ErrnoText(errno, true));
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+  }
+  ~TextReplacement() {
+    if (fd_ >= 0) close(fd_);
+    if (!committed_) unlink(temporary_.c_str());
+  }
+  TextReplacement(const TextReplacement&) = delete;
+  TextReplacement& operator=(const TextReplacement&) = delete;
+
+  void Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  void Commit() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) Fail(errno);
+    if (rename(temporary_.c_str(), path_.c_str()) != 0) Fail(errno);
+    committed_ = true;
+  }
+
+ private:
+  [[noreturn]] void Fail(int error) {
+    StopWith(err_, "cannot write " + path_ + ": " + ErrnoText(error, true));
+  }
+
+  std::string path_;
+  std::ostream& err_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+[[noreturn]] void StopDamaged(const std::string& path, int entry, std::ostream& err) {
+  StopWith(err, "cannot read " + path + ": the list ends inside entry " + std::to_string(entry) +
+                    " (an odd number of fields)");
+}
+
+// The list as text, read and written a piece at a time.
+template <typename Write>
+void StreamPairText(const std::string& path, ColumnOrder order, Write write, std::ostream& err) {
+  ListFile file(path, "read", err);
+  ListEntries entries(file.files(), file.name());
+  constexpr size_t kPieceBytes = 1 << 16;
+  std::string piece;
+  piece.reserve(kPieceBytes + 512);
+  WordEntry entry;
+  while (entries.Next(entry)) {
+    AppendPairLine(piece, entry, order);
+    if (piece.size() >= kPieceBytes) {
+      write(piece);
+      piece.clear();
+    }
+  }
+  if (entries.damagedEntry() != 0) StopDamaged(path, entries.damagedEntry(), err);
+  write(piece);
+}
+
 void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
-  const std::string text = FormatPairText(ReadWholeList(command.operands[0], err), command.import.order);
+  const std::string& listPath = command.operands[0];
   const std::string outPath = command.operands.size() > 1 ? command.operands[1] : "-";
+  struct stat st;
+  if (outPath != "-" && EndsWithRus(outPath) && !command.force && stat(outPath.c_str(), &st) == 0) {
+    StopWith(err, outPath + " looks like a word list; not writing text over it (--force would)");
+  }
+  if (EndsWithKvtml(outPath)) {
+    std::string problem;
+    const std::string text = FormatKvtml(ReadWholeList(listPath, err), TitleOf(listPath),
+                                         command.import.order, problem);
+    if (!problem.empty()) StopWith(err, "cannot write " + outPath + ": " + problem);
+    TextReplacement file(outPath, err);
+    file.Write(text);
+    file.Commit();
+    return;
+  }
   if (outPath == "-") {
-    out << text;
+    // Nothing reaches standard output from a damaged list: a part of it
+    // would pass for the whole. The list is read twice instead of held.
+    {
+      ListFile file(listPath, "read", err);
+      ListEntries entries(file.files(), file.name());
+      WordEntry entry;
+      while (entries.Next(entry)) {
+      }
+      if (entries.damagedEntry() != 0) StopDamaged(listPath, entries.damagedEntry(), err);
+    }
+    StreamPairText(listPath, command.import.order, [&out](const std::string& piece) { out << piece; }, err);
     out.flush();
     if (!out) StopWith(err, "cannot write standard output");
     return;
   }
-  struct stat st;
-  if (EndsWithRus(outPath) && !command.force && stat(outPath.c_str(), &st) == 0) {
-    StopWith(err, outPath + " looks like a word list; not writing text over it (--force would)");
-  }
-  WriteText(outPath, text, err);
+  TextReplacement file(outPath, err);
+  StreamPairText(listPath, command.import.order, [&file](const std::string& piece) { file.Write(piece); },
+                 err);
+  file.Commit();
 }
 
 void Show(const CommandLine& command, std::ostream& out, std::ostream& err) {
@@ -185,40 +344,113 @@ bool TrainerCanOpen(const std::string& name) {
   return EndsWithRus(name) && name.size() >= 5 && name.size() - 4 <= 8;
 }
 
-void Import(const CommandLine& command, std::istream& in, std::ostream& err) {
+std::unique_ptr<AnkiPackage> OpenPackage(InputFile& input, std::ostream& err) {
+  std::string error;
+  std::unique_ptr<AnkiPackage> package =
+      AnkiPackage::Open(input.path(), input.IsStandardInput() ? input.ReadAll() : std::string(), error);
+  if (!package) StopWith(err, "cannot read " + input.Shown() + ": " + error);
+  return package;
+}
+
+// The rows of the input, whatever its format, handed to `builder`; the
+// naming of its rows in the report.
+void ReadPairs(InputFile& input, const ImportOptions& options, PairBuilder& builder,
+               std::ostream& err) {
+  std::string problem;
+  switch (FormatOf(input.Head())) {
+    case InputFormat::AnkiPackage: {
+      std::unique_ptr<AnkiPackage> package = OpenPackage(input, err);
+      problem = ImportAnkiPackage(*package, options, builder);
+      break;
+    }
+    case InputFormat::Kvtml:
+      problem = ImportKvtml([&input](char* buffer, size_t size) { return input.Fill(buffer, size); },
+                            options, builder);
+      break;
+    case InputFormat::Text: {
+      LineReader lines([&input](char* buffer, size_t size) { return input.Fill(buffer, size); });
+      problem = ImportDelimitedText(lines, options, builder);
+      break;
+    }
+  }
+  if (!problem.empty()) StopWith(err, "cannot import " + input.Shown() + ": " + problem);
+}
+
+RowNaming NamingOf(InputFormat format) {
+  switch (format) {
+    case InputFormat::AnkiPackage:
+      return RowNaming::Note;
+    case InputFormat::Kvtml:
+      return RowNaming::Entry;
+    default:
+      return RowNaming::Line;
+  }
+}
+
+void Import(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {
   const std::string& inPath = command.operands[0];
   const std::string& listPath = command.operands[1];
   ListFile list(listPath, "write", err);
   if (!command.force && list.files().Exists(list.name())) {
     StopWith(err, listPath + " exists already; nothing written (--force replaces it)");
   }
-  const std::string text = ReadText(inPath, in, err);
-  const ImportResult result = ParsePairText(text, command.import);
-  const std::string shownIn = inPath == "-" ? "standard input" : inPath;
-  if (!result.refusals.empty()) {
-    const int count = static_cast<int>(result.refusals.size());
-    for (int i = 0; i < count && i < kMaxReportedRefusals; ++i) {
-      const Refusal& refusal = result.refusals[static_cast<size_t>(i)];
-      err << "zellist: " << shownIn << ":" << refusal.line << ": " << refusal.reason << "\n";
-    }
-    if (count > kMaxReportedRefusals) {
-      err << "zellist: " << shownIn << ": " << count - kMaxReportedRefusals
-          << " more lines refused\n";
-    }
-    StopWith(err, listPath + " not written: " + std::to_string(count) +
-                      (count == 1 ? " line refused" : " lines refused"));
+  InputFile input(inPath, in, err);
+  PairBuilder builder(command.import, NamingOf(FormatOf(input.Head())));
+  ReadPairs(input, command.import, builder, err);
+  const ImportReport& report = builder.Report();
+  const std::string shownIn = input.Shown();
+  if (report.refusalCount > 0) {
+    err << FormatRefusals(report, shownIn);
+    const int count = report.refusalCount;
+    const char* rows = report.naming == RowNaming::Note    ? (count == 1 ? " note refused" : " notes refused")
+                       : report.naming == RowNaming::Entry ? (count == 1 ? " entry refused" : " entries refused")
+                                                           : (count == 1 ? " line refused" : " lines refused");
+    StopWith(err, listPath + " not written: " + std::to_string(count) + rows);
   }
-  if (result.list.Count() > kMaxListEntries && !command.noLimit) {
-    StopWith(err, shownIn + " holds " + std::to_string(result.list.Count()) +
-                      " pairs, more than the " + std::to_string(kMaxListEntries) +
-                      " of a word list; " + listPath + " not written (--no-limit writes them all)");
-  }
-  WriteList(list.files(), list.name(), result.list);
+  const int imported = builder.Pairs().Count();
+  WriteList(list.files(), list.name(), builder.Pairs());
+  out << FormatSummary(report, imported, shownIn, listPath);
+  out.flush();
   if (!TrainerCanOpen(list.name())) {
     err << "zellist: note: the trainer opens only lists named with at most 8 characters and "
            ".rus, so it will not find "
         << listPath << "\n";
   }
+}
+
+void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {
+  InputFile input(command.operands[0], in, err);
+  std::string text;
+  switch (FormatOf(input.Head())) {
+    case InputFormat::AnkiPackage:
+      text = DescribeAnkiFields(*OpenPackage(input, err), command.import);
+      break;
+    case InputFormat::Kvtml:
+    {
+      std::string problem;
+      text = DescribeKvtmlFields([&input](char* buffer, size_t size) { return input.Fill(buffer, size); },
+                                 command.import, problem);
+      if (!problem.empty()) StopWith(err, "cannot read " + input.Shown() + ": " + problem);
+    }
+      break;
+    case InputFormat::Text: {
+      LineReader lines([&input](char* buffer, size_t size) { return input.Fill(buffer, size); });
+      const TextColumns columns = ReadTextColumns(lines, command.import);
+      text = columns.names.empty() ? "text with no header row: columns are numbered from 1\n"
+                                   : "text with a header row\n";
+      const size_t count = std::max(columns.names.size(), columns.examples.size());
+      for (size_t i = 0; i < count; ++i) {
+        text += "  " + std::to_string(i + 1);
+        if (i < columns.names.size()) text += "  " + columns.names[i];
+        if (i < columns.examples.size() && !columns.examples[i].empty()) text += "  e.g. " + columns.examples[i];
+        text += "\n";
+      }
+      break;
+    }
+  }
+  out << text;
+  out.flush();
+  if (!out) StopWith(err, "cannot write standard output");
 }
 
 }  // namespace
@@ -243,13 +475,19 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
         Export(command, out, err);
         break;
       case CommandKind::Import:
-        Import(command, in, err);
+        Import(command, in, out, err);
+        break;
+      case CommandKind::Fields:
+        Fields(command, in, out, err);
         break;
       case CommandKind::Show:
         Show(command, out, err);
         break;
     }
   } catch (const Stop&) {
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "zellist: out of memory; nothing written\n";
     return 1;
   }
   return 0;

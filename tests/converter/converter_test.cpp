@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "screen/program_end.h"
@@ -248,6 +249,30 @@ TEST_F(Converter, LineInputStopsAtTheEndOfTheRow) {
   EXPECT_EQ(Row(waits.back(), 11),
             "       Type file number and press Enter: " + std::string(38, '9'));
   EXPECT_EQ(waits.back().CursorColumn(), 80);
+}
+
+// The longest number the prompt takes still leaves the report and the error
+// line on their rows: the names are cut, marked with "~".
+TEST_F(Converter, LongNumberKeepsTheReportAndTheErrorLineOnTheirRows) {
+  const std::string number(38, '9');
+  const std::string missing(38, '8');
+  dir.Write("Russ" + number + ".dat", "cat,X\r\n");
+  Answer({number, missing});
+  Run();
+  auto shown = [&](int row, const std::string& text) {
+    return std::find_if(waits.begin(), waits.end(), [&](const Screen& w) { return Row(w, row) == text; });
+  };
+  const auto reportAt = shown(22, "       Press the Space Bar to convert another file.");
+  const auto errorAt = shown(17, "       Press the Space Bar to try again.");
+  ASSERT_NE(reportAt, waits.end());
+  ASSERT_NE(errorAt, waits.end());
+  const Screen& report = *reportAt;
+  EXPECT_EQ(Row(report, 18), "       Russ" + std::string(24, '9') + "~ is now called " + std::string(28, '9') + "~");
+  EXPECT_EQ(Row(report, 19), "");
+  EXPECT_TRUE(dir.Exists(number + ".rus"));
+  const Screen& error = *errorAt;
+  EXPECT_EQ(Row(error, 12), "            2.) The file RUSS" + std::string(24, '8') + "~ is not in this directory.");
+  EXPECT_EQ(Row(error, 13), "");
 }
 
 TEST(ConverterFields, SmallYaAndWhatAListCanHold) {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The launcher in a real terminal (tmux): its menu, key 3 starting the built
 # trainer (title, Enter, main menu, Esc ends it), the menu drawn again, and
-# X ending the launcher with status 0. Then a trainer that fails: its
-# message stays until Enter, and the menu comes back.
+# X ending the launcher with status 0. Then, with stand-in trainers beside a
+# copy of the launcher: NOW LOADING stays on the launcher's screen until the
+# trainer draws; keys typed ahead of the trainer or left when it ends are
+# dropped; a zelvora2 in the current folder is never run; a trainer that
+# fails keeps its message until Enter, and the menu comes back.
 # Usage: launcher_terminal.sh BUILD/bin
 set -uo pipefail
 bin=$(cd "$1" && pwd)
@@ -78,11 +81,43 @@ wait_for launcher "ZELVORA 2.0"
 keys launcher X
 wait_status "$work/lists/status" 0
 
-# A trainer that fails: found first, in the current folder.
+# Stand-in trainers beside a copy of the launcher, which finds them first.
+# The current folder holds a zelvora2 of its own that must never run.
+app=$work/app
+mkdir "$app" "$work/slow"
+cp "$bin/zelstart" "$app/"
+printf '#!/bin/sh\necho downloaded >> ran\n' > "$work/slow/zelvora2"
+chmod +x "$work/slow/zelvora2"
+printf '#!/bin/sh\nsleep 1.5\necho installed >> ran\n' > "$app/zelvora2"
+chmod +x "$app/zelvora2"
+bin=$app start slow "$work/slow"
+keys slow 3
+sleep 0.7
+# While the trainer loads, the launcher's screen is still there.
+screen_text slow | grep -qF "NOW LOADING" || { echo "FAIL: NOW LOADING was not seen"; screen_text slow; exit 1; }
+screen_text slow | grep -qF "ZELVORA 2.0" || { echo "FAIL: the menu went while loading"; screen_text slow; exit 1; }
+# A key typed while the trainer runs (and not read by it) is dropped.
+keys slow x
+wait_for slow "Enter your choice:"
+for _ in $(seq 30); do [ -s "$work/slow/ran" ] && break; sleep 0.1; done
+sleep 0.5
+[ ! -e "$work/slow/status" ] || { echo "FAIL: a key typed during the trainer ended the launcher"; exit 1; }
+# 3 and x at once: x was typed ahead of the trainer, and is dropped too.
+keys slow 3x
+for _ in $(seq 50); do [ "$(grep -c installed "$work/slow/ran")" = 2 ] && break; sleep 0.1; done
+wait_for slow "Enter your choice:"
+sleep 0.5
+[ ! -e "$work/slow/status" ] || { echo "FAIL: a key typed ahead of the trainer ended the launcher"; exit 1; }
+[ "$(cat "$work/slow/ran")" = "$(printf 'installed\ninstalled')" ] || {
+  echo "FAIL: the trainers that ran were:"; cat "$work/slow/ran"; exit 1; }
+keys slow X
+wait_status "$work/slow/status" 0
+
+# A trainer that fails.
 mkdir "$work/failing"
-printf '#!/bin/sh\necho "zelvora2: cannot start" >&2\nexit 3\n' > "$work/failing/zelvora2"
-chmod +x "$work/failing/zelvora2"
-start failing "$work/failing"
+printf '#!/bin/sh\necho "zelvora2: cannot start" >&2\nexit 3\n' > "$app/zelvora2"
+chmod +x "$app/zelvora2"
+bin=$app start failing "$work/failing"
 keys failing 3
 wait_for failing "zelvora2: cannot start"
 wait_for failing "zelvora2 ended with status 3. Press Enter to return to the menu."

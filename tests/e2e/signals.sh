@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ending signals at the screens of the three programs, in a real terminal
-# (a detached tmux session of 80 x 25): SIGINT, SIGTERM and SIGHUP each end
-# the program with 128 + the signal's number, the terminal's settings are
+# (a detached tmux session of 80 x 25): SIGINT, SIGTERM, SIGHUP and the
+# other signals whose default ends a process (SIGUSR1, SIGALRM, SIGXCPU, a
+# real-time signal, ...) each end the program with 128 + the signal's number, the terminal's settings are
 # afterwards what they were before the program started, and the files are
 # as the program left them (the pairs confirmed before the signal stay in
 # the list, no temporary file is left behind). SIGTSTP and then SIGCONT, on
@@ -35,8 +36,10 @@ start() {
 cd "$case_dir/lists"
 stty -g >"$case_dir/stty.before"
 PATH="$bin:\$PATH" TERM=xterm-256color "$bin/$program"
-echo "status=\$?" >"$case_dir/status"
+status=\$?
+# The settings first: the test reads them as soon as the status is there.
 stty -g >"$case_dir/stty.after"
+echo "status=\$status" >"$case_dir/status"
 exec sleep 600
 EOF
   socket="$work/tmux-$case_name"
@@ -76,13 +79,8 @@ keys() {
 # One pair typed and confirmed on the entry screen.
 pair() { keys "$1" Enter "$2" Enter Enter; }
 
-status_of() {
-  case $1 in
-    INT) echo 130 ;;
-    HUP) echo 129 ;;
-    TERM) echo 143 ;;
-  esac
-}
+# 128 + the signal's number (130 for INT).
+status_of() { echo $((128 + $(kill -l "$1"))); }
 
 send() {
   local program=$1 signal=$2 pid
@@ -146,6 +144,30 @@ expect_screen "Enter your choice:" && send zelstart INT
 
 start launcher_hup zelstart
 expect_screen "Enter your choice:" && send zelstart HUP
+
+# Every other signal whose default ends the process ends the program the
+# same way, the terminal restored.
+for signal in USR1 USR2 ALRM VTALRM PROF RTMIN; do
+  start "other_$signal" zelvora2
+  expect_screen "Press <Enter> to begin." && keys Enter
+  expect_screen "<2> do file management?" && send zelvora2 "$signal"
+done
+
+start other_entry_screen zelvora2
+expect_screen "Press <Enter> to begin." && keys Enter 2 1 n e w Enter Enter
+expect_screen "Type English word or expression:"
+pair cat kot
+keys s u n
+expect_screen "sun_"
+send zelvora2 XCPU
+[ "$(cat "$case_dir/lists/new.rus")" = "$(printf 'cat,\x91o\x98,')" ] ||
+  fail "new.rus holds $(od -c "$case_dir/lists/new.rus" | head -3)"
+
+start other_converter zelconv
+expect_screen "Type file number and press Enter:" && send zelconv USR2
+
+start other_launcher zelstart
+expect_screen "Enter your choice:" && send zelstart ALRM
 
 # SIGTSTP under a shell that keeps jobs: the program gives the terminal
 # back and stops; the terminal is wiped meanwhile; fg continues it (SIGCONT)

@@ -73,6 +73,16 @@ for question in 1 2 3 4; do
   typed=$answer
   [ "$answer" = cat ] && typed=dog
   [ "$answer" = sugar ] && typed="Sugar!"
+  if [ $question = 1 ]; then
+    # Alt+u (Esc and u at once) neither leaves the question nor types; both
+    # erase bytes (DEL and Ctrl-H) are Backspace.
+    tm send-keys -t zel M-u
+    tm send-keys -t zel -l "ab"
+    tm send-keys -t zel BSpace
+    tm send-keys -t zel C-h
+    sleep 0.2
+    screen_text | grep -qF "Type your answer:" || fail "Alt+u left the question"
+  fi
   tm send-keys -t zel -l "$typed"
   tm send-keys -t zel Enter
   if [ "$answer" = cat ]; then

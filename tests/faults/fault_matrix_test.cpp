@@ -248,7 +248,14 @@ void ExpectFiles(const Row& row, const FaultDisk& disk) {
     case Path::NewList:
       if (row.op == Op::Create && row.nth == 1) break;
       if (row.op == Op::Rename) {
-        names.push_back("dummy");
+        // The placeholder goes with the failed rename, unless the disk
+        // went read-only and keeps it (the next start removes it).
+        std::vector<std::string> hidden;
+        for (const std::string& name : disk.Names()) {
+          if (name.starts_with(".zelvora-")) hidden.push_back(name);
+        }
+        EXPECT_EQ(hidden.size(), row.fault == Fault::ReadOnly ? 1u : 0u);
+        names.insert(names.end(), hidden.begin(), hidden.end());
         break;
       }
       names.push_back("fresh.rus");

@@ -12,8 +12,8 @@ namespace {
 using Keys = std::vector<Key>;
 
 // Every key the bytes give, held-back bytes let out by a later clock.
-Keys DecodeAll(std::string_view bytes, unsigned char erase = 127) {
-  KeyDecoder decoder(erase);
+Keys DecodeAll(std::string_view bytes) {
+  KeyDecoder decoder;
   decoder.Feed(bytes, 0);
   Keys keys;
   for (int64_t now : {0, 1000}) {
@@ -67,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
              "\x1b[24~a\x1b[?1;2cb\x1b[200~c\x1b[Id\x1b[[Ze\x1b[38;5;1qf",
              {Ch('a'), Ch('b'), Ch('c'), Ch('d'), Ch('e'), Ch('f')}},
         Case{"a broken sequence gives up at the odd byte", "\x1b[1\r", {Ch(kEnter)}},
-        Case{"Esc before anything but [ or O is a key", "\x1bx\x1b\x1b", {Ch(kEsc), Ch('x'), Ch(kEsc), Ch(kEsc)}},
+        Case{"Esc and a key at once is an Alt key, swallowed whole",
+             "\x1bx1\x1b\rb\x1b\xd0\xb4" "c\x1b\x1b[A" "d\x1b\x7f" "e\x1b\x1b",
+             {Ch('1'), Ch('b'), Ch('c'), Ch('d'), Ch('e')}},
+        Case{"a lone Esc at the end is Esc", "x\x1b", {Ch('x'), Ch(kEsc)}},
+        Case{"both erase bytes are Backspace", "a\x7f\x08", {Ch('a'), Ch(kBackspace), Ch(kBackspace)}},
         Case{"a sequence cut short lets its Esc out", "\x1bO", {Ch(kEsc), Ch('O')}},
         Case{"UTF-8 with a CP437 byte", "\xc2\xab\xc3\xa9\xc2\xbb\xe2\x95\x90",
              {Ch(static_cast<char>(174)), Ch(static_cast<char>(130)), Ch(static_cast<char>(175)),
@@ -80,13 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
              "\xff" "a" "\xc3" "b" "\xe0\x80\x80" "c" "\xed\xa0\x80" "d" "\xf4\x90\x80\x80" "e" "\xc0\xaf" "f" "\xc3",
              {Ch('a'), Ch('b'), Ch('c'), Ch('d'), Ch('e'), Ch('f')}}));
 
-TEST(KeyDecoder, EraseByteIsBackspaceAndTheOtherIsCtrlBackspace) {
-  EXPECT_EQ(DecodeAll("\x7f\x08", 127), (Keys{Ch(kBackspace), Ch(kCtrlBackspace)}));
-  EXPECT_EQ(DecodeAll("\x08\x7f", 8), (Keys{Ch(kBackspace), Ch(kCtrlBackspace)}));
-}
-
 TEST(KeyDecoder, LoneEscAnswersAfterTheDelayOnly) {
-  KeyDecoder decoder(127, 25);
+  KeyDecoder decoder(25);
   EXPECT_EQ(decoder.MsUntilDue(0), -1);
   decoder.Feed("\x1b", 100);
   EXPECT_EQ(decoder.Next(110), "");
@@ -95,8 +94,25 @@ TEST(KeyDecoder, LoneEscAnswersAfterTheDelayOnly) {
   EXPECT_EQ(decoder.MsUntilDue(125), -1);
 }
 
+// Esc and a key within the delay is one Alt key; a key that comes after the
+// delay has run out is a key of its own after an Esc, even when nobody asked
+// for keys in between.
+TEST(KeyDecoder, EscThenKeyIsAltOnlyWithinTheDelay) {
+  KeyDecoder decoder(25);
+  decoder.Feed("\x1b", 0);
+  decoder.Feed("u", 10);
+  EXPECT_EQ(decoder.Next(100), "");
+  EXPECT_EQ(decoder.MsUntilDue(100), -1);
+  decoder.Feed("\x1b", 200);
+  decoder.Feed("u", 230);
+  EXPECT_EQ(decoder.MsUntilDue(230), 0);
+  EXPECT_EQ(decoder.Next(230), Ch(kEsc));
+  EXPECT_EQ(decoder.Next(230), Ch('u'));
+  EXPECT_EQ(decoder.Next(230), "");
+}
+
 TEST(KeyDecoder, SequenceSplitAcrossReadsStillDecodes) {
-  KeyDecoder decoder(127, 25);
+  KeyDecoder decoder(25);
   decoder.Feed("\x1b", 0);
   decoder.Feed("[", 20);
   EXPECT_EQ(decoder.Next(40), "");  // the delay counts from the last byte

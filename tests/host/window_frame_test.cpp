@@ -96,17 +96,21 @@ TEST(WindowFrame, ScaledPictureSamplesBackToTheOriginal) {
   }
 }
 
-// Redrawing only a changed area writes the frame rows of those screen rows
-// and no others.
-TEST(WindowFrame, ScalingAnAreaWritesOnlyItsRows) {
+// Redrawing only a changed area writes the frame pixels of that area (its
+// columns, scaled, in the frame rows of its screen rows) and no others.
+TEST(WindowFrame, ScalingAnAreaWritesOnlyItsPixels) {
   const std::vector<uint32_t> picture(static_cast<size_t>(kWidthPx) * kHeightPx, 0x55FF55);
+  const int width = kFrameWidthPx * 2;
   const int height = kFrameHeightPx * 2;
-  std::vector<uint32_t> frame(static_cast<size_t>(kFrameWidthPx) * 2 * height, 0);
-  ScaleFrame(picture, 2, frame.data(), kFrameWidthPx * 2, PictureArea{100, 160, 107, 161});
+  std::vector<uint32_t> frame(static_cast<size_t>(width) * height, 0);
+  ScaleFrame(picture, 2, frame.data(), width, PictureArea{100, 160, 107, 161});
   for (int d = 0; d < height; ++d) {
     const int row = ScreenRowForFrameRow(d, height);
-    const uint32_t expected = row == 160 || row == 161 ? 0x55FF55 : 0;
-    ASSERT_EQ(frame[static_cast<size_t>(d) * kFrameWidthPx * 2], expected) << "frame row " << d;
+    for (int x = 0; x < width; ++x) {
+      const bool inside = (row == 160 || row == 161) && x >= 200 && x < 216;
+      ASSERT_EQ(frame[static_cast<size_t>(d) * width + x], inside ? 0x55FF55u : 0u)
+          << "frame pixel " << x << "," << d;
+    }
   }
 }
 

@@ -46,7 +46,7 @@ TEST(WindowKeys, KeyPressesThatAreNotCharacters) {
   };
   for (const Case& c : cases) {
     const KeyPress press = TranslateKeyPress(c.key, c.modifiers);
-    SCOPED_TRACE(SDL_GetKeyName(c.key));
+    SCOPED_TRACE(testing::Message() << "key code " << c.key);
     EXPECT_EQ(press.command, c.command);
     EXPECT_EQ(press.key, c.expected);
   }

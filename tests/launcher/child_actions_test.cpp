@@ -16,29 +16,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(RunTrainer, RunsZelvora2FromTheCurrentFolderOrPathAndDrawsTheMenuAgain) {
-  for (bool onPath : {false, true}) {
-    LauncherSession session;
-    session.presenter.SetColourDisplay(false);
-    TempDir bin;
-    ScopedEnv path("PATH", onPath ? bin.path() + ":/usr/bin:/bin" : "/usr/bin:/bin");
-    const std::string trainer = onPath ? bin.File("zelvora2") : session.dir.File("zelvora2");
-    session.WriteScript(trainer, "pwd > started\necho \"$#\" >> started\n");
+TEST(RunTrainer, RunsZelvora2FromPathAndDrawsTheMenuAgain) {
+  LauncherSession session;
+  session.presenter.SetColourDisplay(false);
+  TempDir bin;
+  ScopedEnv path("PATH", bin.path() + ":/usr/bin:/bin");
+  session.WriteScript(bin.File("zelvora2"), "pwd > started\necho \"$#\" >> started\n");
+  session.presenter.Press(CharKey('3'));
+  const RunResult result = session.RunMenu();
+  EXPECT_EQ(result.outcome, Outcome::ScriptEnded);
+  EXPECT_EQ(session.dir.Read("started"), fs::canonical(session.dir.path()).string() + "\n0\n");
+  ASSERT_EQ(session.presenter.shownAtChild.size(), 1u);
+  EXPECT_EQ(TextAt(session.presenter.shownAtChild[0], 23, 44, 11), "NOW LOADING");
+  EXPECT_EQ(session.presenter.resumed, 1);
+  ASSERT_EQ(session.waits.size(), 2u);
+  const Screen& menu = session.waits[1];
+  EXPECT_EQ(TextAt(menu, 23, 24, 30), "Enter your choice:            ");
+  for (int row : {2, 16, 23}) {
+    EXPECT_EQ(menu.CellAt(row, 40).foreground, 0);
+    EXPECT_EQ(menu.CellAt(row, 40).background, 3);
+  }
+}
+
+// A zelvora2 among the user's files is never run, however PATH names the
+// folder they are in: the one further along PATH is.
+TEST(RunTrainer, NeverRunsAProgramFromTheCurrentFolder) {
+  LauncherSession session;
+  TempDir bin;
+  const std::string here = fs::canonical(session.dir.path()).string();
+  for (const std::string& current : {std::string("."), std::string(""), here, std::string("sub/..")}) {
+    ScopedEnv path("PATH", current + ":" + bin.path() + ":/usr/bin:/bin");
+    session.WriteScript(session.dir.File("zelvora2"), "echo downloaded > started\n");
+    session.WriteScript(bin.File("zelvora2"), "echo installed > started\n");
+    fs::create_directories(session.dir.File("sub"));
     session.presenter.Press(CharKey('3'));
-    const RunResult result = session.RunMenu();
-    EXPECT_EQ(result.outcome, Outcome::ScriptEnded);
-    EXPECT_EQ(session.dir.Read("started"), fs::canonical(session.dir.path()).string() + "\n0\n")
-        << "on PATH: " << onPath;
-    ASSERT_EQ(session.presenter.shownAtChild.size(), 1u);
-    EXPECT_EQ(TextAt(session.presenter.shownAtChild[0], 23, 44, 11), "NOW LOADING");
-    EXPECT_EQ(session.presenter.resumed, 1);
-    ASSERT_EQ(session.waits.size(), 2u);
-    const Screen& menu = session.waits[1];
-    EXPECT_EQ(TextAt(menu, 23, 24, 30), "Enter your choice:            ");
-    for (int row : {2, 16, 23}) {
-      EXPECT_EQ(menu.CellAt(row, 40).foreground, 0);
-      EXPECT_EQ(menu.CellAt(row, 40).background, 3);
-    }
+    session.RunMenu();
+    EXPECT_EQ(session.dir.Read("started"), "installed\n") << "PATH entry \"" << current << "\"";
   }
 }
 
@@ -200,6 +213,33 @@ TEST_F(MovePrograms, FileThatCannotBeCopiedIsReported) {
   std::string rest;
   for (int row = 10; row <= 24; ++row) rest += Row(report, row) + "|";
   EXPECT_NE(rest.find("|        0 file(s) copied|"), std::string::npos) << rest;
+}
+
+// Links are not copied (a copy of what they point to would land on the
+// other drive), and a link on the target drive is replaced by the file,
+// never written through; the report says how many links were left out and
+// stays until a key.
+TEST_F(MovePrograms, LinksAreNeitherCopiedNorWrittenThrough) {
+  TempDir outside;
+  outside.Write("secret", "not for copying");
+  outside.Write("victim", "must stay");
+  std::ofstream(driveA + "/verbs.rus") << "go,idti,";
+  fs::create_symlink(outside.File("secret"), driveA + "/secret.rus");
+  fs::create_symlink(outside.File("victim"), driveC + "/verbs.rus");
+  Answer({CharKey('a'), CharKey('c'), CharKey(' ')});
+  EXPECT_EQ(Move().outcome, Outcome::Returned);
+  EXPECT_EQ(session.presenter.KeysLeft(), 0u);
+  EXPECT_EQ(outside.Read("victim"), "must stay");
+  EXPECT_FALSE(fs::is_symlink(driveC + "/verbs.rus"));
+  std::ifstream in(driveC + "/verbs.rus");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "go,idti,");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(driveC + "/secret.rus")));
+  ASSERT_EQ(session.waits.size(), 3u);
+  const Screen& report = session.waits[2];
+  EXPECT_EQ(Row(report, 8), "verbs.rus");
+  EXPECT_EQ(Row(report, 9), "        1 file(s) copied");
+  EXPECT_EQ(Row(report, 10), "        1 link(s) not copied");
+  EXPECT_EQ(TextAt(report, 25, 23, 36), "Press any key to return to the menu.");
 }
 
 }  // namespace

@@ -125,6 +125,29 @@ TEST(InstructionsViewer, LongLinesFillRowsAndCountAsOneLineEachRow) {
   EXPECT_EQ(PageRows(session.waits[1]), ExpectedPage({"tab     here", std::string(80, 'z')}, 5));
 }
 
+// A document without a single line end is shown a page at a time all the
+// same: each page goes on where the last one stopped.
+TEST(InstructionsViewer, DocumentWithoutLineEndsIsShownPageByPage) {
+  LauncherSession session;
+  std::string text;
+  for (int i = 0; i < 3'000'000; ++i) text.push_back(static_cast<char>('a' + (i * 7 + i / 26) % 26));
+  session.dir.Write("zelvora2.doc", text);
+  session.presenter.Press(CharKey(' '));
+  session.presenter.Press(CharKey(kEsc));
+  session.Run([](Launcher& l) { ShowInstructions(l); });
+  ASSERT_EQ(session.waits.size(), 2u);
+  size_t at = 0;
+  for (const Screen& page : session.waits) {
+    std::vector<std::string> pieces;
+    for (int i = 0; i < 20; ++i) {
+      const size_t width = i == 0 ? 76 : 80;
+      pieces.push_back(text.substr(at, width));
+      at += width;
+    }
+    EXPECT_EQ(PageRows(page), ExpectedPage(pieces, 3));
+  }
+}
+
 TEST(InstructionsViewer, ChoosingItAgainStartsFromTheFirstLine) {
   LauncherSession session;
   session.dir.Write("zelvora2.doc", NumberedLines(30));
@@ -137,9 +160,10 @@ TEST(InstructionsViewer, ChoosingItAgainStartsFromTheFirstLine) {
 
 TEST(InstructionsViewer, MissingDocumentEndsTheLauncherWithAReason) {
   LauncherSession session;
-  // A folder in the document's place cannot be read as the document; the
-  // installed copy is never looked at when the current folder has the name.
+  // A folder in the document's place is no document, and there is no
+  // installed copy.
   std::filesystem::create_directory(session.dir.File("zelvora2.doc"));
+  session.files.SetDataDirectories({session.dir.path() + "/none"});
   session.presenter.Press(CharKey('1'));
   const RunResult result = session.RunMenu();
   EXPECT_EQ(result.outcome, Outcome::ProgramEnded);
@@ -178,6 +202,34 @@ TEST_F(Printing, SendsEveryLineWithItsLineEndToLp) {
     EXPECT_EQ(TextAt(session.waits[1], 23, 44, 2), "  ");
     EXPECT_EQ(session.presenter.Beeps(), 0);
   }
+}
+
+// A document of many pieces reaches lp whole; Esc while it is sent stops
+// the printing before lp has all of it, so nothing is printed.
+TEST_F(Printing, LargeDocumentIsSentWholeAndEscStopsItUnprinted) {
+  std::string document;
+  std::string printed;
+  for (int i = 0; document.size() < 300'000; ++i) {
+    const std::string line = "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 90), 'x');
+    document += line + (i % 3 ? "\n" : "\r\n");
+    printed += line + "\r\n";
+  }
+  session.dir.Write("zelvora2.doc", document + "no end");
+  printed += "no end\r\n";
+  const std::string out = session.dir.File("printed");
+  session.WriteScript(bin.File("lp"), "/bin/cat > '" + out + ".part' && /bin/mv '" + out + ".part' '" + out + "'\n");
+  session.presenter.Press(CharKey('2'));
+  EXPECT_EQ(session.RunMenu().outcome, Outcome::ScriptEnded);
+  EXPECT_EQ(session.dir.Read("printed"), printed);
+
+  std::filesystem::remove(out);
+  session.presenter.Press(CharKey('2'));
+  session.presenter.PressDuringWork(CharKey(kEsc));
+  session.waits.clear();
+  EXPECT_EQ(session.RunMenu().outcome, Outcome::ScriptEnded);
+  EXPECT_FALSE(session.dir.Exists("printed"));
+  ASSERT_EQ(session.waits.size(), 2u);  // the menu, drawn again
+  EXPECT_EQ(TextAt(session.waits[1], 23, 24, 19), "Enter your choice: ");
 }
 
 TEST_F(Printing, LpThatFailsOrIsMissingEndsTheLauncherWithItsReason) {

@@ -49,16 +49,21 @@ TEST(Listing, EmptyFolderFailsWithNoListsMessage) {
 }
 
 TEST(ListingCell, NamesExtensionsAndFolders) {
+  // Plain fields: GCC 12 at -O3 takes a std::string inside a nested
+  // aggregate of an array for uninitialized.
   struct Case {
-    DirectoryEntry entry;
-    std::string cell;
+    const char* name;
+    bool isDirectory;
+    const char* cell;
   } cases[] = {
-      {{"verbs.rus", false}, "verbs   .rus      "},
-      {{"x.rus", true}, "x       .rus<DIR> "},
-      {{".rus", false}, "        .rus      "},
-      {{"longername.rus", false}, "longern~.rus      "},
+      {"verbs.rus", false, "verbs   .rus      "},
+      {"x.rus", true, "x       .rus<DIR> "},
+      {".rus", false, "        .rus      "},
+      {"longername.rus", false, "longern~.rus      "},
   };
-  for (const auto& c : cases) EXPECT_EQ(ListingCell(c.entry), c.cell) << c.entry.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ListingCell(DirectoryEntry{c.name, c.isDirectory}), c.cell) << c.name;
+  }
 }
 
 TEST(Hints, ShowBothLinesBlackOnCyan) {

@@ -1,5 +1,6 @@
 #include "tests/support/session.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,15 @@ std::string TempDir::Read(std::string_view name) const {
 }
 
 bool TempDir::Exists(std::string_view name) const { return std::filesystem::exists(File(name)); }
+
+std::vector<std::string> TempDir::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 TrainerSession::TrainerSession() = default;
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/files.h"
 #include "host/headless_presenter.h"
@@ -26,6 +27,8 @@ class TempDir {
   void Write(std::string_view name, std::string_view bytes) const;
   std::string Read(std::string_view name) const;
   bool Exists(std::string_view name) const;
+  // Every name in the folder, hidden ones included, sorted.
+  std::vector<std::string> Names() const;
 
  private:
   std::string path_;

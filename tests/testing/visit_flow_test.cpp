@@ -60,14 +60,28 @@ class VisitFlow : public ::testing::Test {
   std::vector<Shown> shown;
 };
 
-TEST_F(VisitFlow, FirstVisitGoesFromAnswerStyleToFilePromptAndEscShowsItAgain) {
+// Esc at the file prompt never brings the same prompt straight back: the
+// testing menu comes instead, and its Esc leads to the main menu.
+TEST_F(VisitFlow, FirstVisitGoesFromAnswerStyleToFilePromptAndEscThereToTheTestingMenu) {
   Keys("2\x1b\x1b");
   const Visit visit = RunVisit(s);
-  EXPECT_FALSE(visit.returned);
-  EXPECT_EQ(shown, (std::vector<Shown>{Shown::AnswerStyle, Shown::FilePrompt, Shown::FilePrompt,
-                                       Shown::FilePrompt}));
+  EXPECT_TRUE(visit.returned);
+  EXPECT_EQ(shown, (std::vector<Shown>{Shown::AnswerStyle, Shown::FilePrompt, Shown::TestingMenu}));
   EXPECT_EQ(s.state().answerStyle, AnswerStyle::Exact);
   EXPECT_EQ(s.trainer.handlerInForce, ErrorHandlerKind::Trainer);  // in force only during the visit
+}
+
+TEST_F(VisitFlow, AfterEveryQuestionWasAskedEscAtTheNewFilePromptReachesTheTestingMenu) {
+  Keys("1four\r21");
+  Keys(std::string(16, '\r'));  // eight empty answers, each with its end-of-turn message
+  Keys("1\x1b\x1b");            // a new test, Esc at its prompt, Esc at the testing menu
+  const Visit visit = RunVisit(s);
+  EXPECT_TRUE(visit.returned);
+  EXPECT_EQ(s.state().answered, 0);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown[shown.size() - 3], Shown::TestingMenu);
+  EXPECT_EQ(shown[shown.size() - 2], Shown::FilePrompt);
+  EXPECT_EQ(shown.back(), Shown::TestingMenu);
 }
 
 TEST_F(VisitFlow, FailureInsideTheVisitComesBackToTheFilePrompt) {

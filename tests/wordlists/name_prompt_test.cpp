@@ -151,7 +151,8 @@ TEST(NamePrompt, SetsTheListModeOfItsFlow) {
   for (const auto& [flow, mode] : cases) {
     TrainerSession s;
     s.trainer.listMode = mode == ListMode::Adding ? ListMode::Editing : ListMode::Adding;
-    RunFlow([&] { flow(s.trainer); });
+    // Captured by name: clang 14 cannot capture a structured binding.
+    RunFlow([&, run = flow] { run(s.trainer); });
     EXPECT_EQ(s.trainer.listMode, mode);
   }
 }

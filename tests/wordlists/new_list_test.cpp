@@ -1,6 +1,10 @@
-// The new-list flow: the name's confirmation, the file created through
-// "dummy", a name already taken, and the 200-entry limit.
+// The new-list flow: the name's confirmation, the file created through a
+// placeholder of the flow's own, a name already taken, and the 200-entry
+// limit.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "tests/wordlists/list_flows.h"
 
@@ -39,7 +43,7 @@ TEST(NewList, ConfirmsTheNameThenCreatesTheEmptyList) {
   EXPECT_EQ(created.screen().Mode(), GraphicsMode);
   EXPECT_TRUE(created.dir.Exists("verbs.rus"));
   EXPECT_EQ(created.dir.Read("verbs.rus"), "");
-  EXPECT_FALSE(created.dir.Exists("dummy"));
+  EXPECT_EQ(created.dir.Names(), std::vector<std::string>{"verbs.rus"});
 }
 
 TEST(NewList, NOrEscAtTheConfirmationCreatesNothing) {
@@ -54,13 +58,10 @@ TEST(NewList, NOrEscAtTheConfirmationCreatesNothing) {
   TypeName(esc.presenter, "verbs");
   esc.presenter.Press(CharKey(kEsc));
   EXPECT_EQ(RunFlow(esc, MakeNewList), EntryPoint::FileManagementMenu);
-  for (TrainerSession* s : {&no, &esc}) {
-    EXPECT_FALSE(s->dir.Exists("verbs.rus"));
-    EXPECT_FALSE(s->dir.Exists("dummy"));
-  }
+  for (TrainerSession* s : {&no, &esc}) EXPECT_TRUE(s->dir.Names().empty());
 }
 
-TEST(NewList, TakenNameWithEscKeepsTheListAndLeavesDummy) {
+TEST(NewList, TakenNameWithEscKeepsTheListAndLeavesNoPlaceholder) {
   TrainerSession s;
   s.dir.Write("VERBS.RUS", "go,id\x9b,");
   TypeName(s.presenter, "verbs");
@@ -72,8 +73,7 @@ TEST(NewList, TakenNameWithEscKeepsTheListAndLeavesDummy) {
   EXPECT_EQ(seen.screens.back().TextAt(8, 27, 25), "That file already exists.");
   EXPECT_EQ(seen.screens.at(seen.screens.size() - 2).TextAt(8, 27, 25), "That file already exists.");
   EXPECT_EQ(s.dir.Read("VERBS.RUS"), "go,id\x9b,");
-  EXPECT_TRUE(s.dir.Exists("dummy"));
-  EXPECT_EQ(s.dir.Read("dummy"), "");
+  EXPECT_EQ(s.dir.Names(), std::vector<std::string>{"VERBS.RUS"});
 }
 
 TEST(NewList, TakenNameWithEEmptiesTheListForTheEntryScreen) {
@@ -85,18 +85,60 @@ TEST(NewList, TakenNameWithEEmptiesTheListForTheEntryScreen) {
   EXPECT_FALSE(RunFlow(s, MakeNewList));
   EXPECT_EQ(s.screen().TextAt(2, 20, 38), "This file will be called:    verbs.rus");
   EXPECT_EQ(s.dir.Read("verbs.rus"), "");
-  EXPECT_TRUE(s.dir.Exists("dummy"));
+  EXPECT_EQ(s.dir.Names(), std::vector<std::string>{"verbs.rus"});
+}
 
-  // The next list takes the dummy left behind as its placeholder.
-  TrainerSession next;
-  next.dir.Write("dummy", "");
-  TypeName(next.presenter, "nouns");
-  next.presenter.Press(CharKey(kEnter));
-  TypePair(next.presenter, "cat", "kot");
-  next.presenter.Press(CharKey(kEsc));
-  EXPECT_EQ(RunFlow(next, MakeNewList), EntryPoint::FileManagementMenu);
-  EXPECT_EQ(next.dir.Read("nouns.rus"), "cat,\x91o\x98,");
-  EXPECT_FALSE(next.dir.Exists("dummy"));
+// Files of the user's own under names the flow once used, or links to
+// files elsewhere, are neither emptied nor taken for the new list.
+TEST(NewList, NeverTakesOrEmptiesAFileItDidNotMake) {
+  TrainerSession s;
+  test::TempDir outside;
+  outside.Write("mine", "keep,me,");
+  s.dir.Write("dummy", "my,own,");
+  s.dir.Write("DUMMY", "mine,too,");
+  ASSERT_EQ(symlink(outside.File("mine").c_str(), s.dir.File("Dummy").c_str()), 0);
+  ASSERT_EQ(link(outside.File("mine").c_str(), s.dir.File("dUmmy").c_str()), 0);
+  for (const char* name : {"nouns", "verbs"}) {
+    TypeName(s.presenter, name);
+    s.presenter.Press(CharKey(kEnter));
+    TypePair(s.presenter, "cat", "kot");
+    s.presenter.Press(CharKey(kEsc));
+    EXPECT_EQ(RunFlow(s, MakeNewList), EntryPoint::FileManagementMenu);
+    s.files.CloseAll();
+  }
+  EXPECT_EQ(s.dir.Read("dummy"), "my,own,");
+  EXPECT_EQ(s.dir.Read("DUMMY"), "mine,too,");
+  EXPECT_EQ(outside.Read("mine"), "keep,me,");
+  EXPECT_EQ(s.dir.Names(), (std::vector<std::string>{"DUMMY", "Dummy", "dUmmy", "dummy",
+                                                      "nouns.rus", "verbs.rus"}));
+  EXPECT_EQ(s.dir.Read("verbs.rus"), "cat,\x91o\x98,");
+}
+
+// E empties the list under the name, never a file that a link there leads
+// to: the name gets a new list of its own.
+TEST(NewList, TakenNameWithENeverEmptiesAFileElsewhere) {
+  test::TempDir outside;
+  outside.Write("soft", "go,id\x9b,");
+  outside.Write("hard", "go,id\x9b,");
+  for (const char* kind : {"soft", "hard"}) {
+    SCOPED_TRACE(kind);
+    TrainerSession s;
+    const std::string target = outside.File(kind);
+    const std::string list = s.dir.File("verbs.rus");
+    ASSERT_EQ(std::string(kind) == "soft" ? symlink(target.c_str(), list.c_str())
+                                          : link(target.c_str(), list.c_str()),
+              0);
+    TypeName(s.presenter, "verbs");
+    s.presenter.Press(CharKey(kEnter));
+    s.presenter.Press(CharKey('E'));
+    TypePair(s.presenter, "cat", "kot");
+    s.presenter.Press(CharKey(kEsc));
+    EXPECT_EQ(RunFlow(s, MakeNewList), EntryPoint::FileManagementMenu);
+    EXPECT_EQ(outside.Read(kind), "go,id\x9b,");
+    EXPECT_EQ(s.dir.Read("verbs.rus"), "cat,\x91o\x98,");
+    EXPECT_FALSE(std::filesystem::is_symlink(list));
+    EXPECT_EQ(s.dir.Names(), std::vector<std::string>{"verbs.rus"});
+  }
 }
 
 TEST(NewList, TheTwoHundredFirstEntryIsRefused) {

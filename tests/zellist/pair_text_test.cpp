@@ -17,6 +17,15 @@ ImportResult Parse(std::string_view text, ImportOptions options = {}) {
   return ParsePairText(text, options);
 }
 
+template <typename Set>
+ImportOptions With(Set set) {
+  ImportOptions options;
+  set(options);
+  return options;
+}
+
+const std::vector<Notice>& Refusals(const ImportResult& result) { return result.report.refusals; }
+
 // Every Russian letter of the table in both forms, « », and every sign the
 // phonetic keyboard gives, in expressions of at most 32 bytes.
 std::vector<RussianText> EveryRussianByte() {
@@ -45,7 +54,7 @@ TEST(PairText, EveryLetterAndSignSurvivesExportThenImport) {
 
   const std::string text = FormatPairText(list, ColumnOrder::EnglishFirst);
   const ImportResult back = Parse(text);
-  EXPECT_TRUE(back.refusals.empty()) << back.refusals.front().reason;
+  EXPECT_TRUE(Refusals(back).empty()) << Refusals(back).front().reason;
   EXPECT_EQ(back.list.entries, list.entries);
 }
 
@@ -92,7 +101,7 @@ TEST(PairText, AcceptedForms) {
   };
   for (const Case& c : cases) {
     const ImportResult result = Parse(c.text);
-    EXPECT_TRUE(result.refusals.empty()) << c.name << ": " << result.refusals.front().reason;
+    EXPECT_TRUE(Refusals(result).empty()) << c.name << ": " << Refusals(result).front().reason;
     EXPECT_EQ(result.list.entries, tableSugar) << c.name;
   }
 }
@@ -106,15 +115,15 @@ TEST(PairText, QuotingSeparatorsAndOptions) {
   // A tab wins over commas and semicolons, which then belong to the text.
   EXPECT_EQ(Parse("to go;to walk\tидти\n").list.entries.at(0).english, "to go;to walk");
   // --separator overrides the detection (here the line holds no tab).
-  EXPECT_EQ(Parse("ab\tу\n", {.separator = Separator::Semicolon}).refusals.at(0).reason,
+  EXPECT_EQ(Refusals(Parse("ab\tу\n", With([](auto& o) { o.separator = Separator::Semicolon; }))).at(0).reason,
             "the line has no semicolon between the English and the Russian column");
 
   // Look-alike Latin letters only with the option; й and ё written as two
   // characters (letter and combining mark) are the letters.
-  EXPECT_EQ(Parse("ok\tAy\n", {.latin = LatinLetters::AsLookAlikes}).list.entries.at(0).russian, "Ay");
+  EXPECT_EQ(Parse("ok\tAy\n", With([](auto& o) { o.latin = LatinLetters::AsLookAlikes; })).list.entries.at(0).russian, "Ay");
   EXPECT_EQ(Parse("mine\tмои\xCC\x86\n").list.entries.at(0).russian, Bytes({148, 111, 144}));
   EXPECT_EQ(Parse("tree\tе\xCC\x88лка\n").list.entries.at(0).russian, Bytes({136, 147, 145, 97}));
-  EXPECT_EQ(Parse("стол\ttable\n", {.order = ColumnOrder::RussianFirst}).list.entries.at(0),
+  EXPECT_EQ(Parse("стол\ttable\n", With([](auto& o) { o.order = ColumnOrder::RussianFirst; })).list.entries.at(0),
             (WordEntry{"table", Bytes({99, 152, 111, 147})}));
 }
 
@@ -122,22 +131,11 @@ TEST(PairText, RefusedLinesWithTheirNumbersAndReasons) {
   struct Case {
     std::string line;
     std::string reason;
+    int russianColumn = 0;  // from 1 with --fields 1,N; 0 for the default
   };
-  const std::string longEnglish(33, 'e');
-  const std::string longRussian = [] {
-    std::string r;
-    for (int i = 0; i < 33; ++i) r += "д";
-    return r;
-  }();
   const Case cases[] = {
       {"hay\tсїно", "the Russian expression holds \"ї\" (U+0457), which is not a Russian letter or sign"},
-      {longEnglish + "\tа", "the English expression has 33 characters (at most 32)"},
-      {"long\t" + longRussian, "the Russian expression has 33 characters (at most 32)"},
-      {"yes, please\tда", "the English expression holds a comma, which a word list cannot hold"},
-      {"yes\tда, да", "the Russian expression holds a comma, which a word list cannot hold"},
       {"alone", "the line has no tab between the English and the Russian column"},
-      {"empty\t ", "the Russian expression is empty"},
-      {"\tпусто", "the English expression is empty"},
       {"bad\t\xE4\xEE\xEC", "the line is not valid UTF-8 text"},
       {"overlong\t\xC0\xAF", "the line is not valid UTF-8 text"},
       {"cat\tkot", "the Russian expression holds the Latin letter \"k\", which stands for no Russian letter"},
@@ -148,16 +146,20 @@ TEST(PairText, RefusedLinesWithTheirNumbersAndReasons) {
       {"дом\thouse", "the English expression holds the Cyrillic letter \"д\" (U+0434) (is the Russian column first? see --russian-first)"},
       {"bell\x07\tзвонок", "the English expression holds the character U+0007, which a word list cannot hold"},
       {"I ♥ you\tлюблю", "the English expression holds \"♥\" (U+2665), which the trainer does not take in English text"},
-      {"stress\tприве\xCC\x81т", "the Russian expression holds a stress mark (U+0301), which the trainer's letters cannot carry"},
       {"\"open\tоткрыто", "a double quote opens a field that does not close on its line"},
       {"\"closed\" then\tдалее", "text follows the closing double quote of a field"},
-      {"three\tтри\tdrei", "the line has more than two columns"},
+      {"\"say \"\"hi\"\", then\"\tскажи", "the English expression holds both a comma and a double quote, which a word list cannot hold together"},
+      {"two\tдва", "the line has no column 3", 3},
   };
   for (const Case& c : cases) {
     // A good pair, a blank line, then the line under test: line 3.
-    const ImportResult result = Parse("good\tхорошо\n\n" + c.line + "\nnext\tдалее\n");
-    ASSERT_EQ(result.refusals.size(), 1u) << c.line;
-    EXPECT_EQ(result.refusals[0], (Refusal{3, c.reason})) << c.line;
+    ImportOptions options;
+    if (c.russianColumn) options.fields = {true, {1, ""}, {c.russianColumn, ""}};
+    const ImportResult result =
+        Parse("good\tхорошо\tхорошо\n\n" + c.line + "\nnext\tдалее\tдалее\n", options);
+    ASSERT_EQ(Refusals(result).size(), 1u) << c.line;
+    EXPECT_EQ(Refusals(result)[0].number, 3) << c.line;
+    EXPECT_EQ(Refusals(result)[0].reason, c.reason) << c.line;
     EXPECT_EQ(result.list.Count(), 2) << c.line;
   }
 }

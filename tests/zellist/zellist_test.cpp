@@ -100,8 +100,8 @@ TEST(Zellist, RefusedLinesAreReportedAndNothingIsWritten) {
   EXPECT_EQ(run.status, 1);
   const std::string in = dir.File("in.txt");
   EXPECT_EQ(run.err,
-            "zellist: " + in + ":2: the Russian expression holds \"ї\" (U+0457), which is not a Russian letter or sign\n"
-            "zellist: " + in + ":4: the line has no tab between the English and the Russian column\n"
+            "zellist: " + in + ":2: \"hay\\tсїно\": the Russian expression holds \"ї\" (U+0457), which is not a Russian letter or sign\n"
+            "zellist: " + in + ":4: \"alone\": the line has no tab between the English and the Russian column\n"
             "zellist: " + dir.File("words.rus") + " not written: 2 lines refused\n");
   EXPECT_EQ(Names(dir), std::vector<std::string>{"in.txt"});
 
@@ -109,7 +109,7 @@ TEST(Zellist, RefusedLinesAreReportedAndNothingIsWritten) {
   std::string bad;
   for (int i = 0; i < 150; ++i) bad += "x\n";
   const Outcome many = Zellist({"import", "-", dir.File("words.rus")}, bad);
-  EXPECT_NE(many.err.find("standard input:100: "), std::string::npos);
+  EXPECT_NE(many.err.find("standard input:100: \"x\": "), std::string::npos);
   EXPECT_EQ(many.err.find("standard input:101: "), std::string::npos);
   EXPECT_NE(many.err.find("zellist: standard input: 50 more lines refused\n"), std::string::npos);
 }
@@ -135,19 +135,20 @@ TEST(Zellist, AnExistingListIsReplacedOnlyWithForce) {
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"VERBS.RUS", "bad.txt", "in.txt"}));
 }
 
-TEST(Zellist, MoreThan200PairsNeedNoLimit) {
+TEST(Zellist, PairsPast200AreSkippedWithoutNoLimit) {
   TempDir dir;
   std::string text;
-  for (int i = 0; i < 201; ++i) text += "word " + std::to_string(i) + "\tслово\n";
-  const Outcome refused = Zellist({"import", "-", dir.File("big.rus")}, text);
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "zellist: standard input holds 201 pairs, more than the 200 of a word list; " +
-                             dir.File("big.rus") + " not written (--no-limit writes them all)\n");
-  EXPECT_FALSE(dir.Exists("big.rus"));
-
-  EXPECT_EQ(Zellist({"import", "--no-limit", "-", dir.File("big.rus")}, text).status, 0);
+  for (int i = 0; i < 203; ++i) text += "word " + std::to_string(i % 202) + "\tслово\n";
+  const Outcome limited = Zellist({"import", "-", dir.File("big.rus")}, text);
+  EXPECT_EQ(limited.status, 0) << limited.err;
+  EXPECT_EQ(limited.out, "zellist: 200 pairs imported from standard input into " + dir.File("big.rus") +
+                             "\nzellist: skipped: 1 duplicate, 2 over the 200 pairs of a list "
+                             "(--no-limit takes them)\n");
   Files files(dir.path());
-  EXPECT_EQ(ReadList(files, "big.rus").list.Count(), 201);
+  EXPECT_EQ(ReadList(files, "big.rus").list.Count(), 200);
+
+  EXPECT_EQ(Zellist({"import", "--no-limit", "-f", "-", dir.File("big.rus")}, text).status, 0);
+  EXPECT_EQ(ReadList(files, "big.rus").list.Count(), 202);
 }
 
 TEST(Zellist, ExportAndShowWriteTextWhereAsked) {
@@ -218,8 +219,17 @@ TEST(Zellist, UsageErrorsExitWith2) {
     std::string message;
   };
   const Case cases[] = {
-      {{}, "no command given (export, import or show)"},
-      {{"list", "a.rus"}, "unknown command 'list' (export, import or show)"},
+      {{}, "no command given (export, import, show or fields)"},
+      {{"list", "a.rus"}, "unknown command 'list' (export, import, show or fields)"},
+      {{"fields"}, "fields takes one input file"},
+      {{"import", "--fields=Front", "a", "b"},
+       "option '--fields' takes the English and the Russian field, named or numbered from 1 "
+       "(--fields Front,Back or --fields 2,1), not 'Front'"},
+      {{"import", "--fields=0,1", "a", "b"},
+       "option '--fields' takes the English and the Russian field, named or numbered from 1 "
+       "(--fields Front,Back or --fields 2,1), not '0,1'"},
+      {{"export", "--strict", "a.rus"}, "option '--strict' does not go with export"},
+      {{"fields", "--comma-alternatives", "a.txt"}, "option '--comma-alternatives' does not go with fields"},
       {{"export"}, "export takes a list and at most one output file"},
       {{"export", "a.rus", "b.txt", "c.txt"}, "export takes a list and at most one output file"},
       {{"import", "a.txt"}, "import takes an input file and a list"},
@@ -248,7 +258,7 @@ TEST(Zellist, HelpAndVersion) {
                            "--latin-lookalikes", "--force", "--no-limit"}) {
     EXPECT_NE(help.out.find(form), std::string::npos) << form;
   }
-  EXPECT_EQ(Zellist({"--version"}).out, "zellist 2.0.0\n");
+  EXPECT_TRUE(Zellist({"--version"}).out.starts_with("zellist (Zelvora) 2.0.0\nCopyright"));
 }
 
 TEST(Zellist, WarnsWhenTheTrainerCannotOpenTheName) {

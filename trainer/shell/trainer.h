@@ -3,6 +3,7 @@
 // screens share. One instance lives for the whole run.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 namespace zel {
 
 struct TestingState;
+struct JudgedAnswer;
 
 enum class ErrorHandlerKind { Trainer, Testing };
 enum class ListMode { MakingNew, Editing, Adding };
@@ -34,6 +36,9 @@ struct Trainer {
   ListMode listMode = ListMode::MakingNew;
   std::string fileName;
   std::unique_ptr<TestingState> testing;
+  // Called with every answer the question cycle judges, before its feedback
+  // screen (the answer history listens here); unset, nothing is called.
+  std::function<void(const JudgedAnswer&)> answerJudged;
 };
 
 // Puts the testing error handler in force for as long as it lives.

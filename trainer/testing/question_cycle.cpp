@@ -66,7 +66,8 @@ void DrawQuestion(Trainer& t) {
   if (s.questionKind == QuestionKind::MultipleChoice) BuildChoices(s);
 }
 
-// The question screen and the answer; false when the user left with Esc.
+}  // namespace
+
 bool AskQuestion(Trainer& t) {
   Screen& screen = t.screen;
   TestingState& s = *t.testing;
@@ -95,6 +96,8 @@ bool AskQuestion(Trainer& t) {
   return TypeAnswer(t);
 }
 
+namespace {
+
 std::string Number(int n) { return " " + std::to_string(n) + " "; }
 
 std::string QuestionsLeftText(int left) {
@@ -103,14 +106,39 @@ std::string QuestionsLeftText(int left) {
   return "   There are " + Number(left) + " more words or phrases.";
 }
 
-// Above the feedback panel, which leaves rows 1 and 2 free: how many
-// questions of this direction are left, and in a retest that it is one.
-void ShowProgress(Trainer& t, int left) {
+}  // namespace
+
+void ShowQuestionsLeft(Trainer& t, int left, std::string_view label, int labelColumn) {
   Screen& screen = t.screen;
   screen.SetForeground(7);
-  if (Retesting(*t.testing)) screen.PrintAt(1, 26, "Retesting missed vocabulary.");
+  if (!label.empty()) screen.PrintAt(1, labelColumn, label);
   screen.PrintAt(2, 19, QuestionsLeftText(left));
   screen.SetForeground(15);
+}
+
+namespace {
+
+void ShowProgress(Trainer& t, int left) {
+  if (Retesting(*t.testing)) {
+    ShowQuestionsLeft(t, left, "Retesting missed vocabulary.", 26);
+  } else {
+    ShowQuestionsLeft(t, left, {}, 1);
+  }
+}
+
+// Tells the listener in force (the answer history) about the answer.
+void ReportAnswer(Trainer& t, bool right) {
+  if (!t.answerJudged) return;
+  const TestingState& s = *t.testing;
+  const bool rtoe = *s.direction == Direction::RussianToEnglish;
+  const JudgedAnswer answer{s.listName,
+                            rtoe ? s.rightAnswer : s.promptText,
+                            rtoe ? s.promptText : s.rightAnswer,
+                            *s.direction,
+                            *s.questionKind,
+                            s.answerStyle,
+                            right};
+  t.answerJudged(answer);
 }
 
 // Judges the answer, shows the feedback, and counts the question as asked.
@@ -118,6 +146,7 @@ void Judge(Trainer& t) {
   TestingState& s = *t.testing;
   const Direction d = *s.direction;
   const bool right = AnswerIsRight(s, s.givenAnswer, s.rightAnswer);
+  ReportAnswer(t, right);
   if (Retesting(s)) {
     RetestList& retest = s.Retest(d);
     retest.Slot(s.pick).pending = false;

@@ -134,6 +134,7 @@ FileChoice Load(Trainer& t, const std::string& typedName) {
   t.files.Close(file);
   if (s.EntryCount() < 4) return Refuse(t, 15, 20, "You must have at least 4 words in your file.");
   s.remainingRtoE = s.remainingEtoR = s.EntryCount();
+  s.listName = typedName;
   return FileChoice::ListChosen;
 }
 
@@ -141,7 +142,7 @@ FileChoice Load(Trainer& t, const std::string& typedName) {
 
 FileChoice ChooseTestFile(Trainer& t) {
   const std::optional<std::string> typedName = TakeName(t);
-  if (!typedName) return FileChoice::NoListChosen;
+  if (!typedName) return FileChoice::PromptLeft;
   return Load(t, *typedName);
 }
 

@@ -7,7 +7,9 @@
 
 namespace zel {
 
-enum class FileChoice { ListChosen, NoListChosen };
+// PromptLeft is no list chosen because the user pressed Esc at the name
+// prompt itself (not while loading or at a refusal).
+enum class FileChoice { ListChosen, NoListChosen, PromptLeft };
 
 // Reads the chosen list into the testing state's list, which the caller has
 // emptied. On ListChosen it holds 4 to 200 entries and both remaining counts

@@ -114,8 +114,19 @@ VisitPlace NewTestStep(Trainer& t) {
   }
   s.markRtoE.fill(Mark::NotAsked);
   s.markEtoR.fill(Mark::NotAsked);
-  return ChooseTestFile(t) == FileChoice::ListChosen ? VisitPlace::QuestionKindMenu
-                                                     : VisitPlace::TestDispatch;
+  switch (ChooseTestFile(t)) {
+    case FileChoice::ListChosen:
+      return VisitPlace::QuestionKindMenu;
+    case FileChoice::PromptLeft:
+      // Where the dispatch rule would bring the same prompt straight back
+      // (the first visit of a run, or after a test whose every question was
+      // asked), Esc there shows the testing menu instead, whose Esc leads to
+      // the main menu: the prompt never traps the user.
+      return DispatchStartsNewTest(s) ? VisitPlace::TestingMenu : VisitPlace::TestDispatch;
+    case FileChoice::NoListChosen:
+      break;
+  }
+  return VisitPlace::TestDispatch;
 }
 
 VisitPlace QuestionKindMenu(Trainer& t) {

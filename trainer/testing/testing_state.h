@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "wordfile/word_list.h"
 
@@ -54,6 +55,18 @@ struct RetestList {
   const RetestSlot& Slot(int number) const { return slots[static_cast<size_t>(number - 1)]; }
 };
 
+// An answer as the question cycle judged it: the pair (English first), how
+// it was asked and the verdict.
+struct JudgedAnswer {
+  std::string_view list;
+  std::string_view english;
+  std::string_view russian;
+  Direction direction;
+  QuestionKind kind;
+  AnswerStyle style;
+  bool right;
+};
+
 struct TestingState {
   // Chosen at every visit.
   AnswerStyle answerStyle = AnswerStyle::Lenient;
@@ -64,6 +77,7 @@ struct TestingState {
   // The list under test (at most kMaxTestEntries entries) and, per entry and
   // direction, whether it was asked in this test and how it was answered.
   WordList list;
+  std::string listName;  // as typed, without ".rus"
   std::array<Mark, kMaxTestEntries> markRtoE{};
   std::array<Mark, kMaxTestEntries> markEtoR{};
   int remainingRtoE = 0;

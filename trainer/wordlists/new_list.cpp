@@ -1,6 +1,6 @@
-// The new-list flow: a name, its confirmation, the file created through the
-// placeholder "dummy" (whose rename catches a name already taken), and the
-// entry screen, which writes every confirmed pair at once.
+// The new-list flow: a name, its confirmation, the file created through a
+// placeholder of the program's own (whose rename catches a name already
+// taken), and the entry screen, which writes every confirmed pair at once.
 #include "trainer/wordlists/entry_screen.h"
 #include "trainer/wordlists/flows.h"
 #include "trainer/wordlists/list_lock.h"
@@ -42,11 +42,10 @@ void MakeNewList(Trainer& t) {
     t.fileName = typedName + ".rus";
     if (ConfirmNewName(t) == NameAnswer::Yes) break;
   }
-  t.files.OpenForWriting("dummy");
   t.files.CloseAll();
   // A taken name fails here; the handler either goes back to the prompt or
-  // returns, and then the list is emptied below.
-  t.files.Rename("dummy", t.fileName);
+  // returns, and then the existing list is emptied below.
+  t.files.CreateNewFile(t.fileName);
   const FileLock lock = LockListForWriting(t);  // before E empties a list in use
   OpenList list{t.files.OpenForWriting(t.fileName), 0};
 

@@ -1,0 +1,76 @@
+// Fuzzes the reading of the answer history with arbitrary file contents,
+// handed over in pieces of a size the input chooses: the reader must end on
+// every input with every line either a record or counted as damaged; every
+// line it takes must be written back byte for byte as it was (one written
+// form per record); and the scheduler's states must stay finite and in
+// range.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "trainer/memory/memory_book.h"
+#include "trainer/memory/review_plan.h"
+
+namespace zel {
+namespace {
+
+void Check(bool condition) {
+  if (!condition) abort();
+}
+
+class Bytes : public HistoryStorage {
+ public:
+  Bytes(std::string_view bytes, size_t piece) : bytes_(bytes), piece_(piece) {}
+  HistoryRead Read(const std::function<void(std::string_view)>& piece) override {
+    for (size_t at = 0; at < bytes_.size(); at += piece_) piece(bytes_.substr(at, piece_));
+    return HistoryRead::Read;
+  }
+  bool Append(std::string_view, std::string_view) override { return false; }
+  void NoteUnrecorded(UtcSeconds) override {}
+  std::optional<UtcSeconds> UnrecordedNote() override { return std::nullopt; }
+  void ClearUnrecordedNote() override {}
+
+ private:
+  std::string_view bytes_;
+  size_t piece_;
+};
+
+}  // namespace
+}  // namespace zel
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zel;
+  if (size == 0) return 0;
+  const size_t piece = 1 + data[0] % 64;
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  Bytes storage(bytes, piece);
+  const MemoryBook book = LoadMemoryBook(storage);
+
+  long long lines = 0;
+  long long comments = 0;
+  for (size_t start = 0; start < bytes.size();) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    start = end + 1;
+    ++lines;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') ++comments;
+    if (const std::optional<RecordView> view = ParseRecordLine(line)) {
+      const std::optional<AnswerRecord> record = DecodeRecord(*view);
+      Check(record.has_value());
+      Check(FormatRecordLine(*record) == std::string(line) + "\n");
+    }
+  }
+  Check(book.records + book.damagedLines + comments == lines);
+  for (const auto& [key, card] : book.cards) {
+    Check(std::isfinite(card.memory.stability) && card.memory.stability > 0);
+    Check(card.memory.difficulty >= 1 && card.memory.difficulty <= 10);
+    Check(card.dueDay > card.lastDay && card.reviews > 0);
+  }
+  const std::vector<std::string> notices = HistoryNotices(book);
+  for (const std::string& notice : notices) Check(notice.size() <= 72);
+  return 0;
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the trainer as a web page: a folder (build-web/site unless another
+# is given) holding index.html and the scripts it loads, which works served
+# by any static web server or opened straight from the disk. Installs what
+# it needs when missing: the Debian packages of the native build (for the
+# font generator), emscripten, and the page's zip writer from npm.
+#
+# usage: bash scripts/web.sh [OUTPUT-FOLDER]
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+work=${ZELVORA_WEB_BUILD_DIR:-$source_dir/build-web}
+site=${1:-$work/site}
+jobs=${ZELVORA_JOBS:-$(nproc)}
+
+bash "$source_dir/scripts/install-deps.sh"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+install_packages() {
+  echo "Installing: $*"
+  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+    --no-install-recommends "$@"
+}
+command -v emcc >/dev/null || install_packages emscripten
+# Node's own packages bring npm with them; Debian's nodejs needs its npm.
+command -v npm >/dev/null || install_packages npm
+
+# The zip writer of the page (and the tests' browser driver) from npm; the
+# lock file fixes their versions.
+if [ ! -f "$source_dir/web/node_modules/fflate/umd/index.js" ] ||
+   [ "$source_dir/web/package-lock.json" -nt "$source_dir/web/node_modules/.package-lock.json" ]; then
+  (cd "$source_dir/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --omit=dev --no-audit --no-fund)
+fi
+
+# The font generator runs on this machine: the native build makes its
+# output, which the page's build compiles.
+cmake -S "$source_dir" -B "$work/native" -G Ninja -DZELVORA_TESTS=OFF -DZELVORA_BENCHMARKS=OFF \
+  >/dev/null
+cmake --build "$work/native" -j"$jobs" --target generated/font_data.cpp >/dev/null
+
+# Debian's emscripten finds its JavaScript packages (acorn) only here.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+emcmake cmake -S "$source_dir/web" -B "$work/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DZELVORA_FONT_DATA="$work/native/generated/font_data.cpp" >/dev/null
+cmake --build "$work/wasm" -j"$jobs"
+
+mkdir -p "$site"
+cp "$source_dir/web/index.html" "$work/wasm/zelvora2.js" "$site/"
+cp "$source_dir/web/node_modules/fflate/umd/index.js" "$site/fflate.js"
+cp "$source_dir/web/node_modules/fflate/LICENSE" "$site/fflate.LICENSE.txt"
+echo "The page is in $site (index.html)"

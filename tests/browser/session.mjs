@@ -1,0 +1,547 @@
+// The trainer's web page in headless Chromium. A scripted session goes
+// through the title, the menus, making a list with Russian typed both
+// through the phonetic keys and on a Russian keyboard layout, a test with
+// typed answers and its results; at every step the canvas must show, pixel
+// for pixel, what the headless presenter draws for the same keys
+// (screen_picture). Then: the list survives a reload and a restart of the
+// browser with the same profile; the sample lists are copied only into a
+// new folder and never over a list of the user's; uploads and downloads
+// give back the same bytes, and nothing is replaced without asking; a store
+// that the browser refuses is a failure on the trainer's screen; a program
+// waiting for a key does not wake up; quitting says so on the page.
+//
+// usage: node session.mjs SITE_DIR NATIVE_BIN_DIR
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const sourceDir = path.resolve(here, '../..');
+const require = createRequire(path.join(sourceDir, 'web/package.json'));
+const puppeteer = require('puppeteer-core');
+const fflate = require('fflate');
+
+const [siteDir, binDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!siteDir || !binDir) {
+  console.error('usage: node session.mjs SITE_DIR NATIVE_BIN_DIR');
+  process.exit(2);
+}
+const chromium = process.env.ZELVORA_CHROMIUM || '/usr/bin/chromium';
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-browser-'));
+const SEED = 7;
+
+let passed = 0;
+let failed = 0;
+function check(ok, label, detail) {
+  if (ok) {
+    passed += 1;
+  } else {
+    failed += 1;
+    console.log('FAIL: ' + label + (detail !== undefined ? ': ' + detail : ''));
+  }
+  return ok;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// ---- A static server for the page --------------------------------------
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.txt': 'text/plain' };
+const server = createServer((request, response) => {
+  const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
+  const file = path.join(siteDir, name || 'index.html');
+  if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  response.end(fs.readFileSync(file));
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = 'http://127.0.0.1:' + server.address().port;
+
+// ---- The browser --------------------------------------------------------
+
+const profile = path.join(work, 'profile');
+const downloads = path.join(work, 'downloads');
+fs.mkdirSync(downloads);
+
+async function launch() {
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: profile, args,
+    defaultViewport: { width: 1400, height: 1100 },
+  });
+}
+
+// Opens the page and waits until the program has drawn its first screen.
+async function open(browser, query = '?seed=' + SEED) {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => check(false, 'no error on the page', error.message));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.goto(origin + '/index.html' + query);
+  await page.waitForFunction(() => window.Module && Module.zelvoraPage &&
+                             Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+  return { page, cdp };
+}
+
+// ---- Keys, as screen_picture writes them ---------------------------------
+
+const named = { Enter: 'Enter', Esc: 'Escape', Tab: 'Tab', Backspace: 'Backspace', Home: 'Home',
+                Up: 'ArrowUp', PgUp: 'PageUp', Left: 'ArrowLeft', Right: 'ArrowRight', End: 'End',
+                Down: 'ArrowDown', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete' };
+for (let n = 1; n <= 10; ++n) named['F' + n] = 'F' + n;
+
+async function send({ page, cdp }, script) {
+  for (let at = 0; at < script.length;) {
+    if (script[at] === '{' && script[at + 1] !== '{') {
+      const end = script.indexOf('}', at);
+      await page.keyboard.press(named[script.slice(at + 1, end)]);
+      at = end + 1;
+      continue;
+    }
+    const character = String.fromCodePoint(script.codePointAt(at));
+    at += script[at] === '{' ? 2 : character.length;
+    if (/^[\x20-\x7e]$/.test(character)) {
+      await page.keyboard.type(character);
+    } else {
+      // A letter typed on a Russian layout: a keydown whose key is the letter.
+      for (const type of ['keyDown', 'keyUp']) {
+        await cdp.send('Input.dispatchKeyEvent', { type, key: character, text: character });
+      }
+    }
+  }
+}
+
+// ---- Pictures -----------------------------------------------------------
+
+const samples = fs.readdirSync(path.join(sourceDir, 'data'))
+  .filter((name) => name.endsWith('.rus') && name !== 'blank1.rus');
+
+// A folder as the page's lists' folder starts: the sample lists.
+function newListsFolder(name) {
+  const dir = path.join(work, name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir);
+  for (const sample of samples) fs.copyFileSync(path.join(sourceDir, 'data', sample), path.join(dir, sample));
+  return dir;
+}
+
+// The headless presenter's picture after `keys`, as base64 PNG.
+let pictures = 0;
+function reference(keys) {
+  const dir = newListsFolder('reference');
+  const png = path.join(work, 'reference-' + (++pictures) + '.png');
+  execFileSync(path.join(binDir, 'screen_picture'),
+               [png, '--dir', dir, '--seed', String(SEED), '--keys', keys]);
+  return fs.readFileSync(png).toString('base64');
+}
+
+// The number of pixels in which the canvas, sampled back from its 4:3 frame
+// to 640 x 350 as the window's test does, differs from `png`; polls until
+// none differ or `timeoutMs` passes (the cursor blinks).
+function differingPixels(page, png, timeoutMs = 10000) {
+  return page.evaluate(async (b64, timeoutMs) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                           { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const scratch = new OffscreenCanvas(640, 350).getContext('2d');
+    scratch.drawImage(bitmap, 0, 0);
+    const expected = scratch.getImageData(0, 0, 640, 350).data;
+    const canvas = document.getElementById('screen').getContext('2d');
+    const deadline = performance.now() + timeoutMs;
+    for (;;) {
+      const frame = canvas.getImageData(0, 0, 640, 480).data;
+      let differing = 0;
+      for (let y = 0; y < 350; ++y) {
+        const row = Math.floor((y + 0.5) * 480 / 350);
+        for (let x = 0; x < 640; ++x) {
+          const e = (y * 640 + x) * 4;
+          const f = (row * 640 + x) * 4;
+          if (frame[f] !== expected[e] || frame[f + 1] !== expected[e + 1] ||
+              frame[f + 2] !== expected[e + 2]) {
+            ++differing;
+          }
+        }
+      }
+      if (differing === 0 || performance.now() > deadline) return differing;
+      await new Promise((resolve) => setTimeout(resolve, 40));
+    }
+  }, png, timeoutMs);
+}
+
+const readList = (page, name) => page.evaluate((name) => {
+  const p = '/lists/' + name;
+  return FS.analyzePath(p).exists ? Array.from(FS.readFile(p)) : null;
+}, name);
+const bytesOf = (text) => Array.from(Buffer.from(text, 'latin1'));
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+// ---- The session --------------------------------------------------------
+
+// Each step's keys end at a wait for a key, so no key is typed ahead into
+// work that polls the keyboard (as a list's loading does).
+const steps = [
+  ['title', ''], ['main menu', '{Enter}'], ['file menu', '2'], ['name prompt', '1'],
+  ['listing of the lists', '{F1}'], ['name prompt again', '{Esc}'],
+  ['name typed', 'mydom'], ['name confirmation', '{Enter}'], ['entry screen', '{Enter}'],
+  ['English typed', 'house{Enter}'], ['Russian by phonetic keys', 'dom'],
+  ['pair confirmation', '{Enter}'], ['second entry', '{Enter}'], ['second English', 'cat{Enter}'],
+  ['Russian on a Russian layout', 'кот'], ['second confirmation', '{Enter}'],
+  ['third entry', '{Enter}'], ['third pair', 'table{Enter}'], ['third Russian', 'stol'],
+  ['third confirmation', '{Enter}'], ['fourth entry', '{Enter}'], ['fourth pair', 'sugar{Enter}'],
+  ['fourth Russian', 'сахар'], ['fourth confirmation', '{Enter}'], ['fifth entry', '{Enter}'],
+  ['list finished', '{Esc}'], ['back at the main menu', '{Esc}'], ['testing styles', '1'],
+  ['test file prompt', '1'], ['test file named', 'mydom{Enter}'], ['answer kinds', '2'],
+  ['first question', '1'],
+  ['first answer', 'house{Enter}'], ['second question', '{Enter}'],
+  ['second answer', 'house{Enter}'], ['third question', '{Enter}'],
+  ['third answer', 'house{Enter}'], ['fourth question', '{Enter}'],
+  ['fourth answer', 'house{Enter}'], ['all translated', '{Enter}'],
+  ['directions', '{Esc}'], ['testing menu', '{Esc}'], ['results', '2'],
+];
+const madeList = 'house,\x86o\x94,cat,\x91o\x98,table,c\x98o\x93,sugar,caxap,';
+
+let browser = await launch();
+let tab = await open(browser);
+check(await tab.page.evaluate(() => document.activeElement.id === 'keys'),
+      'the page takes the keyboard on load');
+const loadToTitleMs = await tab.page.evaluate(() => Module.zelvoraPage.firstDrawAt);
+
+// The instructions, the launcher's first choice, can be read on the page:
+// every line of the document that is plain ASCII is there as it is.
+const docLines = fs.readFileSync(path.join(sourceDir, 'data/zelvora2.doc'), 'latin1')
+  .split(/\r?\n/).filter((line) => /^[\x20-\x7e]+$/.test(line) && line.trim() !== '');
+const instructions = await tab.page.$eval('#instructions-text', (e) => e.textContent);
+const missing = docLines.filter((line) => !instructions.includes(line));
+check(docLines.length > 10 && missing.length === 0, 'the instructions are on the page',
+      missing.length + ' lines missing, first: ' + missing[0]);
+
+// The browser's own shortcuts are left to it; the program's keys are not.
+const taken = await tab.page.evaluate(() => {
+  const presses = [['w', true], ['t', true], ['F12', false], ['Backspace', false], ['F1', false],
+                   ['Tab', false], ['Backspace', true]];
+  const before = Module.zelvoraPage.queue.length;
+  const result = presses.map(([key, ctrlKey]) => {
+    const event = new KeyboardEvent('keydown', { key, ctrlKey, bubbles: true, cancelable: true });
+    document.getElementById('keys').dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+  Module.zelvoraPage.queue.length = before;
+  return result.join(' ');
+});
+check(taken === 'false false false true true true true',
+      'Ctrl+W, Ctrl+T and F12 stay the browser\'s; Backspace, F1, Tab are the program\'s', taken);
+
+// Without the keyboard the page says how to give it back.
+await tab.page.evaluate(() => document.getElementById('keys').blur());
+check(await tab.page.$eval('#hint', (e) => !e.hidden), 'a hint shows when the page loses the keyboard');
+await tab.page.mouse.click(700, 400);
+check(await tab.page.evaluate(() => document.activeElement.id === 'keys' &&
+                              document.getElementById('hint').hidden),
+      'a click on the screen gives the keyboard back');
+
+// The canvas is shown at a whole scale, every frame pixel a sharp square.
+const shown = await tab.page.evaluate(() => {
+  const r = document.getElementById('screen').getBoundingClientRect();
+  return { width: r.width, height: r.height, x: r.x, y: r.y };
+});
+check(shown.width === 1280 && shown.height === 960, 'the frame is 640 x 480 at scale 2',
+      shown.width + ' x ' + shown.height);
+
+let keys = '';
+for (const [label, step] of steps) {
+  await send(tab, step);
+  keys += step;
+  const differing = await differingPixels(tab.page, reference(keys));
+  check(differing === 0, label + ': canvas equals the headless picture', differing + ' pixels differ');
+  if (label === 'title') {
+    const shot = await tab.page.screenshot({ clip: shown, encoding: 'base64' });
+    const sharp = await tab.page.evaluate(async (b64) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      scratch.drawImage(bitmap, 0, 0);
+      const seen = scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      const frame = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+      let differing = 0;
+      for (let y = 0; y < bitmap.height; ++y) {
+        for (let x = 0; x < bitmap.width; ++x) {
+          const s = (y * bitmap.width + x) * 4;
+          const f = ((y >> 1) * 640 + (x >> 1)) * 4;
+          if (seen[s] !== frame[f] || seen[s + 1] !== frame[f + 1] || seen[s + 2] !== frame[f + 2]) ++differing;
+        }
+      }
+      return differing;
+    }, shot);
+    check(sharp === 0, 'the page shows each frame pixel as a sharp 2 x 2 square', sharp + ' pixels differ');
+  }
+  if (label === 'entry screen') {
+    // The trainer has the new list open: an upload must not replace it.
+    const upload = path.join(work, 'mydom.rus');
+    fs.writeFileSync(upload, 'other,list,');
+    await (await tab.page.$('#upload')).uploadFile(upload);
+    await tab.page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    const said = await tab.page.$eval('#status', (e) => e.textContent);
+    check(/working on/.test(said), 'an upload over the list being made is refused', said);
+    await tab.page.$eval('#status', (e) => { e.textContent = ''; });
+    await tab.page.focus('#keys');
+  }
+}
+check(same(await readList(tab.page, 'mydom.rus'), bytesOf(madeList)), 'the list made holds the four pairs');
+check(same(await readList(tab.page, 'mydom.rus'),
+           Array.from(fs.readFileSync(path.join(work, 'reference', 'mydom.rus')))),
+      'the list is byte for byte the one the native trainer makes');
+
+// Waiting for a key at a menu (no cursor) never wakes the program; at a
+// prompt the cursor's blink does, four times a second.
+async function wakesIn(page, ms) {
+  return page.evaluate(async (ms) => {
+    const pagePart = Module.zelvoraPage;
+    const original = pagePart.waitForKey;
+    let calls = 0;
+    pagePart.waitForKey = (timeout) => { ++calls; return original(timeout); };
+    await new Promise((resolve) => setTimeout(resolve, ms));
+    pagePart.waitForKey = original;
+    return calls;
+  }, ms);
+}
+await send(tab, '{Enter}');
+check(await differingPixels(tab.page, reference(keys + '{Enter}')) === 0, 'back at the testing menu');
+const menuWakes = await wakesIn(tab.page, 1500);
+check(menuWakes === 0, 'a menu waiting for a key does not wake the program', menuWakes + ' wakes');
+
+// ---- Lasting lists ------------------------------------------------------
+
+await tab.page.reload();
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+check(same(await readList(tab.page, 'mydom.rus'), bytesOf(madeList)), 'the list survives a reload');
+await browser.close();
+browser = await launch();
+tab = await open(browser);
+check(same(await readList(tab.page, 'mydom.rus'), bytesOf(madeList)),
+      'the list survives a restart of the browser');
+// A second page of Zelvora waits until the first one is closed, so that it
+// never stores its copy of the folder over the first one's.
+{
+  const second = await browser.newPage();
+  await second.goto(origin + '/index.html?seed=' + SEED);
+  await sleep(1000);
+  const waiting = await second.evaluate(() => !document.getElementById('elsewhere').hidden &&
+                                        Module.zelvoraPage.firstDrawAt === null);
+  check(waiting, 'a second page waits while the first is open');
+  await tab.page.close();
+  const started = await second.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null,
+                                               { timeout: 10000 }).then(() => true, () => false);
+  check(started && await second.$eval('#elsewhere', (e) => e.hidden),
+        'the second page starts once the first is closed');
+  const cdp = await second.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  tab = { page: second, cdp };
+  await second.focus('#keys');
+}
+const blinkWakes = await (async () => {
+  await send(tab, '{Enter}21');
+  await differingPixels(tab.page, reference('{Enter}21'));
+  return wakesIn(tab.page, 1500);
+})();
+check(blinkWakes >= 3 && blinkWakes <= 8, 'a prompt wakes only for the blink of its cursor',
+      blinkWakes + ' wakes in 1.5 s');
+
+// The page also works opened straight from the disk.
+{
+  const local = await browser.newPage();
+  await local.goto('file://' + path.join(siteDir, 'index.html'));
+  const drawn = await local.waitForFunction(() => window.Module && Module.zelvoraPage &&
+                                            Module.zelvoraPage.firstDrawAt !== null,
+                                            { timeout: 20000 }).then(() => true, () => false);
+  check(drawn && await differingPixels(local, reference('')) === 0,
+        'opened from the disk, the page shows the title screen');
+  await local.close();
+}
+
+// Samples come only into a folder that never had them, never over a list.
+const syncPage = (page) => page.evaluate(() => Module.zelvoraStore.sync());
+await tab.page.evaluate(() => FS.unlink('/lists/verbs.rus'));
+await syncPage(tab.page);
+await tab.page.reload();
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+check(await readList(tab.page, 'verbs.rus') === null, 'a deleted sample list stays deleted');
+await tab.page.evaluate(() => {
+  FS.unlink('/lists/.zelvora-samples');
+  FS.writeFile('/lists/FOOD.RUS', 'my,own,');
+  FS.unlink('/lists/food.rus');
+});
+await syncPage(tab.page);
+await tab.page.reload();
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+check(same(await readList(tab.page, 'FOOD.RUS'), bytesOf('my,own,')) &&
+      await readList(tab.page, 'food.rus') === null,
+      'a sample is not copied over a list of the same name in another case');
+check(await readList(tab.page, 'verbs.rus') !== null, 'a folder without the mark gets the missing samples');
+
+// ---- Upload and download ------------------------------------------------
+
+async function upload(page, files, answerDialogs) {
+  const handler = (dialog) => {
+    const answer = answerDialogs.shift();
+    if (answer === false) dialog.dismiss(); else dialog.accept(answer === true ? undefined : answer);
+  };
+  page.on('dialog', handler);
+  await page.$eval('#status', (e) => { e.textContent = ''; });
+  await (await page.$('#upload')).uploadFile(...files);
+  await page.waitForFunction(() => document.getElementById('status').textContent !== '',
+                             { timeout: 10000 });
+  page.off('dialog', handler);
+  return page.$eval('#status', (e) => e.textContent);
+}
+
+async function download(page, choice, fileName) {
+  const target = path.join(downloads, fileName);
+  fs.rmSync(target, { force: true });
+  await page.evaluate(() => document.getElementById('download-choice').focus());
+  await page.select('#download-choice', choice);
+  await page.click('#download');
+  for (let i = 0; i < 100 && !fs.existsSync(target); ++i) await sleep(100);
+  return fs.existsSync(target) ? fs.readFileSync(target) : null;
+}
+
+const listFile = path.join(work, 'words.rus');
+const listBytes = Buffer.from('one,\x8a\xa0\x8b,two,\x8b\x8c,\xff,\x00,', 'latin1');
+fs.writeFileSync(listFile, listBytes);
+let said = await upload(tab.page, [listFile], []);
+check(/uploaded as words\.rus/.test(said), 'a .rus file is uploaded', said);
+check(same(await readList(tab.page, 'words.rus'), Array.from(listBytes)), 'the uploaded list has its bytes');
+const downloaded = await download(tab.page, 'words.rus', 'words.rus');
+check(downloaded !== null && downloaded.equals(listBytes), 'downloading the list gives back its bytes');
+
+fs.writeFileSync(listFile, 'changed,list,');
+said = await upload(tab.page, [listFile], [false]);
+check(same(await readList(tab.page, 'words.rus'), Array.from(listBytes)),
+      'a list is not replaced when the user says no', said);
+said = await upload(tab.page, [listFile], [true]);
+check(same(await readList(tab.page, 'words.rus'), bytesOf('changed,list,')),
+      'a list is replaced when the user says yes', said);
+
+const longName = path.join(work, 'much-too-long.rus');
+fs.writeFileSync(longName, 'a,b,');
+said = await upload(tab.page, [longName], ['short.rus']);
+check(same(await readList(tab.page, 'short.rus'), bytesOf('a,b,')),
+      'a name the trainer cannot open is asked for again', said);
+
+// Text goes through zellist's import and gives what zellist gives.
+const text = path.join(work, 'pairs.txt');
+fs.writeFileSync(text, 'house\tдом\nto be\tбыть\n');
+said = await upload(tab.page, [text], []);
+fs.mkdirSync(path.join(work, 'native'));
+const nativeList = path.join(work, 'native', 'pairs.rus');
+execFileSync(path.join(binDir, 'zellist'), ['import', text, nativeList]);
+check(same(await readList(tab.page, 'pairs.rus'), Array.from(fs.readFileSync(nativeList))),
+      'uploaded text becomes the list that zellist import makes', said);
+fs.writeFileSync(text, 'no separator here\n');
+said = await upload(tab.page, [text], [true]);
+check(/not uploaded/.test(said) && same(await readList(tab.page, 'pairs.rus'),
+                                        Array.from(fs.readFileSync(nativeList))),
+      'text that is no list is refused with zellist\'s reason, the old list kept', said);
+
+const zip = await download(tab.page, '\u0000all', 'zelvora-lists.zip');
+const inZip = zip ? fflate.unzipSync(new Uint8Array(zip)) : {};
+const inBrowser = await tab.page.evaluate(() => {
+  const all = {};
+  for (const name of FS.readdir('/lists')) {
+    if (/\.rus$/i.test(name)) all[name] = Array.from(FS.readFile('/lists/' + name));
+  }
+  return all;
+});
+check(same(Object.keys(inZip).sort(), Object.keys(inBrowser).sort()) &&
+      Object.keys(inZip).every((name) => same(Array.from(inZip[name]), inBrowser[name])),
+      'all lists download as a zip of their exact bytes', Object.keys(inZip).join(' '));
+
+// ---- A store that the browser refuses -----------------------------------
+
+// The browser runs out of quota (or fails otherwise) as a pair is written:
+// the trainer says so, and the pair is neither in the folder nor stored.
+async function refuseStores(page, name) {
+  await page.evaluate((name) => {
+    window.realPut = window.realPut || IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function () { throw new DOMException('refused', name); };
+  }, name);
+}
+const allowStores = (page) => page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
+
+await tab.page.reload();
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+const toEntry = '{Enter}21full{Enter}{Enter}';
+for (const step of ['{Enter}', '2', '1', 'full{Enter}', '{Enter}']) {
+  await send(tab, step);
+  await sleep(100);
+}
+check(await differingPixels(tab.page, reference(toEntry)) === 0, 'at the entry screen of a new list');
+await refuseStores(tab.page, 'QuotaExceededError');
+await send(tab, 'one{Enter}');
+await send(tab, 'odin');
+await sleep(200);
+await send(tab, '{Enter}');
+await sleep(200);
+await send(tab, '{Enter}');
+const nextEntry = reference(toEntry + 'one{Enter}odin{Enter}{Enter}');
+check(await differingPixels(tab.page, nextEntry, 1500) > 0, 'a refused store does not go on as if stored');
+const fullScreen = await tab.page.evaluate(() => Array.from(
+  document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data.slice(0, 640 * 480 * 4)).join(','));
+check(same(await readList(tab.page, 'full.rus'), []), 'the refused pair is cut back from the list');
+check(/did not store/.test(await tab.page.$eval('#storage', (e) => e.textContent)),
+      'the page says that the browser did not store the change');
+await allowStores(tab.page);
+await tab.page.reload();
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+const stored = await readList(tab.page, 'full.rus');
+check(stored === null || stored.length === 0, 'the refused pair was not stored');
+
+// A failure other than the quota is another message (a device error).
+for (const step of ['{Enter}', '2', '1', 'other{Enter}', '{Enter}']) {
+  await send(tab, step);
+  await sleep(100);
+}
+await refuseStores(tab.page, 'UnknownError');
+await send(tab, 'one{Enter}');
+await send(tab, 'odin');
+await sleep(200);
+await send(tab, '{Enter}');
+await sleep(200);
+await send(tab, '{Enter}');
+await sleep(500);
+const otherScreen = await tab.page.evaluate(() => Array.from(
+  document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data).join(','));
+check(otherScreen !== fullScreen, 'a failed store other than the quota is not reported as a full disk');
+await allowStores(tab.page);
+
+// ---- The end ------------------------------------------------------------
+
+await tab.page.reload();
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+await send(tab, '{Enter}');
+await sleep(100);
+await send(tab, '{Esc}');
+await tab.page.waitForFunction(() => Module.zelvoraPage.endedWith !== null, { timeout: 5000 })
+  .catch(() => {});
+const ended = await tab.page.evaluate(() => ({
+  with: Module.zelvoraPage.endedWith, shown: !document.getElementById('ended').hidden }));
+check(ended.with && ended.with.status === 0 && ended.shown, 'quitting ends the program and says so',
+      JSON.stringify(ended));
+
+const memory = await tab.cdp.send('Performance.enable').then(() => tab.cdp.send('Performance.getMetrics'));
+const heap = memory.metrics.find((m) => m.name === 'JSHeapUsedSize');
+console.log('load to title: ' + loadToTitleMs.toFixed(0) + ' ms; JS heap used: ' +
+            (heap ? (heap.value / 1048576).toFixed(1) + ' MiB' : '?'));
+
+await browser.close();
+server.close();
+fs.rmSync(work, { recursive: true, force: true });
+console.log(passed + ' passed, ' + failed + ' failed');
+process.exit(failed === 0 ? 0 : 1);

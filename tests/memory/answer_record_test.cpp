@@ -1,0 +1,80 @@
+// History lines: written and read back, and every damaged form refused.
+#include "trainer/memory/answer_record.h"
+
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+AnswerRecord Sample() {
+  return {*ParseRecordTime("2026-12-23T19:47:18Z"),
+          "verbs",
+          "to go; to walk",
+          std::string("\x85\x8Bu") + '\\' + "\t",
+          Direction::EnglishToRussian,
+          QuestionKind::MultipleChoice,
+          AnswerStyle::Exact,
+          true};
+}
+
+TEST(AnswerRecord, LineIsPlainAsciiAndReadsBack) {
+  const std::string line = FormatRecordLine(Sample());
+  EXPECT_EQ(line,
+            "1\t2026-12-23T19:47:18Z\tverbs\tto go; to walk\t\\x85\\x8bu\\\\\\x09\ten-ru\tchoice"
+            "\texact\tright\n");
+  const std::optional<RecordView> view = ParseRecordLine(line.substr(0, line.size() - 1));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(DecodeRecord(*view), Sample());
+}
+
+TEST(AnswerRecord, EveryByteSurvivesTheWrittenForm) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  const std::string written = EscapeText(all);
+  for (char c : written) EXPECT_TRUE(c >= 32 && c < 127);
+  EXPECT_EQ(UnescapeText(written), all);
+}
+
+TEST(AnswerRecord, DamagedLinesAreRefused) {
+  const std::string good = FormatRecordLine(Sample());
+  const std::string line = good.substr(0, good.size() - 1);
+  const std::vector<std::string> damaged = {
+      "",
+      line.substr(0, 30),                                   // torn
+      "2" + line.substr(1),                                 // unknown version
+      line + "\textra",                                     // a tenth field
+      "1\t2026-13-23T19:47:18Z" + line.substr(22),          // month 13
+      "1\t2026-02-30T19:47:18Z" + line.substr(22),          // 30 February
+      "1\t2026-12-23 19:47:18Z" + line.substr(22),          // no T
+      "1\t2026-12-23T19:47:18Z\tverbs\tto go\\x41\tx\ten-ru\tchoice\texact\tright",  // \x41 is 'A'
+      "1\t2026-12-23T19:47:18Z\tverbs\tto go\\\tx\ten-ru\tchoice\texact\tright",     // lone '\'
+      "1\t2026-12-23T19:47:18Z\tverbs\tto go\\x8B\tx\ten-ru\tchoice\texact\tright",  // capital hex
+      "1\t2026-12-23T19:47:18Z\tverbs\t\xC3\xA9\tx\ten-ru\tchoice\texact\tright",    // raw bytes
+      "1\t2026-12-23T19:47:18Z\tverbs\ta\tx\tru-ru\tchoice\texact\tright",
+      "1\t2026-12-23T19:47:18Z\tverbs\ta\tx\ten-ru\tspoken\texact\tright",
+      "1\t2026-12-23T19:47:18Z\tverbs\ta\tx\ten-ru\tchoice\tloose\tright",
+      "1\t2026-12-23T19:47:18Z\tverbs\ta\tx\ten-ru\tchoice\texact\tmaybe",
+      line + std::string(kMaxRecordLineBytes, 'a'),
+  };
+  for (const std::string& d : damaged) EXPECT_FALSE(ParseRecordLine(d)) << d;
+}
+
+TEST(UtcTime, UserTimesInTheirForms) {
+  const UtcSeconds noon = *ParseRecordTime("2026-12-24T12:00:00Z");
+  EXPECT_EQ(ParseIsoTime("2026-12-24T12:00:00Z"), noon);
+  EXPECT_EQ(ParseIsoTime("2026-12-24T12:00Z"), noon);
+  EXPECT_EQ(ParseIsoTime("2026-12-24T12:00"), noon);
+  EXPECT_EQ(ParseIsoTime("2026-12-24T14:00:00+02:00"), noon);
+  EXPECT_EQ(ParseIsoTime("2026-12-24T07:00-0500"), noon);
+  EXPECT_EQ(ParseIsoTime("2026-12-24"), noon - 12 * 3600);
+  for (const char* bad : {"", "2026-12-24T", "2026-12-24T25:00", "24.12.2026", "2026-12-24T12:00Zx",
+                          "2026-12-24T12:00+2", "1969-12-31"}) {
+    EXPECT_FALSE(ParseIsoTime(bad)) << bad;
+  }
+  EXPECT_EQ(FormatIsoTime(noon), "2026-12-24T12:00:00Z");
+  EXPECT_EQ(FormatIsoDate(DayOf(*ParseRecordTime("2028-02-29T23:59:59Z"))), "2028-02-29");
+  EXPECT_EQ(DayOfMonth(DayOf(noon)), 24);
+}
+
+}  // namespace
+}  // namespace zel

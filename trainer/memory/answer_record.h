@@ -1,0 +1,64 @@
+// One line of the answer history: when an answer was given, from which
+// list, to which pair in which direction, how it was asked and judged, and
+// whether it was right.
+//
+// A line is nine fields separated by tabs and ends with a line feed:
+//   1  2026-12-23T19:47:18Z  list  english  russian  ru-en  typed  lenient  right
+// The texts are written with every byte outside printable ASCII, and the
+// backslash, as \xhh (the backslash as \\), so the file is plain ASCII and
+// each text has exactly one written form. Lines that begin with "#" are
+// comments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "trainer/memory/utc_time.h"
+#include "trainer/testing/testing_state.h"
+
+namespace zel {
+
+inline constexpr std::string_view kHistoryFileName = "zelvora.his";
+inline constexpr std::string_view kHistoryHeader =
+    "# Zelvora answer history: one answer a line, appended, never rewritten.\n";
+// Longer lines are damaged; no line the program writes comes near it.
+inline constexpr size_t kMaxRecordLineBytes = 1024;
+
+struct AnswerRecord {
+  UtcSeconds time = 0;
+  std::string list;     // the list's name without ".rus"
+  std::string english;  // CP437 bytes
+  std::string russian;  // letter codes
+  Direction direction = Direction::RussianToEnglish;
+  QuestionKind kind = QuestionKind::TypedAnswer;
+  AnswerStyle style = AnswerStyle::Lenient;
+  bool right = false;
+  bool operator==(const AnswerRecord&) const = default;
+};
+
+// A parsed line whose texts are still in their written form (which is one
+// to one with the bytes, so it serves as a key without decoding).
+struct RecordView {
+  UtcSeconds time = 0;
+  std::string_view list;
+  std::string_view english;
+  std::string_view russian;
+  Direction direction = Direction::RussianToEnglish;
+  QuestionKind kind = QuestionKind::TypedAnswer;
+  AnswerStyle style = AnswerStyle::Lenient;
+  bool right = false;
+};
+
+// The written form of a text, and the bytes back (nothing when the written
+// form is not one this program writes).
+std::string EscapeText(std::string_view bytes);
+std::optional<std::string> UnescapeText(std::string_view written);
+
+// The whole line, line feed included.
+std::string FormatRecordLine(const AnswerRecord& record);
+// A line without its line feed; nothing when it is damaged.
+std::optional<RecordView> ParseRecordLine(std::string_view line);
+std::optional<AnswerRecord> DecodeRecord(const RecordView& view);
+
+}  // namespace zel

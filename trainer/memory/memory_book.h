@@ -1,0 +1,58 @@
+// What the history says, read once for a review or a progress screen: the
+// state of every card that has answers, the answers per day, and what was
+// wrong with the file. The history is the only state: a card's state is the
+// replay of its answers in the order they were written.
+//
+// A card is a pair in one direction. Its key is the written form of both
+// texts and the direction, so the same pair in two lists is one card.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "trainer/memory/answer_record.h"
+#include "trainer/memory/fsrs.h"
+#include "trainer/memory/history_storage.h"
+#include "wordfile/word_list.h"
+
+namespace zel {
+
+struct DayTally {
+  int answers = 0;
+  int right = 0;
+};
+
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
+std::string CardKey(const WordEntry& pair, Direction d);
+
+struct MemoryBook {
+  std::unordered_map<std::string, CardState, KeyHash, std::equal_to<>> cards;
+  std::map<UtcDay, DayTally> days;
+  HistoryRead read = HistoryRead::Missing;
+  long long records = 0;
+  long long damagedLines = 0;
+  // From the note of answers that could not be written.
+  std::optional<UtcSeconds> unrecordedSince;
+
+  const CardState* Find(const WordEntry& pair, Direction d) const;
+  // Takes an answer given now into the book, as the history will replay it.
+  void Take(const WordEntry& pair, Direction d, bool right, UtcSeconds time);
+};
+
+// Reads the whole history (and the note of unrecorded answers).
+MemoryBook LoadMemoryBook(HistoryStorage& storage);
+
+// The notices a review or progress screen shows about the history: a file
+// that is not one, one that cannot be read, damaged lines skipped, answers
+// not recorded. Each fits on one screen line.
+std::vector<std::string> HistoryNotices(const MemoryBook& book);
+
+}  // namespace zel

@@ -1,0 +1,105 @@
+// The lists are read with the word-list reader but without the trainer's
+// failure screens: a review goes on without a list it cannot read.
+#include "trainer/review/memory_context.h"
+
+#include "screen/program_end.h"
+#include "trainer/shell/error_handlers.h"
+#include "wordfile/field_reader.h"
+
+namespace zel {
+namespace {
+
+constexpr std::string_view kSuffix = ".rus";
+
+struct ListUnreadable {
+  int code;
+};
+
+bool EndsWithSuffix(std::string_view name) {
+  if (name.size() < kSuffix.size()) return false;
+  for (size_t i = 0; i < kSuffix.size(); ++i) {
+    char c = name[name.size() - kSuffix.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != kSuffix[i]) return false;
+  }
+  return true;
+}
+
+std::string WithoutSuffix(std::string_view name) {
+  return std::string(EndsWithSuffix(name) ? name.substr(0, name.size() - kSuffix.size()) : name);
+}
+
+// The letters' glyph template shares the lists' extension but is none.
+bool IsGlyphTemplate(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  return lower == "blank1.rus";
+}
+
+// Reads one list; false when it is damaged.
+bool ReadList(Files& files, const std::string& name, WordList& list) {
+  const FileId file = files.OpenForReading(name + std::string(kSuffix));
+  while (HasMoreFields(files, file)) {
+    WordEntry entry;
+    if (ReadEntry(files, file, entry) == EntryRead::EndsInsideEntry) {
+      files.Close(file);
+      return false;
+    }
+    list.entries.push_back(std::move(entry));
+  }
+  files.Close(file);
+  return true;
+}
+
+}  // namespace
+
+void RecordAnswers(Trainer& t, HistoryRecorder& recorder) {
+  t.answerJudged = [&recorder](const JudgedAnswer& a) {
+    recorder.Record({0, std::string(a.list), std::string(a.english), std::string(a.russian),
+                     a.direction, a.kind, a.style, a.right});
+  };
+}
+
+std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string>& names,
+                                       std::vector<std::string>& notices) {
+  t.files.SetFailureHandler([](int code) { throw ListUnreadable{code}; });
+  std::vector<std::string> wanted;
+  for (const std::string& name : names) {
+    const std::string bare = WithoutSuffix(name);
+    if (!t.files.Exists(bare + std::string(kSuffix))) {
+      t.files.SetFailureHandler([&t](int code) { HandleFailure(t, code); });
+      throw ProgramEnd{1, "there is no list " + bare + std::string(kSuffix) + " in this folder"};
+    }
+    wanted.push_back(bare);
+  }
+  if (names.empty()) {
+    try {
+      for (const DirectoryEntry& entry : t.files.List(kSuffix).entries) {
+        if (!entry.isDirectory && !IsGlyphTemplate(entry.name)) {
+          wanted.push_back(WithoutSuffix(entry.name));
+        }
+      }
+    } catch (const ListUnreadable&) {
+      // No list in the folder: nothing to review.
+    }
+  }
+  std::vector<NamedList> lists;
+  for (const std::string& name : wanted) {
+    NamedList named{name, {}};
+    bool whole = false;
+    try {
+      whole = ReadList(t.files, name, named.list);
+    } catch (const ListUnreadable&) {
+      t.files.CloseAll();
+    }
+    if (whole) {
+      lists.push_back(std::move(named));
+    } else {
+      notices.push_back("The list " + name + " could not be read and is left out.");
+    }
+  }
+  t.files.SetFailureHandler([&t](int code) { HandleFailure(t, code); });
+  return lists;
+}
+
+}  // namespace zel

@@ -1,0 +1,32 @@
+// What the trainer's memory features share in one run: the history's
+// storage and clock, and the recorder of answers (absent when recording is
+// turned off).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "trainer/memory/history_recorder.h"
+#include "trainer/memory/review_plan.h"
+#include "trainer/shell/trainer.h"
+
+namespace zel {
+
+struct MemoryContext {
+  HistoryStorage& storage;
+  Clock& clock;
+  HistoryRecorder* recorder = nullptr;
+};
+
+// Every answer the question cycle judges goes into the history.
+void RecordAnswers(Trainer& t, HistoryRecorder& recorder);
+
+// The lists a review or progress screen covers: the named ones (with or
+// without ".rus"), or every list in the folder (but the letters' template
+// blank1.rus). A named list that does not
+// exist ends the program with the reason; a list that cannot be read or is
+// damaged is left out with a notice.
+std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string>& names,
+                                       std::vector<std::string>& notices);
+
+}  // namespace zel

@@ -1,0 +1,120 @@
+// The summary and nothing-due screens share their frame, the line that says
+// when the next card is due, and the chart of the cards due on each of the
+// next 14 days: one bar of two cells per day, four columns apart from
+// column 12, rising from row 18, with the day of the month below on row 19
+// and the count on row 20.
+#include "trainer/review/review_screens.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "trainer/review/bar_chart.h"
+#include "trainer/testing/judging.h"
+#include "trainer/testing/question_cycle.h"
+#include "trainer/wordlists/load_word_list.h"
+
+namespace zel {
+namespace {
+
+constexpr int kLabel = 11;
+constexpr int kText = 15;
+constexpr int kHint = 7;
+constexpr int kNotice = 14;
+constexpr int kDueBar = 11;
+
+void StartScreen(Screen& screen, int titleColumn, std::string_view title) {
+  screen.SetScreenMode(GraphicsMode);
+  screen.SetColors(kText, 1);
+  screen.ClearScreen();
+  screen.SetCursorVisible(false);
+  DrawFramedPanel(screen, 15, 15, 625, 320);
+  screen.SetForeground(kLabel);
+  screen.PrintAt(3, titleColumn, title);
+  screen.SetForeground(kText);
+}
+
+void Labelled(Screen& screen, int row, std::string_view label, std::string_view value) {
+  screen.SetForeground(kLabel);
+  screen.PrintAt(row, 8, label);
+  screen.SetForeground(kText);
+  screen.PrintAt(row, 30, value);
+}
+
+std::string NextDueLine(const std::vector<CardRef>& cards, const MemoryBook& book, UtcDay today) {
+  if (const std::optional<UtcDay> next = NextDueDay(cards, book)) {
+    return "The next card is due " + DueText(*next, today) + ".";
+  }
+  if (cards.empty()) return "These lists hold no cards.";
+  return "New cards are waiting: none has been answered yet.";
+}
+
+void DrawDueChart(Screen& screen, const std::vector<CardRef>& cards, const MemoryBook& book,
+                  UtcDay today) {
+  const std::array<int, kForecastDays> due = DueForecast(cards, book, today);
+  const int most = *std::max_element(due.begin(), due.end());
+  screen.SetForeground(kLabel);
+  screen.PrintAt(11, 8, "Cards due on each of the next 14 days:");
+  for (int k = 0; k < kForecastDays; ++k) {
+    const int column = 12 + 4 * k;
+    DrawVerticalBar(screen, 18, column, 2, {{HalvesFor(due[static_cast<size_t>(k)], most, 12), kDueBar}});
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", DayOfMonth(today + k));
+    screen.SetForeground(kHint);
+    screen.PrintAt(19, column, text);
+    std::snprintf(text, sizeof text, "%3d", std::min(due[static_cast<size_t>(k)], 999));
+    screen.SetForeground(kText);
+    screen.PrintAt(20, column - 1, text);
+  }
+  screen.SetForeground(kText);
+}
+
+void DrawNotices(Screen& screen, const std::vector<std::string>& notices, int firstRow, int lastRow) {
+  screen.SetForeground(kNotice);
+  int row = firstRow;
+  for (const std::string& notice : notices) {
+    if (row > lastRow) break;
+    screen.PrintAt(row++, 6, notice.substr(0, 72));
+  }
+  screen.SetForeground(kText);
+}
+
+void WaitToLeave(Trainer& t, std::string_view prompt) {
+  t.screen.SetForeground(kHint);
+  t.screen.PrintAt(24, static_cast<int>(41 - prompt.size() / 2), prompt);
+  t.screen.SetForeground(kText);
+  WaitEnterOrEsc(t);
+}
+
+}  // namespace
+
+std::string DueText(UtcDay due, UtcDay today) {
+  if (due <= today) return "today";
+  if (due == today + 1) return "tomorrow, " + FormatIsoDate(due);
+  return "on " + FormatIsoDate(due) + ", in " + std::to_string(due - today) + " days";
+}
+
+void ShowReviewSummary(Trainer& t, const ReviewTally& tally, const std::vector<CardRef>& cards,
+                       const MemoryBook& book, UtcDay today, const std::vector<std::string>& notices) {
+  Screen& screen = t.screen;
+  StartScreen(screen, 34, "Review summary");
+  Labelled(screen, 5, "Cards reviewed:", NumberText(tally.reviewed));
+  Labelled(screen, 6, "Answered right:", NumberText(tally.right));
+  Labelled(screen, 7, "Score:", NumberText(RoundedPercent(tally.right, tally.reviewed)) + "%");
+  screen.PrintAt(9, 8, NextDueLine(cards, book, today));
+  DrawDueChart(screen, cards, book, today);
+  DrawNotices(screen, notices, 21, 22);
+  WaitToLeave(t, "Press <Enter> to end the review.");
+}
+
+void ShowNothingDue(Trainer& t, const std::vector<CardRef>& cards, const MemoryBook& book,
+                    UtcDay today, const std::vector<std::string>& notices) {
+  Screen& screen = t.screen;
+  StartScreen(screen, 35, "Nothing is due");
+  screen.PrintAt(6, 8, "There is no card to review now.");
+  screen.PrintAt(8, 8, NextDueLine(cards, book, today));
+  DrawDueChart(screen, cards, book, today);
+  DrawNotices(screen, notices, 21, 22);
+  WaitToLeave(t, "Press <Enter> to end the review.");
+}
+
+}  // namespace zel

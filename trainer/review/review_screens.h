@@ -1,0 +1,35 @@
+// The screens of the memory features, on the graphics screen in the
+// trainer's style (white on blue inside a framed panel, labels in light
+// cyan): the summary after a review, the screen that says nothing is due,
+// and the progress screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "trainer/memory/review_plan.h"
+#include "trainer/shell/trainer.h"
+
+namespace zel {
+
+struct ReviewTally {
+  int reviewed = 0;
+  int right = 0;
+};
+
+// "today", "tomorrow, 2026-12-24" or "on 2026-12-30, in 7 days".
+std::string DueText(UtcDay due, UtcDay today);
+
+void ShowReviewSummary(Trainer& t, const ReviewTally& tally, const std::vector<CardRef>& cards,
+                       const MemoryBook& book, UtcDay today, const std::vector<std::string>& notices);
+void ShowNothingDue(Trainer& t, const std::vector<CardRef>& cards, const MemoryBook& book,
+                    UtcDay today, const std::vector<std::string>& notices);
+
+// Draws the progress screen (for pictures and tests); ShowProgress also
+// waits for Enter or Esc.
+void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
+                  UtcDay today, const std::vector<std::string>& notices);
+void ShowProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
+                  UtcDay today, const std::vector<std::string>& notices);
+
+}  // namespace zel

@@ -1,0 +1,117 @@
+// A review runs as a test does: the answer-style and question-kind menus,
+// then one card after another on the question screen, judged as in a test,
+// with the right or wrong screen and a progress line above it. Every card
+// is asked once, in the direction it stands for; multiple choice takes its
+// other choices from all the pairs of the reviewed lists, and a card whose
+// answer language has fewer than four different expressions there is asked
+// with a typed answer. Esc at a question, or after one, ends the session.
+#include "trainer/review/review_session.h"
+
+#include <set>
+
+#include "trainer/review/review_screens.h"
+#include "trainer/testing/feedback_screens.h"
+#include "trainer/testing/judging.h"
+#include "trainer/testing/multiple_choice.h"
+#include "trainer/testing/question_cycle.h"
+#include "trainer/testing/test_random.h"
+#include "trainer/testing/testing_menus.h"
+
+namespace zel {
+namespace {
+
+// Every pair of the lists once: the pool of multiple-choice answers.
+WordList ChoicePool(const std::vector<NamedList>& lists) {
+  WordList pool;
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const NamedList& named : lists) {
+    for (const WordEntry& e : named.list.entries) {
+      if (seen.insert({e.english, e.russian}).second) pool.entries.push_back(e);
+    }
+  }
+  return pool;
+}
+
+enum class After { Next, Leave };
+
+After EndOfCard(Trainer& t, bool last) {
+  Screen& screen = t.screen;
+  screen.SetForeground(7);
+  if (last) {
+    screen.MoveCursor(23, 1);
+    screen.PrintBlanks(79);
+    screen.PrintAt(23, 18, "You have reviewed every card of this session.");
+    screen.PrintAt(24, 22, "Press <Enter> to see the summary.");
+    screen.SetForeground(15);
+    WaitEnterOrEsc(t);
+    return After::Leave;
+  }
+  screen.PrintAt(24, 10, "Press  <Enter>  for the next card or   <Esc>   for the summary.");
+  screen.SetForeground(15);
+  return WaitEnterOrEsc(t) == EnterOrEsc::Enter ? After::Next : After::Leave;
+}
+
+}  // namespace
+
+void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>& names,
+               int newPerDay) {
+  std::vector<std::string> notices;
+  const std::vector<NamedList> lists = LoadMemoryLists(t, names, notices);
+  MemoryBook book = LoadMemoryBook(memory.storage);
+  const UtcSeconds now = memory.clock.Now();
+  const UtcDay today = DayOf(now);
+  const std::vector<CardRef> cards = CardsOf(lists);
+  const std::vector<CardRef> plan = PlanReview(cards, book, today, newPerDay);
+  for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
+  if (book.unrecordedSince) memory.storage.ClearUnrecordedNote();
+
+  if (plan.empty()) {
+    ShowNothingDue(t, cards, book, today, notices);
+    return;
+  }
+
+  TestingState& s = *t.testing;
+  s.StartVisit();
+  t.screen.SetScreenMode(TextMode);
+  SeedRandom(s);
+  AnswerStyleMenu(t);
+  if (QuestionKindMenu(t) != VisitPlace::DirectionMenu) return;
+  const QuestionKind chosenKind = *s.questionKind;
+  s.list = ChoicePool(lists);
+
+  ReviewTally tally;
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const CardRef& card = plan[i];
+    s.direction = card.direction;
+    s.listName = card.list;
+    s.promptText = PromptOf(card.pair, card.direction);
+    s.rightAnswer = AnswerOf(card.pair, card.direction);
+    s.questionKind = chosenKind == QuestionKind::MultipleChoice &&
+                             HasFourDifferentAnswers(s.list, card.direction)
+                         ? QuestionKind::MultipleChoice
+                         : QuestionKind::TypedAnswer;
+    if (s.questionKind == QuestionKind::MultipleChoice) {
+      DrawRightSlot(s);
+      BuildChoices(s);
+    }
+    if (!AskQuestion(t)) break;
+    const bool right = AnswerIsRight(s, s.givenAnswer, s.rightAnswer);
+    if (t.answerJudged) {
+      t.answerJudged({card.list, card.pair.english, card.pair.russian, card.direction,
+                      *s.questionKind, s.answerStyle, right});
+    }
+    book.Take(card.pair, card.direction, right, now);
+    ++tally.reviewed;
+    if (right) ++tally.right;
+    if (right) {
+      ShowRightScreen(t);
+    } else {
+      ShowWrongScreen(t);
+    }
+    ShowQuestionsLeft(t, static_cast<int>(plan.size() - i - 1), "Reviewing your cards.", 27);
+    if (EndOfCard(t, i + 1 == plan.size()) == After::Leave) break;
+  }
+  ShowReviewSummary(t, tally, cards, book, today, notices);
+}
+
+}  // namespace zel

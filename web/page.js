@@ -1,0 +1,494 @@
+// The page around the trainer: the canvas and its scaling, the keyboard,
+// the lists' folder in IndexedDB, uploading and downloading lists, and the
+// instructions. Runs before the program (it is the program's pre-JS), so it
+// can prepare the file system before main starts.
+'use strict';
+
+(function () {
+  const LISTS = '/lists';
+  const SHIPPED = '/zelvora';
+  const SAMPLES = SHIPPED + '/samples';
+  const SCRATCH = '/tmp/zelvora-upload';
+  // Marks a folder that has had the sample lists; hidden from the trainer's
+  // listing (which shows *.rus only), so a deleted sample stays deleted.
+  const SAMPLES_MARK = '.zelvora-samples';
+  const FRAME_WIDTH = 640;
+  const FRAME_HEIGHT = 480;
+
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('screen');
+  const stage = $('stage');
+  const keys = $('keys');
+  const context = canvas.getContext('2d', { alpha: false });
+  const frame = context.createImageData(FRAME_WIDTH, FRAME_HEIGHT);
+
+  function say(text, problem) {
+    const status = $('status');
+    status.textContent = text;
+    status.classList.toggle('problem', !!problem);
+  }
+
+  // ---- The picture ----------------------------------------------------
+
+  // The frame at the largest whole number of device pixels per frame pixel
+  // that fits, so every pixel is sharp; only a screen too small for the
+  // frame gets a smaller, uneven one.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const full = document.fullscreenElement === stage;
+    const width = full ? window.innerWidth : Math.max(320, window.innerWidth - 16);
+    const height = full ? window.innerHeight : Math.max(240, window.innerHeight - 120);
+    let scale = Math.floor(Math.min(width * ratio / FRAME_WIDTH, height * ratio / FRAME_HEIGHT));
+    if (scale < 1) scale = Math.min(width * ratio / FRAME_WIDTH, height * ratio / FRAME_HEIGHT);
+    canvas.style.width = (FRAME_WIDTH * scale / ratio) + 'px';
+    canvas.style.height = (FRAME_HEIGHT * scale / ratio) + 'px';
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  fit();
+
+  // ---- Keys -------------------------------------------------------------
+
+  const page = {
+    queue: [],
+    wake: null,
+    firstDrawAt: null,
+    endedWith: null,
+
+    // Rows `top` to `bottom` of the 640 x 480 RGBA frame changed.
+    draw(pixels, top, bottom) {
+      const from = top * FRAME_WIDTH * 4;
+      const to = (bottom + 1) * FRAME_WIDTH * 4;
+      frame.data.set(pixels.subarray(from, to), from);
+      context.putImageData(frame, 0, 0, 0, top, FRAME_WIDTH, bottom - top + 1);
+      if (page.firstDrawAt === null) page.firstDrawAt = performance.now();
+    },
+
+    waitForKey(timeoutMs) {
+      if (page.queue.length > 0) return Promise.resolve();
+      return new Promise((resolve) => {
+        let timer = null;
+        page.wake = () => {
+          if (timer !== null) clearTimeout(timer);
+          page.wake = null;
+          resolve();
+        };
+        if (timeoutMs >= 0) timer = setTimeout(page.wake, timeoutMs);
+      });
+    },
+
+    push(press) {
+      page.queue.push(press);
+      page.count();
+      if (page.wake) page.wake();
+    },
+
+    takeKey() {
+      const press = page.queue.shift() || null;
+      page.count();
+      return press;
+    },
+
+    // The program reads the queue's length from its own memory.
+    countAt: 0,
+    shareCount(pointer) {
+      page.countAt = pointer;
+      page.count();
+    },
+    count() {
+      if (page.countAt) HEAP32[page.countAt >> 2] = page.queue.length;
+    },
+
+    toggleFullScreen() {
+      if (document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+      } else if (stage.requestFullscreen) {
+        stage.requestFullscreen().catch(() => {});
+      }
+    },
+
+    ended(status, reason) {
+      page.endedWith = { status, reason };
+      let text = 'Zelvora has ended.';
+      if (reason) text = 'Zelvora stopped: ' + reason;
+      $('ended-text').textContent = text + ' Your lists are kept in this browser.';
+      $('ended').hidden = false;
+      $('hint').hidden = true;
+      $('restart').focus();
+    },
+  };
+  Module.zelvoraPage = page;
+  Module.onAbort = (what) => page.ended(1, 'the program failed (' + what + ')');
+
+  // Keys that belong to the browser: its shortcuts with Ctrl or the system
+  // key (close or open a tab, reload, zoom, ...), but not Ctrl+C, which
+  // ends the program as in a terminal, nor Ctrl+Backspace; and the
+  // developer tools.
+  function browserKeeps(event) {
+    if (event.key === 'F12') return true;
+    if ((event.ctrlKey && !event.altKey) || event.metaKey) {
+      return !(event.key === 'c' || event.key === 'C' || event.key === 'Backspace');
+    }
+    return false;
+  }
+
+  const kModifierNames = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock',
+                                  'NumLock', 'ScrollLock', 'OS', 'Dead', 'Compose']);
+
+  keys.addEventListener('keydown', (event) => {
+    // A composing input method, or a tablet's keyboard that says no more
+    // than this, sends the text it makes as input instead.
+    if (event.isComposing || event.key === 'Process' || event.key === 'Unidentified') return;
+    if (kModifierNames.has(event.key) || browserKeeps(event)) return;
+    event.preventDefault();
+    page.push({ key: event.key, ctrl: event.ctrlKey, alt: event.altKey, meta: event.metaKey });
+  });
+  keys.addEventListener('input', (event) => {
+    const plain = (key) => page.push({ key, ctrl: false, alt: false, meta: false });
+    // An on-screen keyboard's Backspace and Enter may come only as input.
+    if (event.inputType === 'deleteContentBackward') plain('Backspace');
+    if (event.inputType === 'insertLineBreak') plain('Enter');
+    for (const character of keys.value) plain(character === '\n' ? 'Enter' : character);
+    keys.value = '';
+  });
+  keys.addEventListener('compositionend', () => { keys.value = ''; });
+  keys.addEventListener('blur', () => { $('hint').hidden = page.endedWith !== null; });
+  keys.addEventListener('focus', () => { $('hint').hidden = true; });
+  stage.addEventListener('pointerdown', (event) => {
+    if (event.target === $('restart')) return;
+    keys.focus();
+  });
+  $('restart').addEventListener('click', () => location.reload());
+  window.addEventListener('load', () => keys.focus());
+
+  // ---- The lists' folder --------------------------------------------------
+
+  // Every store of the folder into IndexedDB goes through here, one after
+  // the other, since each one mirrors the whole folder.
+  const store = {
+    chain: Promise.resolve(),
+    free: 0,
+    lastFailure: null,
+
+    sync() {
+      const run = () => new Promise((resolve, reject) => {
+        FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+      });
+      const result = store.chain.then(run, run);
+      store.chain = result.then(() => store.stored(), (error) => store.failed(error));
+      return result;
+    },
+
+    stored() {
+      if (store.lastFailure) {
+        store.lastFailure = null;
+        showStorage();
+      }
+      return store.estimate();
+    },
+
+    failed(error) {
+      store.lastFailure = error;
+      showStorage();
+      return store.estimate();
+    },
+
+    estimate() {
+      if (!navigator.storage || !navigator.storage.estimate) return Promise.resolve();
+      return navigator.storage.estimate().then((estimate) => {
+        store.free = Math.max(0, (estimate.quota || 0) - (estimate.usage || 0));
+      }, () => {});
+    },
+
+    freeBytes() { return store.free; },
+  };
+  Module.zelvoraStore = store;
+
+  let persistence = 'unknown';
+  let unavailable = null;
+  function showStorage() {
+    const line = $('storage');
+    let text;
+    if (unavailable) {
+      text = 'This browser does not let the page keep lists (' + describe(unavailable) +
+             '): lists cannot be saved here.';
+    } else if (store.lastFailure) {
+      text = 'The browser did not store the last change (' + describe(store.lastFailure) +
+             '). Download your lists to keep a copy.';
+    } else if (persistence === 'granted') {
+      text = 'Your lists are kept in this browser, which will not clear them by itself.';
+    } else {
+      text = 'Your lists are kept in this browser, which may clear them when it runs short ' +
+             'of space: download them now and then to keep a copy.';
+    }
+    line.textContent = text;
+    line.classList.toggle('problem', !!(unavailable || store.lastFailure));
+  }
+
+  function describe(error) {
+    if (!error) return 'unknown reason';
+    if (typeof error === 'string') return error;
+    return error.name ? error.name + (error.message ? ': ' + error.message : '') : String(error);
+  }
+
+  function listNames() {
+    return FS.readdir(LISTS).filter((name) => name !== '.' && name !== '..' &&
+                                               FS.isFile(FS.stat(LISTS + '/' + name).mode));
+  }
+
+  // The name in the folder that matches `name` without regard to ASCII
+  // case, as the trainer matches typed names, or null.
+  function existingName(name) {
+    const lower = (text) => text.replace(/[A-Z]/g, (c) => c.toLowerCase());
+    return listNames().find((entry) => lower(entry) === lower(name)) || null;
+  }
+
+  function copySamplesOnFirstUse() {
+    if (FS.analyzePath(LISTS + '/' + SAMPLES_MARK).exists) return;
+    for (const name of FS.readdir(SAMPLES)) {
+      if (name === '.' || name === '..' || existingName(name)) continue;
+      FS.writeFile(LISTS + '/' + name, FS.readFile(SAMPLES + '/' + name));
+    }
+    FS.writeFile(LISTS + '/' + SAMPLES_MARK, 'The sample lists were copied here.\n');
+  }
+
+  // index.html?seed=N fixes the draw of the test's questions.
+  const seed = new URLSearchParams(location.search).get('seed');
+  if (seed !== null && /^[0-9]{1,9}$/.test(seed)) Module.arguments = ['--seed', seed];
+
+  // Each page keeps a copy of the folder in memory and stores the whole of
+  // it, so a second page of Zelvora in this browser would store its copy
+  // over the first one's lists. It waits until the first page is closed.
+  function holdTheLists(start) {
+    if (!navigator.locks) {
+      start();
+      return;
+    }
+    const forever = () => new Promise(() => {});
+    navigator.locks.request('zelvora-lists', { ifAvailable: true }, (lock) => {
+      if (lock) {
+        start();
+        return forever();
+      }
+      $('elsewhere').hidden = false;
+      navigator.locks.request('zelvora-lists', () => {
+        $('elsewhere').hidden = true;
+        start();
+        return forever();
+      });
+      return undefined;
+    });
+  }
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    addRunDependency('zelvora-lists');
+    FS.mkdir(LISTS);
+    FS.mount(IDBFS, {}, LISTS);
+    FS.mkdirTree(SCRATCH);
+    holdTheLists(() => FS.syncfs(true, (error) => {
+      if (error) unavailable = error;
+      copySamplesOnFirstUse();
+      FS.chdir(LISTS);
+      const started = () => {
+        showStorage();
+        removeRunDependency('zelvora-lists');
+      };
+      store.sync().then(started, started);
+    }));
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().then((granted) => {
+        persistence = granted ? 'granted' : 'not granted';
+        showStorage();
+      }, () => {});
+    }
+  });
+
+  // ---- Upload -----------------------------------------------------------
+
+  function fromPage(pointer) {
+    const text = UTF8ToString(pointer);
+    _free(pointer);
+    return text;
+  }
+
+  function withString(text, use) {
+    const size = lengthBytesUTF8(text) + 1;
+    const pointer = _malloc(size);
+    stringToUTF8(text, pointer, size);
+    try {
+      return use(pointer);
+    } finally {
+      _free(pointer);
+    }
+  }
+
+  // Why the trainer could not open a list of this name, or ''.
+  function nameProblem(name) {
+    return withString(name, (pointer) => fromPage(_zel_list_name_problem(pointer)));
+  }
+
+  // The bytes of the list that a text file makes, through zellist's import;
+  // throws the reason when the text makes none.
+  function importText(bytes) {
+    FS.writeFile(SCRATCH + '/text', bytes);
+    const output = SCRATCH + '/list.rus';
+    if (FS.analyzePath(output).exists) FS.unlink(output);
+    try {
+      const answer = withString(SCRATCH + '/text', (textPath) =>
+        withString(output, (listPath) => fromPage(_zel_import_text(textPath, listPath))));
+      const tab = answer.indexOf('\t');
+      const status = Number(answer.slice(0, tab));
+      const said = answer.slice(tab + 1).replace(/zellist: /g, '').replace(/\/tmp\/zelvora-upload\/(text|list\.rus)/g, 'the file').trim();
+      if (status !== 0) throw new Error(said || 'the text holds no pairs');
+      return { bytes: FS.readFile(output), said };
+    } finally {
+      FS.unlink(SCRATCH + '/text');
+      if (FS.analyzePath(output).exists) FS.unlink(output);
+    }
+  }
+
+  function isOpenInTrainer(name) {
+    const path = LISTS + '/' + name;
+    return FS.streams.some((stream) => stream && stream.path === path);
+  }
+
+  // Puts `bytes` in the folder as `name` whole, or leaves the folder as it
+  // was: written beside it, renamed into place, stored; a store that fails
+  // puts the old file (or none) back.
+  async function putList(name, bytes) {
+    const existing = existingName(name);
+    const previous = existing ? FS.readFile(LISTS + '/' + existing) : null;
+    const temporary = LISTS + '/.zelvora-upload.tmp';
+    FS.writeFile(temporary, bytes);
+    FS.rename(temporary, LISTS + '/' + name);
+    if (existing && existing !== name) FS.unlink(LISTS + '/' + existing);
+    try {
+      await store.sync();
+    } catch (error) {
+      FS.unlink(LISTS + '/' + name);
+      if (previous) FS.writeFile(LISTS + '/' + existing, previous);
+      await store.sync().catch(() => {});
+      throw new Error('the browser did not store it (' + describe(error) + ')');
+    }
+  }
+
+  function suggestedName(fileName) {
+    const base = fileName.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8);
+    return (base || 'list') + '.rus';
+  }
+
+  async function uploadOne(file) {
+    const data = new Uint8Array(await file.arrayBuffer());
+    const isList = /\.rus$/i.test(file.name);
+    let name = isList ? file.name : suggestedName(file.name);
+    let note = '';
+    let bytes = data;
+    if (!isList) {
+      const made = importText(data);
+      bytes = made.bytes;
+      note = made.said;
+    }
+    for (let problem = nameProblem(name); problem; problem = nameProblem(name)) {
+      const answer = prompt('"' + name + '" cannot be a list\'s name: ' + problem +
+                            '.\nName for the list from ' + file.name + ':', suggestedName(name));
+      if (answer === null) return file.name + ': not uploaded.';
+      name = answer.trim();
+    }
+    const existing = existingName(name);
+    if (existing) {
+      if (isOpenInTrainer(existing)) {
+        return file.name + ': not uploaded: the trainer is working on ' + existing +
+               '; leave that list first.';
+      }
+      if (!confirm('Replace the list ' + existing + ' in this browser with ' + file.name + '?')) {
+        return file.name + ': not uploaded; ' + existing + ' is as it was.';
+      }
+    }
+    await putList(name, bytes);
+    return file.name + ': uploaded as ' + name + '.' + (note ? ' ' + note : '');
+  }
+
+  $('upload-button').addEventListener('click', () => $('upload').click());
+  $('upload').addEventListener('change', async () => {
+    const files = Array.from($('upload').files);
+    $('upload').value = '';
+    const lines = [];
+    let problem = false;
+    for (const file of files) {
+      try {
+        lines.push(await uploadOne(file));
+      } catch (error) {
+        problem = true;
+        lines.push(file.name + ': not uploaded: ' + (error.message || describe(error)));
+      }
+    }
+    say(lines.join('\n'), problem);
+    refreshDownloadChoice();
+    keys.focus();
+  });
+
+  // ---- Download ---------------------------------------------------------
+
+  const ALL = '\u0000all';
+
+  function refreshDownloadChoice() {
+    const choice = $('download-choice');
+    const kept = choice.value;
+    const names = listNames().filter((name) => /\.rus$/i.test(name)).sort();
+    choice.replaceChildren();
+    const all = new Option('All lists (zip)', ALL);
+    choice.add(all);
+    for (const name of names) choice.add(new Option(name, name));
+    choice.value = names.includes(kept) ? kept : ALL;
+  }
+  $('download-choice').addEventListener('focus', refreshDownloadChoice);
+  $('download-choice').addEventListener('pointerdown', refreshDownloadChoice);
+
+  function offer(blob, fileName) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = fileName;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  $('download').addEventListener('click', () => {
+    const chosen = $('download-choice').value;
+    try {
+      if (chosen && chosen !== ALL) {
+        offer(new Blob([FS.readFile(LISTS + '/' + chosen)], { type: 'application/octet-stream' }),
+              chosen);
+        say(chosen + ': downloaded.');
+      } else {
+        const names = listNames().filter((name) => /\.rus$/i.test(name));
+        const entries = {};
+        for (const name of names) entries[name] = FS.readFile(LISTS + '/' + name);
+        // Stored, not compressed: lists are small, and any unzip opens it.
+        offer(new Blob([fflate.zipSync(entries, { level: 0 })], { type: 'application/zip' }),
+              'zelvora-lists.zip');
+        say(names.length + ' lists downloaded as zelvora-lists.zip.');
+      }
+    } catch (error) {
+      say('Nothing downloaded: ' + describe(error), true);
+    }
+    keys.focus();
+  });
+
+  // ---- Instructions -----------------------------------------------------
+
+  Module.onRuntimeInitialized = () => {
+    try {
+      const doc = FS.readFile(SHIPPED + '/zelvora2.doc');
+      const pointer = _malloc(doc.length);
+      HEAPU8.set(doc, pointer);
+      $('instructions-text').textContent = fromPage(_zel_cp437_to_utf8(pointer, doc.length));
+      _free(pointer);
+    } catch (error) {
+      $('instructions-text').textContent = 'The instructions are missing: ' + describe(error);
+    }
+    refreshDownloadChoice();
+  };
+})();

@@ -1,0 +1,66 @@
+// Anki packages (.apkg, .colpkg): a zip holding the collection as an SQLite
+// database, either "collection.anki2" / "collection.anki21" with the note
+// types as JSON in the `col` table, or "collection.anki21b", compressed with
+// zstd, with the note types in the `notetypes` and `fields` tables. Each
+// note's fields are one text, separated by the byte 1F.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zellist/field_choice.h"
+#include "zellist/pair_builder.h"
+
+struct sqlite3;
+
+namespace zel::zellist {
+
+struct NoteType {
+  int64_t id = 0;
+  std::string name;
+  std::vector<std::string> fields;
+  int notes = 0;
+  std::vector<std::string> examples;  // of each field, as text, from the first note with any
+  FieldContents contents;             // what its notes hold, for the default choice
+};
+
+class AnkiPackage {
+ public:
+  // The package at `path`, or, when `bytes` is not empty, the package in
+  // them (read from standard input). Nothing, with `error` set, when it is
+  // not an Anki package that can be read.
+  static std::unique_ptr<AnkiPackage> Open(const std::string& path, std::string bytes,
+                                           std::string& error);
+  ~AnkiPackage();
+
+  const std::vector<NoteType>& NoteTypes() const { return noteTypes_; }
+
+  // Each note in the order the notes were made: its number from 1, the
+  // index of its note type (or -1 for an unknown one), its fields, and
+  // whether its text is valid UTF-8.
+  using NoteVisit = std::function<void(int number, int noteType, const std::vector<std::u32string>& fields,
+                                       std::string_view raw, bool valid)>;
+  void ForEachNote(const NoteVisit& visit);
+
+ private:
+  AnkiPackage() = default;
+  std::string ReadNoteTypes();
+  void Survey();
+
+  std::string package_;     // the package's bytes, when read from standard input
+  std::string collection_;  // the database's bytes, which SQLite reads in place
+  sqlite3* db_ = nullptr;
+  std::vector<NoteType> noteTypes_;
+};
+
+// Every note to `builder`, the fields chosen for each note type. Returns why
+// the import cannot go on (no note type has the fields), or empty.
+std::string ImportAnkiPackage(AnkiPackage& package, const ImportOptions& options, PairBuilder& builder);
+
+// Each note type's fields with an example and the choice import would make.
+std::string DescribeAnkiFields(const AnkiPackage& package, const ImportOptions& options);
+
+}  // namespace zel::zellist

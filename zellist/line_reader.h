@@ -1,0 +1,46 @@
+// Lines of a text read in large pieces, each line at most a bounded number
+// of bytes, so that a file with no line ends (or one huge line) takes no
+// more memory than one piece and one bounded line.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel::zellist {
+
+// Longer lines are cut: no pair needs a line of this length.
+inline constexpr size_t kMaxLineBytes = 1 << 20;
+
+class LineReader {
+ public:
+  // Fills the buffer with up to `size` bytes; 0 at the end of the input.
+  // A read failure is the function's own to report (it does not return).
+  using Fill = std::function<size_t(char* buffer, size_t size)>;
+
+  explicit LineReader(Fill fill, size_t maxLineBytes = kMaxLineBytes);
+
+  // The next line without its end (LF, CR LF or a lone CR), valid until
+  // the next call; `cut` tells a line longer than the bound, of which the
+  // first bytes are given. False at the end of the input.
+  bool Next(std::string_view& line, bool& cut);
+
+  // The first bytes of the input, read but not consumed.
+  std::string_view Peek(size_t count);
+
+ private:
+  bool Refill();
+
+  Fill fill_;
+  size_t maxLineBytes_;
+  std::vector<char> buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool ended_ = false;
+  bool skipLineFeed_ = false;  // the last line ended in CR; a LF after it is part of that end
+  std::string long_;           // a line that runs across pieces
+};
+
+}  // namespace zel::zellist

@@ -1,0 +1,88 @@
+// One rule for every importer: the two chosen fields of each row become a
+// pair, are skipped for a reason the report names, or are refused; the
+// report says what was changed on the way. Importers hand their rows here.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zellist/expression_text.h"
+#include "zellist/import_options.h"
+#include "zellist/pair_store.h"
+#include "zellist/text_cleaning.h"
+
+namespace zel::zellist {
+
+// What a row is called in the report: "in.txt:3", "deck.apkg: note 3".
+enum class RowNaming { Line, Note, Entry };
+
+enum class Skip { Empty, Duplicate, TooLong, OverLimit, NoFields };
+inline constexpr int kSkipKinds = 5;
+
+// One row named in the report.
+struct Notice {
+  int number;
+  std::string shown;  // the row's text, cut short
+  std::string reason;
+  bool operator==(const Notice&) const = default;
+};
+
+// Refused and skipped rows are named up to this many of each; the rest
+// are counted.
+inline constexpr int kMaxNamedRows = 100;
+
+struct ImportReport {
+  RowNaming naming = RowNaming::Line;
+  std::vector<Notice> refusals;
+  int refusalCount = 0;
+  std::vector<Notice> skips;  // the empty and too long ones
+  int namedSkipCount = 0;
+  std::array<int, kSkipKinds> skipped{};
+  std::vector<std::string> headers;  // rows taken for column names
+  ChangeCounts changes;
+};
+
+class PairBuilder {
+ public:
+  explicit PairBuilder(const ImportOptions& options, RowNaming naming = RowNaming::Line);
+
+  // A row that cannot be read at all.
+  void Refuse(int number, std::string_view shown, std::string reason);
+  // A row left out, for a reason that names it.
+  void SkipRow(Skip skip, int number, std::string_view shown, std::string reason);
+  void HeaderRow(std::string_view shown) { report_.headers.push_back(ShownText(shown)); }
+
+  // The row's English and Russian field; `html` for fields that hold HTML.
+  void Add(int number, std::string_view shown, std::u32string_view english,
+           std::u32string_view russian, bool html);
+
+  const ImportReport& Report() const { return report_; }
+  const PairStore& Pairs() const { return pairs_; }
+  PairStore& Pairs() { return pairs_; }
+
+  // A row's text as the report shows it: invalid bytes and control
+  // characters escaped, cut after 60 characters.
+  static std::string ShownText(std::string_view row);
+
+ private:
+  void Note(std::vector<Notice>& notices, int& count, int number, std::string_view shown,
+            std::string reason);
+
+  ImportOptions options_;
+  ImportReport report_;
+  PairStore pairs_;
+  // Kept from row to row, so that a row needs no allocation.
+  std::u32string english_, russian_;
+  Expression englishExpression_, russianExpression_;
+};
+
+// The report as lines for the user: the refused rows (when any), or the
+// named skips and the summary of what was imported, skipped and changed.
+// `source` names the input, `list` the list written.
+std::string FormatRefusals(const ImportReport& report, const std::string& source);
+std::string FormatSummary(const ImportReport& report, int imported, const std::string& source,
+                          const std::string& list);
+
+}  // namespace zel::zellist

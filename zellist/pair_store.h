@@ -1,0 +1,46 @@
+// The pairs of an import, kept compactly: both expressions of every pair in
+// blocks of bytes, eight bytes of place and lengths a pair, and a hash
+// table of pair numbers to find a pair met before. The blocks grow one at a
+// time, never by copying, so a large import takes little more memory than
+// the list it makes.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wordfile/word_list.h"
+
+namespace zel::zellist {
+
+class PairStore {
+ public:
+  int Count() const { return static_cast<int>(pairs_.size()); }
+  // False, storing nothing, when the same pair is held already.
+  bool Add(std::string_view english, std::string_view russian);
+  std::string_view English(int index) const;
+  std::string_view Russian(int index) const;
+  // Entries [first, first + count) as a word list's entries.
+  std::vector<WordEntry> Entries(int first, int count) const;
+  WordList List() const { return {Entries(0, Count())}; }
+  // Frees the table that finds pairs met before; no pair may be added after.
+  void DropIndex() { std::vector<uint64_t>().swap(slots_); }
+
+ private:
+  static constexpr size_t kBlockBytes = 1 << 16;
+
+  std::string_view Bytes(uint64_t pair) const;
+  void Grow();
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t used_ = kBlockBytes;  // bytes used in the last block
+  std::deque<uint64_t> pairs_;    // offset << 16 | English length << 8 | Russian length
+  // Per slot: 32 bits of the pair's hash, then its index + 1 (0 for a free
+  // slot); the hash spares comparing bytes and rehashing on growth.
+  std::vector<uint64_t> slots_;
+};
+
+}  // namespace zel::zellist

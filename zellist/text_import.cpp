@@ -1,0 +1,249 @@
+// Delimited text, row by row.
+#include "zellist/text_import.h"
+
+#include <optional>
+
+#include "zellist/field_choice.h"
+#include "zellist/utf8.h"
+
+namespace zel::zellist {
+namespace {
+
+// "#name:value" at the top of an Anki export: name of lower-case letters
+// and blanks.
+bool IsHeaderLine(std::u32string_view line, std::u32string& name, std::u32string& value) {
+  if (line.size() < 3 || line.front() != U'#') return false;
+  const size_t colon = line.find(U':');
+  if (colon == std::u32string_view::npos || colon == 1) return false;
+  for (size_t i = 1; i < colon; ++i) {
+    if (!((line[i] >= U'a' && line[i] <= U'z') || line[i] == U' ')) return false;
+  }
+  name = line.substr(1, colon - 1);
+  value = line.substr(colon + 1);
+  return true;
+}
+
+bool Blank(std::u32string_view field) { return field.find_first_not_of(U' ') == std::u32string::npos; }
+
+std::string Narrow(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) out.push_back(c < 128 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+std::string Utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) out += Utf8Of(c);
+  return out;
+}
+
+template <typename Fields>
+std::vector<std::string> Names(const Fields& fields) {
+  std::vector<std::string> names;
+  for (std::u32string_view field : fields) {
+    std::u32string_view name = field;
+    while (!name.empty() && name.front() == U' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == U' ') name.remove_suffix(1);
+    names.push_back(Utf8(name));
+  }
+  return names;
+}
+
+// A row waiting to be told apart from a header by the row after it.
+struct PendingRow {
+  int number = 0;
+  std::string text;
+  std::vector<std::u32string> fields;
+};
+
+class TextImport {
+ public:
+  TextImport(const ImportOptions& options, PairBuilder* builder)
+      : options_(options), builder_(builder), separator_(options.separator) {}
+
+  // False once the import cannot go on; `problem_` says why.
+  bool Line(int number, std::string_view bytes, bool cut);
+  bool Finish();
+  const std::string& problem() const { return problem_; }
+  const std::vector<std::string>& names() const { return names_; }
+  const std::vector<std::u32string>& firstRow() const { return firstRow_; }
+  bool Decided() const { return decided_; }
+
+ private:
+  template <typename Fields>
+  bool Row(int number, std::string_view text, const Fields& fields);
+  bool Decide(const std::vector<std::u32string_view>* next);
+  bool ChooseColumns();
+
+  ImportOptions options_;
+  PairBuilder* builder_;  // nullptr when only the columns are wanted
+  Separator separator_;
+  bool atTop_ = true;
+  bool html_ = false;
+  bool decided_ = false;  // whether the first row is a header is known
+  std::optional<PendingRow> pending_;
+  std::vector<std::string> names_;
+  std::vector<std::u32string> firstRow_;
+  FieldChoice choice_;
+  std::string problem_;
+  std::u32string line_;
+  SplitLine split_;
+  std::u32string headerName_, headerValue_;
+};
+
+bool TextImport::ChooseColumns() {
+  if (!options_.fields.given) {
+    const bool englishFirst = options_.order == ColumnOrder::EnglishFirst;
+    choice_ = {englishFirst ? 0 : 1, englishFirst ? 1 : 0};
+    return true;
+  }
+  const bool named = options_.fields.english.number == 0 || options_.fields.russian.number == 0;
+  if (named && names_.empty()) {
+    problem_ = "--fields names a column, but the text has no header row that names its columns "
+               "(number them: --fields 1,2)";
+    return false;
+  }
+  choice_ = ChooseFields(options_.fields, names_, FieldContents{}, problem_);
+  if (!choice_.Made() && !names_.empty()) {
+    problem_ += " (the header names";
+    for (size_t i = 0; i < names_.size(); ++i) problem_ += (i ? ", " : " ") + names_[i];
+    problem_ += ")";
+  }
+  return choice_.Made();
+}
+
+bool TextImport::Decide(const std::vector<std::u32string_view>* next) {
+  decided_ = true;
+  PendingRow first = std::move(*pending_);
+  pending_.reset();
+  firstRow_ = first.fields;
+  bool header = options_.header == HeaderRow::Present;
+  if (options_.header == HeaderRow::Recognised) {
+    header = LooksLikeHeader(first.fields, next, options_.latin == LatinLetters::Refused);
+  }
+  if (header && names_.empty()) names_ = Names(first.fields);
+  if (!ChooseColumns()) return false;
+  if (header) {
+    if (builder_) builder_->HeaderRow(first.text);
+    firstRow_.clear();
+    if (next) firstRow_.assign(next->begin(), next->end());
+    return true;
+  }
+  return Row(first.number, first.text, first.fields);
+}
+
+template <typename Fields>
+bool TextImport::Row(int number, std::string_view text, const Fields& fields) {
+  if (!builder_) return true;
+  const bool englishFirst = choice_.english < choice_.russian;
+  if (fields.size() < 2) {
+    builder_->Refuse(number, text,
+                     "the line has no " + SeparatorName(separator_) +
+                         (englishFirst ? " between the English and the Russian column"
+                                       : " between the Russian and the English column"));
+    return true;
+  }
+  const int needed = std::max(choice_.english, choice_.russian);
+  if (static_cast<int>(fields.size()) <= needed) {
+    builder_->Refuse(number, text, "the line has no column " + std::to_string(needed + 1));
+    return true;
+  }
+  builder_->Add(number, text, fields[static_cast<size_t>(choice_.english)],
+                fields[static_cast<size_t>(choice_.russian)], html_);
+  return true;
+}
+
+bool TextImport::Line(int number, std::string_view bytes, bool cut) {
+  if (number == 1 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (cut) {
+    atTop_ = false;
+    if (builder_) {
+      builder_->Refuse(number, bytes,
+                       "the line is longer than " + std::to_string(kMaxLineBytes) +
+                           " bytes, far longer than any pair");
+    }
+    return true;
+  }
+  if (!DecodeUtf8(bytes, line_)) {
+    atTop_ = false;
+    if (builder_) builder_->Refuse(number, bytes, "the line is not valid UTF-8 text");
+    return true;
+  }
+  if (atTop_ && IsHeaderLine(line_, headerName_, headerValue_)) {
+    if (headerName_ == U"separator" && options_.separator == Separator::Auto) {
+      separator_ = SeparatorNamed(Narrow(headerValue_));
+    } else if (headerName_ == U"html") {
+      html_ = headerValue_ == U"true";
+    } else if (headerName_ == U"columns") {
+      if (separator_ == Separator::Auto) separator_ = DetectSeparator(headerValue_);
+      names_ = Names(SplitFields(headerValue_, separator_).fields);
+    }
+    return true;
+  }
+  atTop_ = false;
+  if (Blank(line_)) return true;
+  if (separator_ == Separator::Auto) separator_ = DetectSeparator(line_);
+  SplitLine& split = split_;
+  SplitFields(line_, separator_, split);
+  if (!split.refusal.empty()) {
+    if (builder_) builder_->Refuse(number, bytes, split.refusal);
+    return true;
+  }
+  bool allBlank = true;
+  for (std::u32string_view field : split.fields) allBlank = allBlank && Blank(field);
+  if (allBlank) return true;
+  if (!decided_) {
+    if (!pending_) {
+      // Anki's "#columns:" names them, and --no-header says there are none.
+      if (!names_.empty() || options_.header == HeaderRow::Absent) {
+        pending_ = PendingRow{number, std::string(bytes), {split.fields.begin(), split.fields.end()}};
+        options_.header = HeaderRow::Absent;
+        return Decide(nullptr);
+      }
+      const bool named = options_.fields.given &&
+                         (options_.fields.english.number == 0 || options_.fields.russian.number == 0);
+      if (named) options_.header = HeaderRow::Present;
+      pending_ = PendingRow{number, std::string(bytes), {split.fields.begin(), split.fields.end()}};
+      if (options_.header == HeaderRow::Present) return Decide(nullptr);
+      return true;
+    }
+    if (!Decide(&split.fields)) return false;
+  }
+  return Row(number, bytes, split.fields);
+}
+
+bool TextImport::Finish() {
+  if (pending_) return Decide(nullptr);
+  if (!decided_) return ChooseColumns() || !options_.fields.given;
+  return true;
+}
+
+}  // namespace
+
+std::string ImportDelimitedText(LineReader& lines, const ImportOptions& options, PairBuilder& builder) {
+  TextImport import(options, &builder);
+  std::string_view line;
+  bool cut = false;
+  int number = 0;
+  while (lines.Next(line, cut)) {
+    if (!import.Line(++number, line, cut)) return import.problem();
+  }
+  if (!import.Finish()) return import.problem();
+  return {};
+}
+
+TextColumns ReadTextColumns(LineReader& lines, const ImportOptions& options) {
+  ImportOptions plain = options;
+  plain.fields = {};
+  TextImport import(plain, nullptr);
+  std::string_view line;
+  bool cut = false;
+  int number = 0;
+  while (!import.Decided() && lines.Next(line, cut)) import.Line(++number, line, cut);
+  import.Finish();
+  TextColumns columns{import.names(), {}};
+  columns.examples = Names(import.firstRow());
+  return columns;
+}
+
+}  // namespace zel::zellist
