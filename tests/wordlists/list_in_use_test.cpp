@@ -90,7 +90,9 @@ TEST(ListInUse, AListReplacedByAProgramThatTakesNoLockIsNotWrittenBlindly) {
       if (removed) {
         std::filesystem::remove(s.dir.path() + "/verbs.rus");
       } else {
-        s.dir.Write("other.tmp", "sun,co\x93\x9c" "e,");
+        s.dir.Write("other.tmp",
+                    "sun,co\x93\x9c"
+                    "e,");
         std::filesystem::rename(s.dir.path() + "/other.tmp", s.dir.path() + "/verbs.rus");
       }
     });
@@ -101,7 +103,9 @@ TEST(ListInUse, AListReplacedByAProgramThatTakesNoLockIsNotWrittenBlindly) {
     if (removed) {
       EXPECT_FALSE(s.dir.Exists("verbs.rus"));
     } else {
-      EXPECT_EQ(s.dir.Read("verbs.rus"), "sun,co\x93\x9c" "e,");
+      EXPECT_EQ(s.dir.Read("verbs.rus"),
+                "sun,co\x93\x9c"
+                "e,");
     }
   }
 }
