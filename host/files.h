@@ -64,6 +64,9 @@ class Files {
  public:
   using FailureHandler = std::function<void(int code)>;
 
+  // Removes the temporary files that killed programs left in the folder.
+  // Ignores SIGXFSZ for the whole program, so that a write past a file-size
+  // limit fails (as a full disk) instead of ending the program.
   explicit Files(std::string directory = ".");
   ~Files();
   Files(const Files&) = delete;
