@@ -9,6 +9,7 @@
 #include "tests/support/session.h"
 #include "tests/zellist/anki_fixture.h"
 #include "trainer/cyrillic/letter_codes.h"
+#include "zellist/list_file.h"
 #include "zellist/utf8.h"
 #include "zellist/zellist.h"
 
@@ -169,6 +170,16 @@ TEST(Formats, SpreadsheetExports) {
   // The list reads back as the same pairs.
   EXPECT_EQ(Zellist({"export", dir.File("words.rus")}).out,
             "to go, to walk\tидти, ходить\ntable\tстол\ncat\tкошка\n");
+
+  // A leading double quote, and a comma: the list reader gives back both.
+  const Outcome quoted = Zellist({"import", "-f", "-", dir.File("q.rus")},
+                                 "\"\"\"Hi\"\" there\"\t\"\"\"да\"\", конечно\"\n");
+  ASSERT_EQ(quoted.status, 1);  // the Russian holds a comma and a double quote
+  EXPECT_NE(quoted.err.find("the Russian expression holds both a comma and a double quote"), std::string::npos);
+  EXPECT_EQ(Zellist({"import", "-f", "-", dir.File("q.rus")}, "\"\"\"Hi\"\" there\"\t\"\"\"да\"\"\"\n").status, 0);
+  Files files(dir.path());
+  EXPECT_EQ(ReadList(files, "q.rus").list.entries,
+            (std::vector<WordEntry>{{"\"Hi\" there", "\"" + Ru("да") + "\""}}));
 
   // The comma as the trainer's alternatives instead.
   const Outcome alternatives =
