@@ -58,7 +58,7 @@ bool CheckShape(std::u32string_view text, const char* column, Expression& result
 // and free of line ends, they fail only with a comma, which needs the
 // quoted form, and a double quote, which would end that form early.
 void CheckWritable(const char* column, Expression& result) {
-  if (FieldReadsBack(result.bytes)) return;
+  if (result.bytes.find(',') == std::string::npos || FieldReadsBack(result.bytes)) return;
   result.verdict = Verdict::Refused;
   result.refusal = std::string("the ") + column +
                    " expression holds both a comma and a double quote, which a word list cannot hold together";

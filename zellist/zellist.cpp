@@ -457,13 +457,15 @@ void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std
 
 int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
-  const ParsedCommandLine parsed = ParseCommandLine(args);
-  if (!parsed.usageError.empty()) {
-    err << "zellist: " << parsed.usageError << "\nTry 'zellist --help' for more information.\n";
-    return 2;
-  }
-  const CommandLine& command = parsed.command;
+  CommandKind kind = CommandKind::Help;
   try {
+    const ParsedCommandLine parsed = ParseCommandLine(args);
+    if (!parsed.usageError.empty()) {
+      err << "zellist: " << parsed.usageError << "\nTry 'zellist --help' for more information.\n";
+      return 2;
+    }
+    const CommandLine& command = parsed.command;
+    kind = command.kind;
     switch (command.kind) {
       case CommandKind::Help:
         out << HelpText();
@@ -487,7 +489,9 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
   } catch (const Stop&) {
     return 1;
   } catch (const std::bad_alloc&) {
-    err << "zellist: out of memory; nothing written\n";
+    // Import and export write their files whole at the end, or not at all.
+    err << "zellist: out of memory"
+        << (kind == CommandKind::Import || kind == CommandKind::Export ? "; nothing written" : "") << "\n";
     return 1;
   }
   return 0;
