@@ -439,9 +439,12 @@ void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std
       text = columns.names.empty() ? "text with no header row: columns are numbered from 1\n"
                                    : "text with a header row\n";
       const size_t count = std::max(columns.names.size(), columns.examples.size());
+      size_t width = 0;
+      for (const std::string& name : columns.names) width = std::max(width, name.size());
       for (size_t i = 0; i < count; ++i) {
         text += "  " + std::to_string(i + 1);
-        if (i < columns.names.size()) text += "  " + columns.names[i];
+        const std::string name = i < columns.names.size() ? columns.names[i] : "";
+        if (width > 0) text += "  " + name + std::string(width - name.size(), ' ');
         if (i < columns.examples.size() && !columns.examples[i].empty()) text += "  e.g. " + columns.examples[i];
         text += "\n";
       }

@@ -108,13 +108,17 @@ TEST(Formats, AnkiFieldsAreChosenByNameOrNumberAndListed) {
             "  1  Russian  e.g. стол\n"
             "  2  Notes    e.g. мебель\n"
             "  3  English  e.g. table\n"
-            "  import takes English from field 3 and Russian from field 1\n");
+            "  import takes English from field 3 (English) and Russian from field 1 (Russian)\n");
   const std::string tableSugar = ListBytes({{"table", Ru("стол")}, {"sugar", Ru("сахар")}});
   for (const char* fields : {"--fields=English,Russian", "--fields=3,1", "--fields=english, russian"}) {
     const Outcome run = Zellist({"import", "-f", fields, package, dir.File("a.rus")});
     EXPECT_EQ(run.status, 0) << fields << run.err;
     EXPECT_EQ(dir.Read("a.rus"), tableSugar) << fields;
   }
+  // A package on standard input is read as well.
+  EXPECT_EQ(Zellist({"import", "-f", "-", dir.File("a.rus")}, dir.Read("deck.colpkg")).status, 0);
+  EXPECT_EQ(dir.Read("a.rus"), tableSugar);
+
   const Outcome missing = Zellist({"import", "--fields=Front,Back", package, dir.File("b.rus")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "zellist: cannot import " + package +
@@ -167,6 +171,11 @@ TEST(Formats, SpreadsheetExports) {
             "\"to go, to walk\",\"" + Ru("идти, ходить") + "\",table," + Ru("стол") + ",cat," + Ru("кошка") + ",");
   EXPECT_EQ(run.out, "zellist: 3 pairs imported from " + dir.File("words.csv") + " into " +
                          dir.File("words.rus") + "\nzellist: skipped: 1 header row (\"English,Russian,Tags\")\n");
+  EXPECT_EQ(Zellist({"fields", dir.File("words.csv")}).out,
+            "text with a header row\n"
+            "  1  English  e.g. to go, to walk\n"
+            "  2  Russian  e.g. идти, ходить\n"
+            "  3  Tags     e.g. verbs\n");
   // The list reads back as the same pairs.
   EXPECT_EQ(Zellist({"export", dir.File("words.rus")}).out,
             "to go, to walk\tидти, ходить\ntable\tстол\ncat\tкошка\n");
