@@ -5,8 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <cstdint>
-#include <cstring>
 
 namespace zel {
 namespace {
@@ -164,7 +162,8 @@ std::optional<RecordView> ParseRecordLine(std::string_view line, TextCheck check
   v.list = f[2];
   v.english = f[3];
   v.russian = f[4];
-  v.cardKey = std::string_view(f[3].data(), static_cast<size_t>(f[5].data() + f[5].size() - f[3].data()));
+  v.cardKey =
+      std::string_view(f[3].data(), static_cast<size_t>(f[5].data() + f[5].size() - f[3].data()));
   if (f[5] == "ru-en") {
     v.direction = Direction::RussianToEnglish;
   } else if (f[5] == "en-ru") {

@@ -9,7 +9,6 @@
 namespace zel {
 namespace {
 
-
 class Reader {
  public:
   explicit Reader(MemoryBook& book) : book_(book) {}
