@@ -2,7 +2,9 @@
 // its running count, for a list of the usual size (200 entries) and a very
 // long one (100,000 entries; goal: well under 0.2 s). The terminal variant
 // shows the screen through the terminal presenter and needs a terminal
-// (run it under `script -qc ... /dev/null` where there is none).
+// (run it under `script -qc ... /dev/null` where there is none); the window
+// variant needs a display (bench/window_large_list.sh runs both on a
+// private X server; goal: the window within 1.5x of the terminal).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -46,7 +48,10 @@ class ListFolder {
       std::string bytes;
       for (int i = 0; i < count; ++i) {
         bytes += "the kitchen table " + std::to_string(i) + ",";
-        bytes += "\x8F\x96" "c\x98o\x93 " + std::to_string(i) + ",";
+        bytes +=
+            "\x8F\x96"
+            "c\x98o\x93 " +
+            std::to_string(i) + ",";
       }
       FILE* f = std::fopen(file.c_str(), "wb");
       if (!f) abort();
@@ -93,8 +98,19 @@ void LoadInTerminal(benchmark::State& state) {
   Load(state, *presenter);
 }
 
+void LoadInWindow(benchmark::State& state) {
+  std::string error;
+  std::unique_ptr<Presenter> presenter = MakeWindowPresenter("word_list_load_bench", error);
+  if (!presenter) {
+    state.SkipWithError(("needs a display: " + error).c_str());
+    return;
+  }
+  Load(state, *presenter);
+}
+
 BENCHMARK(LoadHeadless)->Arg(200)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadInTerminal)->Arg(200)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadInWindow)->Arg(200)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zel

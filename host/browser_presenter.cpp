@@ -24,6 +24,10 @@ EM_JS(void, zel_page_draw, (const uint8_t* rgba, int top, int bottom),
 EM_ASYNC_JS(void, zel_page_wait, (int timeoutMs),
             { await Module.zelvoraPage.waitForKey(timeoutMs); });
 
+// Tells the page where to keep the number of keydowns it has queued, so
+// that a poll for a key costs no call into the page while none waits.
+EM_JS(void, zel_page_share_count, (int* count), { Module.zelvoraPage.shareCount(count); });
+
 // The oldest queued keydown: its key value into `buffer` as UTF-8, and the
 // modifiers as bits (1 Ctrl, 2 Alt, 4 the system key); -1 when none waits.
 EM_JS(int, zel_page_take_key, (char* buffer, int size), {
@@ -49,7 +53,12 @@ constexpr int kInterruptedStatus = 130;
 
 class BrowserPresenter : public Presenter {
  public:
-  BrowserPresenter() : frame_(static_cast<size_t>(kFrameWidthPx) * kFrameHeightPx) {}
+  BrowserPresenter() : frame_(static_cast<size_t>(kFrameWidthPx) * kFrameHeightPx) {
+    zel_page_share_count(&queued_);
+  }
+  ~BrowserPresenter() override { zel_page_share_count(nullptr); }
+  BrowserPresenter(const BrowserPresenter&) = delete;
+  BrowserPresenter& operator=(const BrowserPresenter&) = delete;
 
   void Show(const Screen& screen) override {
     screen_ = &screen;
@@ -88,7 +97,7 @@ class BrowserPresenter : public Presenter {
  private:
   // The next key of the page's queue that means something to the program.
   Key NextKey() {
-    for (;;) {
+    while (queued_ > 0) {
       std::array<char, 64> name{};
       const int modifiers = zel_page_take_key(name.data(), static_cast<int>(name.size()));
       if (modifiers < 0) return {};
@@ -108,6 +117,7 @@ class BrowserPresenter : public Presenter {
           break;
       }
     }
+    return {};
   }
 
   static bool CursorBlinks(const Screen& screen) {
@@ -165,6 +175,8 @@ class BrowserPresenter : public Presenter {
     shownFlash_ = flash;
   }
 
+  // Written by the page: the number of keydowns in its queue.
+  int queued_ = 0;
   std::vector<uint32_t> frame_;
   std::vector<uint32_t> shown_;
   const Screen* screen_ = nullptr;

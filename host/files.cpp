@@ -124,6 +124,14 @@ bool NamesOtherThanFile(int directoryFd, const char* name) {
   return fstatat(directoryFd, name, &st, 0) == 0 && !S_ISREG(st.st_mode);
 }
 
+// Whether the directory open as `fd` is the top of a file system of its own
+// (a disk mounted there).
+bool IsMountTop(int fd) {
+  struct stat here, parent;
+  return fstat(fd, &here) == 0 && fstatat(fd, "..", &parent, 0) == 0 &&
+         here.st_dev != parent.st_dev;
+}
+
 // Opens `name` emptied, for writing. A name that is a link to a file
 // elsewhere (a symbolic link, or one of several names of a file) is not
 // emptied, since that would empty the other file: the name gets a new empty
@@ -139,33 +147,55 @@ int OpenEmptied(int directoryFd, const char* name) {
     if (unlinkat(directoryFd, name, 0) != 0) return -1;
     fd = OpenRegularFile(directoryFd, name, flags | O_EXCL);
   }
-  if (fd >= 0 && ftruncate(fd, 0) != 0) {
+  if (fd < 0 || fstat(fd, &st) != 0 || st.st_size == 0) return fd;
+  if (ftruncate(fd, 0) != 0) {
     const int error = errno;
     close(fd);
     errno = error;
+    return -1;
+  }
+  // On some FUSE file systems (fusefat) a write through the handle that
+  // emptied a file brings its old length back: the emptied file is opened
+  // afresh.
+  close(fd);
+  fd = OpenRegularFile(directoryFd, name, O_WRONLY | O_NOFOLLOW);
+  struct stat reopened;
+  if (fd >= 0 && (fstat(fd, &reopened) != 0 || reopened.st_ino != st.st_ino)) {
+    close(fd);
+    errno = EIO;
     return -1;
   }
   return fd;
 }
 
 // Opens `name` for appending, creating it when there is none. A new file is
-// made in the folder itself, never at the end of a dangling link.
+// made in the folder itself, never at the end of a dangling link. There is
+// no O_APPEND: FAT through FUSE refuses every write through a handle opened
+// with it, and Write puts each entry at the end of the file as it is then.
+// The file is opened for reading too where it allows that (see WriteAtEnd).
 int OpenForAppendingAt(int directoryFd, const char* name) {
-  const int fd = OpenRegularFile(directoryFd, name, O_WRONLY | O_APPEND);
+  int fd = OpenRegularFile(directoryFd, name, O_RDWR);
+  if (fd < 0 && errno == EACCES) fd = OpenRegularFile(directoryFd, name, O_WRONLY);
   if (fd >= 0 || errno != ENOENT) return fd;
-  const int created =
-      OpenRegularFile(directoryFd, name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW);
+  const int created = OpenRegularFile(directoryFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
   if (created < 0 && errno == EEXIST) errno = ENOENT;
   return created;
 }
 
-// Where the file system refuses writes to a file opened for appending (FAT
-// through FUSE), the file is written at its end without the flag: each
-// write already starts from the end. True when the flag was taken away.
-bool DropAppendFlag(int fd) {
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || !(flags & O_APPEND)) return false;
-  return fcntl(fd, F_SETFL, flags & ~O_APPEND) == 0 && lseek(fd, 0, SEEK_END) >= 0;
+// Writes `bytes` at `end`, the end of the file. FAT through FUSE (fusefat)
+// refuses a first write through a handle that starts exactly at the end of
+// the file, and then misplaces later ones; a handle that has read the last
+// byte first writes there as it should. Returns how many bytes were
+// written, or -1 with errno.
+ssize_t WriteAtEnd(int fd, off_t end, std::string_view bytes) {
+  // On a file open for writing only the read fails, and nothing is lost.
+  char last;
+  [[maybe_unused]] const ssize_t read = end > 0 ? pread(fd, &last, 1, end - 1) : 0;
+  ssize_t n;
+  do {
+    n = pwrite(fd, bytes.data(), bytes.size(), end);
+  } while (n < 0 && errno == EINTR);
+  return n;
 }
 
 }  // namespace
@@ -186,7 +216,10 @@ Files::Files(std::string directory) : directory_(std::move(directory)) {
   } else if (getcwd(path, sizeof path)) {
     absoluteDirectory_ = std::string(path) + "/" + directory_;
   }
-  if (directoryFd_ >= 0) RemoveAbandonedTemporaryFiles(directoryFd_);
+  if (directoryFd_ >= 0) {
+    mountTop_ = IsMountTop(directoryFd_);
+    RemoveAbandonedTemporaryFiles(directoryFd_);
+  }
 }
 
 Files::~Files() {
@@ -216,6 +249,12 @@ bool Files::Reattach() {
   if (!open_.empty() || absoluteDirectory_.empty()) return false;
   const int fd = open(absoluteDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
+  // Where a disk was mounted, the bare folder under it is no disk: the
+  // drive stays not ready until a disk is mounted there again.
+  if (mountTop_ && !IsMountTop(fd)) {
+    close(fd);
+    return false;
+  }
   if (directoryFd_ >= 0) close(directoryFd_);
   directoryFd_ = fd;
   // The program's current folder is this folder: it follows, so that
@@ -487,6 +526,11 @@ int Files::ReadByte(FileId id) {
   return static_cast<unsigned char>(file->buffer[file->position++]);
 }
 
+int Files::Descriptor(FileId id) {
+  OpenFile* file = Find(id);
+  return file ? file->fd : -1;
+}
+
 std::string_view Files::Ahead(FileId id) {
   OpenFile* file = Find(id);
   if (!file || !Refill(*file)) return {};
@@ -524,13 +568,12 @@ void Files::Write(FileId id, std::string_view bytes) {
     if (before >= 0 && ftruncate(file->fd, before) == 0) fsync(file->fd);
     Fail(code);
   };
+  if (before < 0) return fail(errno);
   size_t done = 0;
   while (done < bytes.size()) {
     if (const int error = InjectedError(HostOperation::Write)) return fail(error);
-    ssize_t n = write(file->fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EPERM && DropAppendFlag(file->fd)) {
-      n = write(file->fd, bytes.data() + done, bytes.size() - done);
-    }
+    const ssize_t n = WriteAtEnd(file->fd, before + static_cast<off_t>(done),
+                                 bytes.substr(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
     done += static_cast<size_t>(n);

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/file_lock.h"
+
 namespace zel {
 
 // Failure codes, as the programs' handlers know them.
@@ -101,6 +103,11 @@ class Files {
     dataDirectoriesSet_ = true;
   }
 
+  // Takes the advisory lock on the existing file `name` for as long as the
+  // lock lives (host/file_lock.cpp). Not held when another program holds
+  // it; a file that does not exist fails as opening it for reading does.
+  FileLock LockForWriting(std::string_view name);
+
   void Close(FileId file);
   void CloseAll();
   // Fails with kFileExists when `to` exists already.
@@ -141,6 +148,8 @@ class Files {
   struct OpenFile;
   enum class OpenMode { Read, Write, Append, Replace };
   OpenFile* Find(FileId file);
+  // The host descriptor of an open file, or -1.
+  int Descriptor(FileId file);
   FileId Open(std::string_view name, OpenMode mode);
   FileId OpenReplacementFile(const std::string& host);
   FileId Adopt(int fd, std::string target, std::string temporary);
@@ -166,6 +175,7 @@ class Files {
   std::string directory_;
   std::string absoluteDirectory_;  // resolved once, to tell a drive gone
   int directoryFd_ = -1;
+  bool mountTop_ = false;  // the directory was the top of a mounted disk
   FailureHandler handler_;
   FaultHook faultHook_;
   std::vector<std::string> dataDirectories_;

@@ -79,7 +79,8 @@ void EnterRawMode(termios mode) {
 // The terminal's UTF-8 is what the cells are drawn in and the keys decoded
 // from; an environment that names no UTF-8 locale gets the C one with UTF-8.
 void ChooseLocale() {
-  std::setlocale(LC_ALL, "");
+  // Only the character type: numbers and messages stay as the programs print them.
+  std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
     std::setlocale(LC_CTYPE, "C.UTF-8");

@@ -46,22 +46,23 @@ bool CopyContents(int from, int to) {
   }
 }
 
-// Copies one sample; a name that is already taken is kept as it is.
-void CopySample(const std::string& from, const std::string& folder, const std::string& name) {
+// Copies one sample; false when it was not copied (a name that is already
+// taken keeps its file, and a sample that cannot be read is left out).
+bool CopySample(const std::string& from, const std::string& folder, const std::string& name) {
   const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source < 0) return;
+  if (source < 0) return false;
   const std::string target = folder + "/" + name;
   const std::string temporary = folder + "/." + name + ".copy";
+  bool linked = false;
   const int copy = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (copy >= 0) {
     const bool copied = CopyContents(source, copy);
-    if (close(copy) == 0 && copied) {
-      // link() never replaces: a sample the user already has stays.
-      (void)link(temporary.c_str(), target.c_str());
-    }
+    // link() never replaces a file, unlike rename().
+    linked = close(copy) == 0 && copied && link(temporary.c_str(), target.c_str()) == 0;
     unlink(temporary.c_str());
   }
   close(source);
+  return linked;
 }
 
 // mkdir -p; true when `path` was made now (not there before).

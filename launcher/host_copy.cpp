@@ -33,9 +33,27 @@ for file in "$2"/*; do
   if [ -L "$file" ]; then links=$((links + 1)); continue; fi
   [ -f "$file" ] || continue
   echo "${file##*/}"
-  # The file takes the place of whatever has its name on the target drive:
-  # a link there is replaced, never written through.
-  if cp -p -T --remove-destination -- "$file" "$4/${file##*/}"; then
+  target="$4/${file##*/}"
+  # A link on the target drive is replaced, never written through; a file
+  # there is overwritten and keeps its name (upper case on a DOS disk).
+  if [ -L "$target" ] && ! rm -f -- "$target"; then status=1; continue; fi
+  # Writing to a FIFO or a device there would wait for ever or go nowhere.
+  if [ -p "$target" ] || [ -c "$target" ] || [ -b "$target" ] || [ -S "$target" ]; then
+    echo "cannot copy ${file##*/}: on drive $3: that name is no file"
+    status=1
+    continue
+  fi
+  # FAT through FUSE (fusefat) loses clusters when a file is emptied and
+  # written through one handle, so an existing file is emptied by itself.
+  if [ -f "$target" ] && ! : 2>/dev/null >"$target"; then
+    echo "cannot write ${file##*/} on drive $3:"
+    status=1
+    continue
+  fi
+  if cp -T -- "$file" "$target"; then
+    # Modes and times as far as the target keeps them: FAT keeps no modes.
+    chmod --reference="$file" -- "$target" 2>/dev/null
+    touch -h -r "$file" -- "$target" 2>/dev/null
     copied=$((copied + 1))
   else
     status=1

@@ -1,8 +1,11 @@
 // The copy command on a system without drive letters. A drive letter L
 // stands for the folder named by the environment variable ZELVORA_DRIVE_L;
 // "copy A:*.* C:" copies every regular file of drive A's folder into drive
-// C's folder, keeping modes and times. A letter that names no existing
-// folder is a drive that is not ready, which the copy reports in its output.
+// C's folder, keeping modes and times where the target drive keeps them.
+// Links in drive A's folder are not copied (the report counts them), and a
+// link in drive C's folder is replaced by the file, never written through.
+// A letter that names no existing folder is a drive that is not ready,
+// which the copy reports in its output.
 #pragma once
 
 #include <optional>

@@ -1,16 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Zelvora
-# need, when any of them is missing. Run as root (or through sudo).
+# Installs the Debian packages that Zelvora needs, when any is missing.
+#   install-deps.sh run    building and running the programs
+#   install-deps.sh test   all that, and testing and packaging (the default)
+# As root it installs them; otherwise through sudo, which asks for your
+# password. Without sudo it says which packages to install and how, and
+# stops with status 1.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang
+# Building the four programs and running them in a terminal or a window.
+run_packages=(
+  build-essential cmake ninja-build pkg-config
   libncurses-dev libsdl2-dev libpng-dev zlib1g-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
   console-setup-linux
   libzip-dev libsqlite3-dev libzstd-dev nlohmann-json3-dev libxml2-dev
-  tmux xvfb xdotool x11-apps imagemagick strace python3 valgrind
 )
+# The tests, the benchmarks, the fuzzers, and the Debian package's build,
+# checks and smoke test.
+test_packages=(
+  clang
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  tmux xvfb xdotool x11-apps x11-utils imagemagick strace python3 valgrind file
+  debhelper dpkg-dev lintian desktop-file-utils appstream bash-completion groff-base man-db
+  dosfstools mtools fuse3 fusefat exfat-fuse exfatprogs
+)
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: install-deps.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,8 +40,33 @@ done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+tell_how() {
+  {
+    echo "Zelvora needs these Debian packages, which are not installed:"
+    echo "  ${missing[*]}"
+    echo "Install them as root (or ask the machine's administrator to), with:"
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+    echo "and then run this again."
+  } >&2
+}
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    tell_how
+    exit 1
+  fi
+  echo "Installing with sudo (it may ask for your password): ${missing[*]}"
+  sudo=(sudo)
+else
+  echo "Installing: ${missing[*]}"
+fi
+apt_get() {
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 "$@"
+}
+if ! apt_get update -qq || ! apt_get install -y -qq --no-install-recommends "${missing[@]}"; then
+  echo "The packages could not be installed." >&2
+  tell_how
+  exit 1
+fi

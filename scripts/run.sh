@@ -1,32 +1,37 @@
 #!/usr/bin/env bash
-# Starts Zelvora: installs the Debian packages it needs when any is missing,
-# builds the programs when they are missing or out of date,
-# makes the folder for the user's word lists (~/Zelvora) when it is missing,
-# copies the sample lists and Russ1.dat into it without overwriting any file
-# already there, and starts the launcher in it. Options (--window,
-# --terminal, ...) are passed on to zelstart.
+# Starts Zelvora: installs the Debian packages that building and running it
+# need when any is missing, builds the programs when they are missing or
+# out of date, and starts the launcher in your Zelvora folder
+# (~/.local/share/zelvora, or $XDG_DATA_HOME/zelvora), which the launcher
+# makes with the sample lists when it is missing; your own lists there are
+# never overwritten. Options (--window, --terminal, ...) are passed on to
+# zelstart.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${ZELVORA_BUILD_DIR:-$source_dir/build}
-lists_dir=$HOME/Zelvora
+home=${HOME:-}
+if [ -z "$home" ]; then
+  echo "run.sh: there is no home folder (HOME is not set), and Zelvora keeps your" >&2
+  echo "lists in one. Set HOME to your home folder and run this again." >&2
+  exit 1
+fi
+if [ ! -d "$home" ]; then
+  echo "run.sh: your home folder $home does not exist, and Zelvora keeps your" >&2
+  echo "lists in it. Make it (or set HOME to your home folder) and run this again." >&2
+  exit 1
+fi
 
-bash "$source_dir/scripts/install-deps.sh"
+# A source tree the user cannot write to is built in the user's cache.
+build_dir=${ZELVORA_BUILD_DIR:-$source_dir/build}
+if [ -z "${ZELVORA_BUILD_DIR:-}" ] && [ ! -w "$source_dir" ]; then
+  build_dir=${XDG_CACHE_HOME:-$home/.cache}/zelvora/build
+fi
+
+bash "$source_dir/scripts/install-deps.sh" run
 if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S "$source_dir" -B "$build_dir" -G Ninja >/dev/null
+  cmake -S "$source_dir" -B "$build_dir" -G Ninja -DZELVORA_TESTS=OFF -DZELVORA_BENCHMARKS=OFF \
+    >/dev/null
 fi
 cmake --build "$build_dir" --target zelvora2 zelstart zelconv zellist >/dev/null
 
-mkdir -p "$lists_dir"
-for file in "$source_dir"/data/*.rus "$source_dir"/data/Russ*.dat; do
-  name=${file##*/}
-  # The letter pattern is found among the programs' own files; it is not a
-  # word list and would only crowd the list of lists.
-  [ "$name" = blank1.rus ] && continue
-  # Not "cp -n": its exit status for a skipped file differs between
-  # versions of cp.
-  [ -e "$lists_dir/$name" ] || cp -p -- "$file" "$lists_dir/$name"
-done
-
-cd "$lists_dir"
-PATH=$build_dir/bin:$PATH exec zelstart "$@"
+PATH=$build_dir/bin:$PATH exec zelstart --user-folder "$@"

@@ -79,11 +79,24 @@
 
     push(press) {
       page.queue.push(press);
+      page.count();
       if (page.wake) page.wake();
     },
 
     takeKey() {
-      return page.queue.shift() || null;
+      const press = page.queue.shift() || null;
+      page.count();
+      return press;
+    },
+
+    // The program reads the queue's length from its own memory.
+    countAt: 0,
+    shareCount(pointer) {
+      page.countAt = pointer;
+      page.count();
+    },
+    count() {
+      if (page.countAt) HEAP32[page.countAt >> 2] = page.queue.length;
     },
 
     toggleFullScreen() {
@@ -105,6 +118,7 @@
     },
   };
   Module.zelvoraPage = page;
+  Module.onAbort = (what) => page.ended(1, 'the program failed (' + what + ')');
 
   // Keys that belong to the browser: its shortcuts with Ctrl or the system
   // key (close or open a tab, reload, zoom, ...), but not Ctrl+C, which
@@ -129,10 +143,12 @@
     event.preventDefault();
     page.push({ key: event.key, ctrl: event.ctrlKey, alt: event.altKey, meta: event.metaKey });
   });
-  keys.addEventListener('input', () => {
-    for (const character of keys.value) {
-      page.push({ key: character, ctrl: false, alt: false, meta: false });
-    }
+  keys.addEventListener('input', (event) => {
+    const plain = (key) => page.push({ key, ctrl: false, alt: false, meta: false });
+    // An on-screen keyboard's Backspace and Enter may come only as input.
+    if (event.inputType === 'deleteContentBackward') plain('Backspace');
+    if (event.inputType === 'insertLineBreak') plain('Enter');
+    for (const character of keys.value) plain(character === '\n' ? 'Enter' : character);
     keys.value = '';
   });
   keys.addEventListener('compositionend', () => { keys.value = ''; });

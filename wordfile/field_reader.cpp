@@ -35,6 +35,14 @@ class Scanner {
     return static_cast<unsigned char>(ahead_[taken_]);
   }
   void Take() { ++taken_; }
+  // Takes every byte 0 from the read position on (sparse files are long
+  // runs of them, which fields drop).
+  void TakeZeros() {
+    for (;;) {
+      while (taken_ < ahead_.size() && ahead_[taken_] == 0) ++taken_;
+      if (taken_ < ahead_.size() || !NextPiece()) return;
+    }
+  }
   int TakeByte() {
     const int b = Peek();
     if (b >= 0) Take();
@@ -94,7 +102,11 @@ FieldEnd ReadQuoted(Scanner& in, FieldText& field) {
   in.Take();  // the opening quote
   int b = in.TakeByte();
   for (; b >= 0 && b != kQuote; b = in.TakeByte()) {
-    if (b != 0) field.Add(b);
+    if (b == 0) {
+      in.TakeZeros();
+    } else {
+      field.Add(b);
+    }
   }
   if (b < 0) return FieldEnd::OpenInQuotes;
   SkipBlanks(in);
@@ -119,23 +131,30 @@ FieldEnd ReadUnquoted(Scanner& in, FieldText& field) {
       return FieldEnd::Closed;
     }
     in.Take();
+    if (b == 0) {
+      // Bytes 0 are dropped; a carriage return after them no longer
+      // directly follows a line feed.
+      in.TakeZeros();
+      afterDroppedLineFeed = false;
+      continue;
+    }
     // A line feed alone does not end a field: it is dropped, and so is a
     // carriage return right after it.
     afterDroppedLineFeed = b == kLineFeed;
-    if (b == kLineFeed || b == kCarriageReturn || b == 0) continue;
+    if (b == kLineFeed || b == kCarriageReturn) continue;
     field.Add(b);
   }
   return FieldEnd::OpenAtEnd;
 }
 
-std::string Trimmed(std::string& field) {
+// The value of an unquoted field: without blanks and tabs at its start and
+// blanks at its end.
+std::string_view Trimmed(std::string_view field) {
   size_t start = 0;
   while (start < field.size() && (field[start] == kBlank || field[start] == kTab)) ++start;
   size_t end = field.size();
   while (end > start && field[end - 1] == kBlank) --end;
-  field.erase(end);
-  field.erase(0, start);
-  return std::move(field);
+  return field.substr(start, end - start);
 }
 
 // Skips the blanks before a field; false when the file ends there.
@@ -161,7 +180,10 @@ std::string ReadField(Files& files, FileId file, FieldReading* reading) {
     reading->lastEnd = end;
     reading->cut = reading->cut || field.cut();
   }
-  return quoted ? std::move(field.text()) : Trimmed(field.text());
+  // A copy of exactly the value's size: loaders keep every field, and the
+  // buffer the bytes were gathered in has grown by doubling.
+  const std::string& text = field.text();
+  return std::string(quoted ? std::string_view(text) : Trimmed(text));
 }
 
 bool HasMoreFields(Files& files, FileId file) { return !files.AtEnd(file); }

@@ -1,14 +1,11 @@
 // Reading Anki packages with libzip, zstd, SQLite and nlohmann-json.
 #include "zellist/anki_package.h"
 
-#include <sqlite3.h>
-#include <zip.h>
-#include <zstd.h>
-
 #include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "zellist/format_libraries.h"
 #include "zellist/utf8.h"
 
 namespace zel::zellist {
@@ -18,36 +15,41 @@ namespace {
 // than unpacked into memory.
 constexpr uint64_t kMaxCollectionBytes = uint64_t{1} << 30;
 
+// Set by the first package opened.
+const ZipLibrary* zipLib = nullptr;
+const ZstdLibrary* zstdLib = nullptr;
+const SqliteLibrary* sqliteLib = nullptr;
+
 constexpr const char* kCollectionNames[] = {"collection.anki21b", "collection.anki21", "collection.anki2"};
 
 struct ZipCloser {
-  void operator()(zip_t* zip) const { zip_discard(zip); }
+  void operator()(zip_t* zip) const { zipLib->zip_discard(zip); }
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
 ZipHandle OpenZip(const std::string& path, const std::string& bytes, std::string& error) {
   if (bytes.empty()) {
     int code = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    zip_t* zip = zipLib->zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!zip) error = "it is not a zip file that can be read";
     return ZipHandle(zip);
   }
   zip_error_t zipError;
-  zip_error_init(&zipError);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
-  zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &zipError) : nullptr;
+  zipLib->zip_error_init(&zipError);
+  zip_source_t* source = zipLib->zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
+  zip_t* zip = source ? zipLib->zip_open_from_source(source, ZIP_RDONLY, &zipError) : nullptr;
   if (!zip) {
-    if (source) zip_source_free(source);
+    if (source) zipLib->zip_source_free(source);
     error = "it is not a zip file that can be read";
   }
-  zip_error_fini(&zipError);
+  zipLib->zip_error_fini(&zipError);
   return ZipHandle(zip);
 }
 
 bool ReadEntry(zip_t* zip, zip_int64_t index, std::string& out, std::string& error) {
   zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+  zipLib->zip_stat_init(&stat);
+  if (zipLib->zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
       !(stat.valid & ZIP_STAT_SIZE)) {
     error = "its collection cannot be read";
     return false;
@@ -56,7 +58,7 @@ bool ReadEntry(zip_t* zip, zip_int64_t index, std::string& out, std::string& err
     error = "its collection is larger than 1 GiB";
     return false;
   }
-  zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
+  zip_file_t* file = zipLib->zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
   if (!file) {
     error = "its collection cannot be read (is it encrypted?)";
     return false;
@@ -64,11 +66,11 @@ bool ReadEntry(zip_t* zip, zip_int64_t index, std::string& out, std::string& err
   out.resize(stat.size);
   zip_uint64_t done = 0;
   while (done < stat.size) {
-    const zip_int64_t n = zip_fread(file, out.data() + done, stat.size - done);
+    const zip_int64_t n = zipLib->zip_fread(file, out.data() + done, stat.size - done);
     if (n <= 0) break;
     done += static_cast<zip_uint64_t>(n);
   }
-  zip_fclose(file);
+  zipLib->zip_fclose(file);
   if (done != stat.size) {
     error = "its collection is damaged";
     return false;
@@ -77,9 +79,9 @@ bool ReadEntry(zip_t* zip, zip_int64_t index, std::string& out, std::string& err
 }
 
 bool Unzstd(const std::string& in, std::string& out, std::string& error) {
-  ZSTD_DCtx* context = ZSTD_createDCtx();
+  ZSTD_DCtx* context = zstdLib->ZSTD_createDCtx();
   ZSTD_inBuffer input{in.data(), in.size(), 0};
-  const size_t piece = ZSTD_DStreamOutSize();
+  const size_t piece = zstdLib->ZSTD_DStreamOutSize();
   out.clear();
   bool ok = true;
   while (true) {
@@ -91,10 +93,10 @@ bool Unzstd(const std::string& in, std::string& out, std::string& error) {
     }
     out.resize(old + piece);
     ZSTD_outBuffer output{out.data() + old, piece, 0};
-    const size_t result = ZSTD_decompressStream(context, &output, &input);
+    const size_t result = zstdLib->ZSTD_decompressStream(context, &output, &input);
     out.resize(old + output.pos);
-    if (ZSTD_isError(result)) {
-      error = "its collection is damaged (zstd: " + std::string(ZSTD_getErrorName(result)) + ")";
+    if (zstdLib->ZSTD_isError(result)) {
+      error = "its collection is damaged (zstd: " + std::string(zstdLib->ZSTD_getErrorName(result)) + ")";
       ok = false;
       break;
     }
@@ -105,7 +107,7 @@ bool Unzstd(const std::string& in, std::string& out, std::string& error) {
       break;
     }
   }
-  ZSTD_freeDCtx(context);
+  zstdLib->ZSTD_freeDCtx(context);
   return ok;
 }
 
@@ -127,9 +129,9 @@ std::string Utf8(std::u32string_view text) {
 }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
-  const unsigned char* text = sqlite3_column_text(statement, column);
+  const unsigned char* text = sqliteLib->sqlite3_column_text(statement, column);
   return text ? std::string(reinterpret_cast<const char*>(text),
-                            static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                            static_cast<size_t>(sqliteLib->sqlite3_column_bytes(statement, column)))
               : std::string();
 }
 
@@ -137,21 +139,29 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 template <typename Row>
 bool Query(sqlite3* db, const char* sql, Row row) {
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return false;
+  if (sqliteLib->sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return false;
   int status;
-  while ((status = sqlite3_step(statement)) == SQLITE_ROW) row(statement);
-  sqlite3_finalize(statement);
+  while ((status = sqliteLib->sqlite3_step(statement)) == SQLITE_ROW) row(statement);
+  sqliteLib->sqlite3_finalize(statement);
   return status == SQLITE_DONE;
 }
 
 }  // namespace
 
 AnkiPackage::~AnkiPackage() {
-  if (db_) sqlite3_close(db_);
+  if (db_) sqliteLib->sqlite3_close(db_);
 }
 
 std::unique_ptr<AnkiPackage> AnkiPackage::Open(const std::string& path, std::string bytes,
                                                std::string& error) {
+  std::string missing;
+  zipLib = Zip(missing);
+  if (zipLib) zstdLib = Zstd(missing);
+  if (zipLib && zstdLib) sqliteLib = Sqlite(missing);
+  if (!zipLib || !zstdLib || !sqliteLib) {
+    error = "reading Anki packages needs " + missing + ", which is not installed";
+    return nullptr;
+  }
   std::unique_ptr<AnkiPackage> package(new AnkiPackage);
   package->package_ = std::move(bytes);
   ZipHandle zip = OpenZip(path, package->package_, error);
@@ -159,7 +169,7 @@ std::unique_ptr<AnkiPackage> AnkiPackage::Open(const std::string& path, std::str
   zip_int64_t index = -1;
   std::string found;
   for (const char* name : kCollectionNames) {
-    index = zip_name_locate(zip.get(), name, 0);
+    index = zipLib->zip_name_locate(zip.get(), name, 0);
     if (index >= 0) {
       found = name;
       break;
@@ -188,9 +198,9 @@ std::unique_ptr<AnkiPackage> AnkiPackage::Open(const std::string& path, std::str
   // a database in memory has no write-ahead log.
   if (db[18] == 2) db[18] = 1;
   if (db[19] == 2) db[19] = 1;
-  if (sqlite3_open_v2(":memory:", &package->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) !=
+  if (sqliteLib->sqlite3_open_v2(":memory:", &package->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) !=
           SQLITE_OK ||
-      sqlite3_deserialize(package->db_, "main", reinterpret_cast<unsigned char*>(db.data()),
+      sqliteLib->sqlite3_deserialize(package->db_, "main", reinterpret_cast<unsigned char*>(db.data()),
                           static_cast<sqlite3_int64>(db.size()), static_cast<sqlite3_int64>(db.size()),
                           SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
     error = "its collection cannot be opened";
@@ -213,12 +223,12 @@ std::string AnkiPackage::ReadNoteTypes() {
     const bool read =
         Query(db_, "SELECT id, name FROM notetypes",
               [&](sqlite3_stmt* s) {
-                NoteType& type = types[sqlite3_column_int64(s, 0)];
-                type.id = sqlite3_column_int64(s, 0);
+                NoteType& type = types[sqliteLib->sqlite3_column_int64(s, 0)];
+                type.id = sqliteLib->sqlite3_column_int64(s, 0);
                 type.name = ColumnText(s, 1);
               }) &&
         Query(db_, "SELECT ntid, name FROM fields ORDER BY ntid, ord", [&](sqlite3_stmt* s) {
-          const auto type = types.find(sqlite3_column_int64(s, 0));
+          const auto type = types.find(sqliteLib->sqlite3_column_int64(s, 0));
           if (type != types.end()) type->second.fields.push_back(ColumnText(s, 1));
         });
     if (!read) return "its note types cannot be read";
@@ -258,7 +268,7 @@ void AnkiPackage::ForEachNote(const NoteVisit& visit) {
   int number = 0;
   std::u32string text;
   Query(db_, "SELECT mid, flds FROM notes ORDER BY id", [&](sqlite3_stmt* s) {
-    const auto type = indexOf.find(sqlite3_column_int64(s, 0));
+    const auto type = indexOf.find(sqliteLib->sqlite3_column_int64(s, 0));
     const std::string raw = ColumnText(s, 1);
     const bool valid = DecodeUtf8(raw, text);
     visit(++number, type == indexOf.end() ? -1 : type->second,

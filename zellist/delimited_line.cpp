@@ -1,6 +1,8 @@
 // Field splitting of delimited text lines.
 #include "zellist/delimited_line.h"
 
+#include <algorithm>
+
 namespace zel::zellist {
 
 char32_t SeparatorCharacter(Separator separator) {
@@ -49,23 +51,27 @@ Separator DetectSeparator(std::u32string_view line) {
   return semicolon ? Separator::Semicolon : Separator::Tab;
 }
 
-SplitLine SplitFields(std::u32string_view line, Separator separator) {
+void SplitFields(std::u32string_view line, Separator separator, SplitLine& result) {
   const char32_t mark = SeparatorCharacter(separator);
-  SplitLine result;
+  result.refusal.clear();
+  result.fields.clear();
+  result.unquoted.clear();
   size_t i = 0;
   while (true) {
-    std::u32string field;
     size_t start = i;
     while (start < line.size() && line[start] == U' ') ++start;
     if (start < line.size() && line[start] == U'"') {
       // A quoted field: up to the closing quote, then only blanks before the
       // separator or the end of the line.
       i = start + 1;
+      const size_t first = i;
+      std::u32string* owned = nullptr;  // once a doubled quote is met
       bool closed = false;
       while (i < line.size()) {
         if (line[i] == U'"') {
           if (i + 1 < line.size() && line[i + 1] == U'"') {
-            field.push_back(U'"');
+            if (!owned) owned = &result.unquoted.emplace_back(line.substr(first, i - first));
+            owned->push_back(U'"');
             i += 2;
             continue;
           }
@@ -73,24 +79,33 @@ SplitLine SplitFields(std::u32string_view line, Separator separator) {
           ++i;
           break;
         }
-        field.push_back(line[i++]);
+        if (owned) owned->push_back(line[i]);
+        ++i;
       }
       if (!closed) {
         result.refusal = "a double quote opens a field that does not close on its line";
-        return result;
+        return;
       }
+      result.fields.push_back(owned ? std::u32string_view(*owned) : line.substr(first, i - 1 - first));
       while (i < line.size() && line[i] == U' ') ++i;
       if (i < line.size() && line[i] != mark) {
         result.refusal = "text follows the closing double quote of a field";
-        return result;
+        return;
       }
     } else {
-      while (i < line.size() && line[i] != mark) field.push_back(line[i++]);
+      const size_t end = std::min(line.find(mark, i), line.size());
+      result.fields.push_back(line.substr(i, end - i));
+      i = end;
     }
-    result.fields.push_back(std::move(field));
-    if (i >= line.size()) return result;
+    if (i >= line.size()) return;
     ++i;  // the separator
   }
+}
+
+SplitLine SplitFields(std::u32string_view line, Separator separator) {
+  SplitLine result;
+  SplitFields(line, separator, result);
+  return result;
 }
 
 }  // namespace zel::zellist

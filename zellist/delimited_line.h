@@ -4,6 +4,7 @@
 // ends on its own line: a pair is always one line.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +22,16 @@ std::string SeparatorName(Separator separator);
 // double quotes, else a semicolon outside double quotes, else a tab.
 Separator DetectSeparator(std::u32string_view line);
 
+// The fields are views of the line, or of `unquoted` for the fields whose
+// doubled quotes had to be made single; valid while both are.
 struct SplitLine {
-  std::vector<std::u32string> fields;
+  std::vector<std::u32string_view> fields;
+  std::deque<std::u32string> unquoted;
   std::string refusal;  // empty when the line splits
 };
 
 SplitLine SplitFields(std::u32string_view line, Separator separator);
+// The same into `result`, whose strings are reused.
+void SplitFields(std::u32string_view line, Separator separator, SplitLine& result);
 
 }  // namespace zel::zellist

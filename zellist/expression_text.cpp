@@ -43,19 +43,20 @@ bool IsCyrillic(char32_t c) { return c >= 0x400 && c <= 0x52F; }
 bool IsLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 
 // Common checks of both columns; false when one fails.
-bool CheckShape(std::u32string_view text, const std::string& column, Expression& result) {
+bool CheckShape(std::u32string_view text, const char* column, Expression& result) {
   if (text.empty()) {
     result.verdict = Verdict::Empty;
-    result.refusal = "the " + column + " expression is empty";
+    result.refusal = std::string("the ") + column + " expression is empty";
     return false;
   }
   result.verdict = Verdict::Refused;
   if (text.front() == U'"') {
-    result.refusal = "the " + column + " expression begins with a double quote, which a word list cannot hold";
+    result.refusal = std::string("the ") + column +
+                     " expression begins with a double quote, which a word list cannot hold";
     return false;
   }
   if (text.find(U',') != std::u32string_view::npos && text.find(U'"') != std::u32string_view::npos) {
-    result.refusal = "the " + column +
+    result.refusal = std::string("the ") + column +
                      " expression holds both a comma and a double quote, which a word list cannot hold together";
     return false;
   }
@@ -68,7 +69,7 @@ std::string LengthRefusal(size_t length, const std::string& column) {
          std::to_string(kMaxExpressionLength) + ")";
 }
 
-void CheckLength(const std::string& column, Expression& result) {
+void CheckLength(const char* column, Expression& result) {
   if (result.bytes.size() > kMaxExpressionLength) {
     result.verdict = Verdict::TooLong;
     result.refusal = LengthRefusal(result.bytes.size(), column);
@@ -120,33 +121,81 @@ std::u32string ComposeCyrillic(std::u32string_view text) {
 
 std::string NamedCharacter(char32_t c) { return Named(c); }
 
-std::string EnglishAsText(std::string_view english) { return Cp437ToUtf8(english); }
+namespace {
 
-std::string RussianAsText(const RussianText& russian) {
-  std::string out;
-  out.reserve(russian.size() * 2);
-  for (char b : russian) {
-    const auto code = static_cast<LetterCode>(b);
-    char32_t c = CyrillicForLookAlike(code);
-    if (c == 0) c = UnicodeForGlyphCode(code);
-    AppendUtf8(out, c);
+// The UTF-8 form of every byte, looked up directly: export writes every
+// byte of a list through these.
+struct TextTable {
+  char bytes[256][4] = {};
+  uint8_t lengths[256] = {};
+  template <typename Unicode>
+  explicit TextTable(Unicode unicode) {
+    for (int b = 0; b < 256; ++b) {
+      std::string utf8;
+      AppendUtf8(utf8, unicode(static_cast<uint8_t>(b)));
+      lengths[b] = static_cast<uint8_t>(utf8.copy(bytes[b], 4));
+    }
   }
+  void Append(std::string& out, std::string_view text) const {
+    for (char c : text) {
+      const auto b = static_cast<uint8_t>(c);
+      out.append(bytes[b], lengths[b]);
+    }
+  }
+};
+
+const TextTable& EnglishTable() {
+  static const TextTable table([](uint8_t b) { return Cp437ToUnicode(b); });
+  return table;
+}
+
+const TextTable& RussianTextTable() {
+  static const TextTable table([](uint8_t b) {
+    char32_t c = CyrillicForLookAlike(b);
+    return c != 0 ? c : UnicodeForGlyphCode(b);
+  });
+  return table;
+}
+
+}  // namespace
+
+std::string EnglishAsText(std::string_view english) {
+  std::string out;
+  AppendEnglishText(out, english);
   return out;
 }
 
-Expression EnglishFromText(std::u32string_view text) {
+std::string RussianAsText(const RussianText& russian) {
+  std::string out;
+  AppendRussianText(out, russian);
+  return out;
+}
+
+void AppendEnglishText(std::string& out, std::string_view english) { EnglishTable().Append(out, english); }
+
+void AppendRussianText(std::string& out, std::string_view russian) {
+  RussianTextTable().Append(out, russian);
+}
+
+void EnglishFromText(std::u32string_view text, Expression& result) {
   text = TrimBlanks(text);
-  Expression result;
-  if (!CheckShape(text, "English", result)) return result;
-  result.bytes.reserve(text.size());
+  result.refusal.clear();
+  if (!CheckShape(text, "English", result)) {
+    result.bytes.clear();
+    return;
+  }
+  // One byte a character, written in place (room left from the expression
+  // before is not cleared again).
+  if (result.bytes.size() < text.size()) result.bytes.resize(text.size());
+  char* out = result.bytes.data();
   for (char32_t c : text) {
     if (c >= 32 && c < 127) {
-      result.bytes.push_back(static_cast<char>(c));
+      *out++ = static_cast<char>(c);
       continue;
     }
     const int b = Invisible(c) ? -1 : UnicodeToCp437(c);
     if (b >= 32) {
-      result.bytes.push_back(static_cast<char>(b));
+      *out++ = static_cast<char>(b);
       continue;
     }
     if (IsCyrillic(c)) {
@@ -165,50 +214,74 @@ Expression EnglishFromText(std::u32string_view text) {
       result.refusal = "the English expression holds " + Named(c) + ", which a word list cannot hold";
     }
     result.verdict = Verdict::Refused;
-    return result;
+    return;
   }
+  result.bytes.resize(static_cast<size_t>(out - result.bytes.data()));
   CheckLength("English", result);
-  return result;
 }
 
-Expression RussianFromText(std::u32string_view text, LatinLetters latin) {
-  const std::u32string composed = ComposeCyrillic(TrimBlanks(text));
-  Expression result;
-  if (!CheckShape(composed, "Russian", result)) return result;
+void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& result) {
+  text = TrimBlanks(text);
+  // Most text has no combining marks and is read where it is.
+  std::u32string composedText;
+  if (text.find(char32_t{0x306}) != std::u32string_view::npos ||
+      text.find(char32_t{0x308}) != std::u32string_view::npos) {
+    composedText = ComposeCyrillic(text);
+    text = composedText;
+  }
+  const std::u32string_view composed = text;
+  result.refusal.clear();
+  if (!CheckShape(composed, "Russian", result)) {
+    result.bytes.clear();
+    return;
+  }
   result.verdict = Verdict::Refused;
   const RussianTable& table = Russian();
-  result.bytes.reserve(composed.size());
+  if (result.bytes.size() < composed.size()) result.bytes.resize(composed.size());
+  char* out = result.bytes.data();
   for (char32_t c : composed) {
     const uint8_t code = c < 128 ? table.ascii[c] : c >= 0x400 && c < 0x460 ? table.cyrillic[c - 0x400] : 0;
     if (code != 0) {
-      result.bytes.push_back(static_cast<char>(code));
+      *out++ = static_cast<char>(code);
     } else if (c == U',') {
-      result.bytes.push_back(',');
+      *out++ = ',';
     } else if (c == U'«' || c == U'»') {
-      result.bytes.push_back(static_cast<char>(c == U'«' ? 174 : 175));
+      *out++ = static_cast<char>(c == U'«' ? 174 : 175);
     } else if (IsLatinLetter(c) && CyrillicForLookAlike(static_cast<LetterCode>(c)) != 0) {
       if (latin == LatinLetters::Refused) {
         result.refusal = "the Russian expression holds the Latin letter " + Named(c) +
                          " (type the Cyrillic letter, or use --latin-lookalikes)";
-        return result;
+        return;
       }
-      result.bytes.push_back(static_cast<char>(c));
+      *out++ = static_cast<char>(c);
     } else if (IsLatinLetter(c)) {
       result.refusal = "the Russian expression holds the Latin letter " + Named(c) +
                        ", which stands for no Russian letter";
-      return result;
+      return;
     } else if (c == 0x301 || c == 0x300) {
       result.refusal = "the Russian expression holds a stress mark (" + CodePoint(c) +
                        "), which the trainer's letters cannot carry";
-      return result;
+      return;
     } else {
       result.refusal = "the Russian expression holds " + Named(c) +
                        ", which is not a Russian letter or sign";
-      return result;
+      return;
     }
   }
+  result.bytes.resize(static_cast<size_t>(out - result.bytes.data()));
   result.verdict = Verdict::Sound;
   CheckLength("Russian", result);
+}
+
+Expression EnglishFromText(std::u32string_view text) {
+  Expression result;
+  EnglishFromText(text, result);
+  return result;
+}
+
+Expression RussianFromText(std::u32string_view text, LatinLetters latin) {
+  Expression result;
+  RussianFromText(text, latin, result);
   return result;
 }
 

@@ -22,6 +22,8 @@ std::string NamedCharacter(char32_t c);
 // The expressions as UTF-8 text.
 std::string EnglishAsText(std::string_view english);
 std::string RussianAsText(const RussianText& russian);
+void AppendEnglishText(std::string& out, std::string_view english);
+void AppendRussianText(std::string& out, std::string_view russian);
 
 // What became of an expression made from text. An empty or too long one is
 // no fault of the text's characters: its pair is skipped, not refused.
@@ -39,5 +41,9 @@ struct Expression {
 // why it cannot also hold a double quote.
 Expression EnglishFromText(std::u32string_view text);
 Expression RussianFromText(std::u32string_view text, LatinLetters latin);
+// The same into `result`, whose strings are reused (its bytes mean nothing
+// unless the verdict is Sound).
+void EnglishFromText(std::u32string_view text, Expression& result);
+void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& result);
 
 }  // namespace zel::zellist

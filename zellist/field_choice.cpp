@@ -152,7 +152,7 @@ bool HoldsCyrillic(std::u32string_view text) {
 }
 
 bool LooksLikeHeader(const std::vector<std::u32string>& first,
-                     const std::vector<std::u32string>* second, bool cyrillicDecides) {
+                     const std::vector<std::u32string_view>* second, bool cyrillicDecides) {
   bool anyName = false;
   bool allNames = true;
   bool firstCyrillic = false;
@@ -166,7 +166,7 @@ bool LooksLikeHeader(const std::vector<std::u32string>& first,
   if (!anyName) return false;
   if (allNames) return true;
   if (!cyrillicDecides || firstCyrillic || second == nullptr) return false;
-  for (const std::u32string& cell : *second) {
+  for (std::u32string_view cell : *second) {
     if (HoldsCyrillic(cell)) return true;
   }
   return false;

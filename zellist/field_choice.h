@@ -44,6 +44,6 @@ bool HoldsCyrillic(std::u32string_view text);
 // (nullptr when there is none): all its cells are usual column names, or it
 // holds no Cyrillic letter while the next row does.
 bool LooksLikeHeader(const std::vector<std::u32string>& first,
-                     const std::vector<std::u32string>* second, bool cyrillicDecides);
+                     const std::vector<std::u32string_view>* second, bool cyrillicDecides);
 
 }  // namespace zel::zellist

@@ -1,15 +1,13 @@
 // KVTML reading and writing.
 #include "zellist/kvtml.h"
 
-#include <libxml/xmlreader.h>
-#include <libxml/xmlwriter.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
 
 #include "zellist/expression_text.h"
 #include "zellist/field_choice.h"
+#include "zellist/format_libraries.h"
 #include "zellist/utf8.h"
 
 #ifndef ZELVORA_VERSION
@@ -42,21 +40,28 @@ std::string Lower(std::string text) {
   return text;
 }
 
-int IdOf(xmlTextReaderPtr reader, const char* attribute) {
-  xmlChar* value = xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>(attribute));
-  if (!value) return -1;
-  std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
-  if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), ::isdigit)) return -1;
-  return std::stoi(text);
+// Loaded by the first KVTML file read or written.
+const XmlLibrary* lib = nullptr;
+
+bool LoadXml(std::string& problem) {
+  std::string missing;
+  lib = Xml(missing);
+  if (!lib) problem = "reading and writing KVTML needs " + missing + ", which is not installed";
+  return lib != nullptr;
 }
 
 std::string AttributeOf(xmlTextReaderPtr reader, const char* attribute) {
-  xmlChar* value = xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>(attribute));
-  if (!value) return {};
-  std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
+  if (lib->xmlTextReaderMoveToAttribute(reader, reinterpret_cast<const xmlChar*>(attribute)) != 1) return {};
+  const xmlChar* value = lib->xmlTextReaderConstValue(reader);
+  std::string text = value ? reinterpret_cast<const char*>(value) : "";
+  lib->xmlTextReaderMoveToElement(reader);
   return text;
+}
+
+int IdOf(xmlTextReaderPtr reader, const char* attribute) {
+  const std::string text = AttributeOf(reader, attribute);
+  if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), ::isdigit)) return -1;
+  return std::stoi(text);
 }
 
 int ReadCallback(void* context, char* buffer, int size) {
@@ -68,11 +73,12 @@ void Quiet(void*, const char*, ...) {}
 
 Document ReadDocument(const KvtmlFill& fill) {
   Document document;
-  xmlSetGenericErrorFunc(nullptr, Quiet);
+  if (!LoadXml(document.problem)) return document;
+  lib->xmlSetGenericErrorFunc(nullptr, Quiet);
   std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> reader(
-      xmlReaderForIO(ReadCallback, nullptr, const_cast<KvtmlFill*>(&fill), nullptr, nullptr,
+      lib->xmlReaderForIO(ReadCallback, nullptr, const_cast<KvtmlFill*>(&fill), nullptr, nullptr,
                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA),
-      xmlFreeTextReader);
+      lib->xmlFreeTextReader);
   if (!reader) {
     document.problem = "it cannot be read as XML";
     return document;
@@ -83,11 +89,11 @@ Document ReadDocument(const KvtmlFill& fill) {
   Entry* entry = nullptr;
   bool root = false;
   int status;
-  while ((status = xmlTextReaderRead(reader.get())) == 1) {
-    const int type = xmlTextReaderNodeType(reader.get());
+  while ((status = lib->xmlTextReaderRead(reader.get())) == 1) {
+    const int type = lib->xmlTextReaderNodeType(reader.get());
     if (type == XML_READER_TYPE_ELEMENT) {
-      const std::string name(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader.get())));
-      const bool empty = xmlTextReaderIsEmptyElement(reader.get());
+      const std::string name(reinterpret_cast<const char*>(lib->xmlTextReaderConstLocalName(reader.get())));
+      const bool empty = lib->xmlTextReaderIsEmptyElement(reader.get());
       if (path.empty()) {
         if (name != "kvtml") {
           document.problem = "it is XML, but not a KVTML file";
@@ -122,7 +128,7 @@ Document ReadDocument(const KvtmlFill& fill) {
       if (name == "entry" || name == "e") entry = nullptr;
     } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
                type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) {
-      const xmlChar* value = xmlTextReaderConstValue(reader.get());
+      const xmlChar* value = lib->xmlTextReaderConstValue(reader.get());
       if (!value || path.empty()) continue;
       const std::string text(reinterpret_cast<const char*>(value));
       const std::string& here = path.back();
@@ -204,9 +210,11 @@ std::string ImportKvtml(const KvtmlFill& fill, const ImportOptions& options, Pai
   return {};
 }
 
-std::string DescribeKvtmlFields(const KvtmlFill& fill, const ImportOptions& options) {
+std::string DescribeKvtmlFields(const KvtmlFill& fill, const ImportOptions& options,
+                                std::string& problem) {
   const Document document = ReadDocument(fill);
-  if (!document.problem.empty()) return {};
+  problem = document.problem;
+  if (!problem.empty()) return {};
   std::string out = "KVTML file: " + std::to_string(document.entries.size()) +
                     (document.entries.size() == 1 ? " entry\n" : " entries\n");
   int number = 0;
@@ -232,53 +240,55 @@ std::string DescribeKvtmlFields(const KvtmlFill& fill, const ImportOptions& opti
   return out;
 }
 
-std::string FormatKvtml(const WordList& list, const std::string& title, ColumnOrder order) {
-  xmlBufferPtr buffer = xmlBufferCreate();
-  xmlTextWriterPtr writer = xmlNewTextWriterMemory(buffer, 0);
+std::string FormatKvtml(const WordList& list, const std::string& title, ColumnOrder order,
+                        std::string& problem) {
+  if (!LoadXml(problem)) return {};
+  xmlBufferPtr buffer = lib->xmlBufferCreate();
+  xmlTextWriterPtr writer = lib->xmlNewTextWriterMemory(buffer, 0);
   const auto text = [](const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); };
   const auto x = [](const char* s) { return reinterpret_cast<const xmlChar*>(s); };
-  xmlTextWriterSetIndent(writer, 1);
-  xmlTextWriterSetIndentString(writer, x(" "));
-  xmlTextWriterStartDocument(writer, "1.0", "UTF-8", nullptr);
-  xmlTextWriterWriteDTD(writer, x("kvtml"), x("kvtml2.dtd"), x("http://edu.kde.org/kvtml/kvtml2.dtd"),
+  lib->xmlTextWriterSetIndent(writer, 1);
+  lib->xmlTextWriterSetIndentString(writer, x(" "));
+  lib->xmlTextWriterStartDocument(writer, "1.0", "UTF-8", nullptr);
+  lib->xmlTextWriterWriteDTD(writer, x("kvtml"), x("kvtml2.dtd"), x("http://edu.kde.org/kvtml/kvtml2.dtd"),
                         nullptr);
-  xmlTextWriterStartElement(writer, x("kvtml"));
-  xmlTextWriterWriteAttribute(writer, x("version"), x("2.0"));
-  xmlTextWriterStartElement(writer, x("information"));
-  xmlTextWriterWriteElement(writer, x("generator"), x("zellist " ZELVORA_VERSION));
-  xmlTextWriterWriteElement(writer, x("title"), text(title));
-  xmlTextWriterEndElement(writer);
+  lib->xmlTextWriterStartElement(writer, x("kvtml"));
+  lib->xmlTextWriterWriteAttribute(writer, x("version"), x("2.0"));
+  lib->xmlTextWriterStartElement(writer, x("information"));
+  lib->xmlTextWriterWriteElement(writer, x("generator"), x("zellist " ZELVORA_VERSION));
+  lib->xmlTextWriterWriteElement(writer, x("title"), text(title));
+  lib->xmlTextWriterEndElement(writer);
   const bool englishFirst = order == ColumnOrder::EnglishFirst;
-  xmlTextWriterStartElement(writer, x("identifiers"));
+  lib->xmlTextWriterStartElement(writer, x("identifiers"));
   for (int id = 0; id < 2; ++id) {
     const bool english = (id == 0) == englishFirst;
-    xmlTextWriterStartElement(writer, x("identifier"));
-    xmlTextWriterWriteAttribute(writer, x("id"), text(std::to_string(id)));
-    xmlTextWriterWriteElement(writer, x("name"), x(english ? "English" : "Russian"));
-    xmlTextWriterWriteElement(writer, x("locale"), x(english ? "en" : "ru"));
-    xmlTextWriterEndElement(writer);
+    lib->xmlTextWriterStartElement(writer, x("identifier"));
+    lib->xmlTextWriterWriteAttribute(writer, x("id"), text(std::to_string(id)));
+    lib->xmlTextWriterWriteElement(writer, x("name"), x(english ? "English" : "Russian"));
+    lib->xmlTextWriterWriteElement(writer, x("locale"), x(english ? "en" : "ru"));
+    lib->xmlTextWriterEndElement(writer);
   }
-  xmlTextWriterEndElement(writer);
-  xmlTextWriterStartElement(writer, x("entries"));
+  lib->xmlTextWriterEndElement(writer);
+  lib->xmlTextWriterStartElement(writer, x("entries"));
   for (int number = 1; number <= list.Count(); ++number) {
     const WordEntry& entry = list.Entry(number);
     const std::string english = EnglishAsText(entry.english);
     const std::string russian = RussianAsText(entry.russian);
-    xmlTextWriterStartElement(writer, x("entry"));
-    xmlTextWriterWriteAttribute(writer, x("id"), text(std::to_string(number - 1)));
+    lib->xmlTextWriterStartElement(writer, x("entry"));
+    lib->xmlTextWriterWriteAttribute(writer, x("id"), text(std::to_string(number - 1)));
     for (int id = 0; id < 2; ++id) {
-      xmlTextWriterStartElement(writer, x("translation"));
-      xmlTextWriterWriteAttribute(writer, x("id"), text(std::to_string(id)));
-      xmlTextWriterWriteElement(writer, x("text"), text((id == 0) == englishFirst ? english : russian));
-      xmlTextWriterEndElement(writer);
+      lib->xmlTextWriterStartElement(writer, x("translation"));
+      lib->xmlTextWriterWriteAttribute(writer, x("id"), text(std::to_string(id)));
+      lib->xmlTextWriterWriteElement(writer, x("text"), text((id == 0) == englishFirst ? english : russian));
+      lib->xmlTextWriterEndElement(writer);
     }
-    xmlTextWriterEndElement(writer);
+    lib->xmlTextWriterEndElement(writer);
   }
-  xmlTextWriterEndDocument(writer);
-  xmlFreeTextWriter(writer);
-  std::string out(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
-                  static_cast<size_t>(xmlBufferLength(buffer)));
-  xmlBufferFree(buffer);
+  lib->xmlTextWriterEndDocument(writer);
+  lib->xmlFreeTextWriter(writer);
+  std::string out(reinterpret_cast<const char*>(lib->xmlBufferContent(buffer)),
+                  static_cast<size_t>(lib->xmlBufferLength(buffer)));
+  lib->xmlBufferFree(buffer);
   return out;
 }
 

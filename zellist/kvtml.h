@@ -22,9 +22,12 @@ std::string ImportKvtml(const KvtmlFill& fill, const ImportOptions& options, Pai
 
 // The identifiers (columns) with an example each, and the choice import
 // would make.
-std::string DescribeKvtmlFields(const KvtmlFill& fill, const ImportOptions& options);
+std::string DescribeKvtmlFields(const KvtmlFill& fill, const ImportOptions& options,
+                                std::string& problem);
 
-// The list as a KVTML 2.0 document titled `title`.
-std::string FormatKvtml(const WordList& list, const std::string& title, ColumnOrder order);
+// The list as a KVTML 2.0 document titled `title`; empty, with `problem`
+// set, when libxml2 cannot be loaded.
+std::string FormatKvtml(const WordList& list, const std::string& title, ColumnOrder order,
+                        std::string& problem);
 
 }  // namespace zel::zellist

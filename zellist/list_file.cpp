@@ -9,18 +9,27 @@
 
 namespace zel::zellist {
 
-ListRead ReadList(Files& files, std::string_view name) {
-  const FileId file = files.OpenForReading(name);
-  ListRead read;
-  while (HasMoreFields(files, file)) {
-    WordEntry entry;
-    if (ReadEntry(files, file, entry) == EntryRead::EndsInsideEntry) {
-      read.damagedEntry = read.list.Count() + 1;
-      break;
-    }
-    read.list.entries.push_back(std::move(entry));
+ListEntries::ListEntries(Files& files, std::string_view name)
+    : files_(files), file_(files.OpenForReading(name)) {}
+
+ListEntries::~ListEntries() { files_.Close(file_); }
+
+bool ListEntries::Next(WordEntry& entry) {
+  if (damagedEntry_ != 0 || !HasMoreFields(files_, file_)) return false;
+  if (ReadEntry(files_, file_, entry) == EntryRead::EndsInsideEntry) {
+    damagedEntry_ = count_ + 1;
+    return false;
   }
-  files.Close(file);
+  ++count_;
+  return true;
+}
+
+ListRead ReadList(Files& files, std::string_view name) {
+  ListEntries entries(files, name);
+  ListRead read;
+  WordEntry entry;
+  while (entries.Next(entry)) read.list.entries.push_back(entry);
+  read.damagedEntry = entries.damagedEntry();
   return read;
 }
 
@@ -28,24 +37,28 @@ namespace {
 
 // An expression holding a comma stands in double quotes, which the field
 // reader takes as one field (it cannot also hold a double quote).
-std::string Field(std::string_view expression) {
-  if (expression.find(',') == std::string_view::npos) return std::string(expression);
-  return "\"" + std::string(expression) + "\"";
+void QuoteIfNeeded(std::string& expression) {
+  if (expression.find(',') == std::string::npos) return;
+  expression.insert(0, 1, '"');
+  expression.push_back('"');
 }
 
 // Entries are written in batches, so that writing a large list needs no
-// second copy of it in memory.
-constexpr int kBatchEntries = 4096;
+// second copy of it in memory; each batch is forced to the disk, so they
+// are not small either.
+constexpr int kBatchEntries = 16384;
 
 }  // namespace
 
-void WriteList(Files& files, std::string_view name, const PairStore& pairs) {
+void WriteList(Files& files, std::string_view name, PairStore& pairs) {
+  pairs.DropIndex();
   const FileId file = files.OpenReplacement(name);
+  std::vector<WordEntry> entries;
   for (int first = 0; first < pairs.Count(); first += kBatchEntries) {
-    std::vector<WordEntry> entries = pairs.Entries(first, std::min(kBatchEntries, pairs.Count() - first));
+    pairs.Entries(first, std::min(kBatchEntries, pairs.Count() - first), entries);
     for (WordEntry& entry : entries) {
-      entry.english = Field(entry.english);
-      entry.russian = Field(entry.russian);
+      QuoteIfNeeded(entry.english);
+      QuoteIfNeeded(entry.russian);
     }
     WriteEntries(files, file, entries);
   }

@@ -20,8 +20,30 @@ struct ListRead {
 // Every entry of the list `name`. Failures go to the files' handler.
 ListRead ReadList(Files& files, std::string_view name);
 
+// The entries of the list `name` one at a time, for reading a large list
+// without holding it.
+class ListEntries {
+ public:
+  ListEntries(Files& files, std::string_view name);
+  ~ListEntries();
+  ListEntries(const ListEntries&) = delete;
+  ListEntries& operator=(const ListEntries&) = delete;
+
+  // The next entry; false at the end of the list, or at an entry the file
+  // ends inside, whose number `damagedEntry` then gives (0 otherwise).
+  bool Next(WordEntry& entry);
+  int damagedEntry() const { return damagedEntry_; }
+
+ private:
+  Files& files_;
+  FileId file_;
+  int count_ = 0;
+  int damagedEntry_ = 0;
+};
+
 // Writes `list` in place of the file `name`: a temporary file, forced to the
 // disk, then renamed over it, so a failure leaves the old file (or none).
-void WriteList(Files& files, std::string_view name, const PairStore& pairs);
+// The store's index is dropped first: writing needs none.
+void WriteList(Files& files, std::string_view name, PairStore& pairs);
 
 }  // namespace zel::zellist

@@ -2,6 +2,7 @@
 #include "zellist/pair_builder.h"
 
 #include <cstdio>
+#include <tuple>
 
 #include "zellist/utf8.h"
 
@@ -92,15 +93,26 @@ void PairBuilder::SkipRow(Skip skip, int number, std::string_view shown, std::st
   if (!reason.empty()) Note(report_.skips, report_.namedSkipCount, number, shown, std::move(reason));
 }
 
-void PairBuilder::Add(int number, std::string_view shown, std::u32string english,
-                      std::u32string russian, bool html) {
+void PairBuilder::Add(int number, std::string_view shown, std::u32string_view englishText,
+                      std::u32string_view russianText, bool html, bool typographic) {
   ChangeCounts changes;
+  // The fields are read where they are; a copy is made only to change one.
+  std::u32string_view english = englishText;
+  std::u32string_view russian = russianText;
   if (html) {
-    english = HtmlToText(english, changes);
-    russian = HtmlToText(russian, changes);
+    english_ = HtmlToText(englishText, changes);
+    russian_ = HtmlToText(russianText, changes);
+    english = english_;
+    russian = russian_;
   }
-  for (auto [text, column] : {std::pair{&english, Column::English}, std::pair{&russian, Column::Russian}}) {
-    const char32_t refused = FixTypography(*text, column, options_.strict, changes);
+  for (auto [text, buffer, column] : {std::tuple{&english, &english_, Column::English},
+                                      std::tuple{&russian, &russian_, Column::Russian}}) {
+    const bool typography =
+        (typographic || html) && FirstTypography(*text, column) != std::u32string_view::npos;
+    const bool commas = options_.commaAlternatives && text->find(U',') != std::u32string_view::npos;
+    if (!typography && !commas) continue;
+    if (text->data() != buffer->data()) buffer->assign(*text);
+    const char32_t refused = FixTypography(*buffer, column, options_.strict, changes);
     if (refused != 0) {
       Refuse(number, shown,
              std::string("the ") + (column == Column::English ? "English" : "Russian") +
@@ -108,17 +120,20 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string english
                  " (--strict keeps it from being changed)");
       return;
     }
-    if (options_.commaAlternatives) {
-      for (char32_t& c : *text) {
+    if (commas) {
+      for (char32_t& c : *buffer) {
         if (c == U',') {
           c = U';';
           ++changes[Change::CommaAlternative];
         }
       }
     }
+    *text = *buffer;
   }
-  const Expression englishExpression = EnglishFromText(english);
-  const Expression russianExpression = RussianFromText(russian, options_.latin);
+  Expression& englishExpression = englishExpression_;
+  Expression& russianExpression = russianExpression_;
+  EnglishFromText(english, englishExpression);
+  RussianFromText(russian, options_.latin, russianExpression);
   const bool russianFirst = options_.order == ColumnOrder::RussianFirst;
   const Expression& first = russianFirst ? russianExpression : englishExpression;
   const Expression& second = russianFirst ? englishExpression : russianExpression;

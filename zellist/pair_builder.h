@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zellist/expression_text.h"
 #include "zellist/import_options.h"
 #include "zellist/pair_store.h"
 #include "zellist/text_cleaning.h"
@@ -54,11 +55,14 @@ class PairBuilder {
   void HeaderRow(std::string_view shown) { report_.headers.push_back(ShownText(shown)); }
 
   // The row's English and Russian field; `html` for fields that hold HTML.
-  void Add(int number, std::string_view shown, std::u32string english, std::u32string russian,
-           bool html);
+  // `typographic` false promises that they hold only ASCII and Russian
+  // letters, so there is no typography to look for.
+  void Add(int number, std::string_view shown, std::u32string_view english,
+           std::u32string_view russian, bool html, bool typographic = true);
 
   const ImportReport& Report() const { return report_; }
   const PairStore& Pairs() const { return pairs_; }
+  PairStore& Pairs() { return pairs_; }
 
   // A row's text as the report shows it: invalid bytes and control
   // characters escaped, cut after 60 characters.
@@ -71,6 +75,9 @@ class PairBuilder {
   ImportOptions options_;
   ImportReport report_;
   PairStore pairs_;
+  // Kept from row to row, so that a row needs no allocation.
+  std::u32string english_, russian_;
+  Expression englishExpression_, russianExpression_;
 };
 
 // The report as lines for the user: the refused rows (when any), or the

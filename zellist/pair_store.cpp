@@ -1,69 +1,109 @@
 // Compact storage of the imported pairs.
 #include "zellist/pair_store.h"
 
+#include <cstring>
+#include <new>
+
 namespace zel::zellist {
 namespace {
 
-uint64_t HashOf(std::string_view english, std::string_view russian) {
-  uint64_t hash = 14695981039346656037ull;
-  for (char c : english) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-  hash = (hash ^ 0x100) * 1099511628211ull;
-  for (char c : russian) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+// Eight bytes at a time: this runs once for every pair of an import.
+uint64_t HashOf(std::string_view bytes, size_t englishLength) {
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = (englishLength + 1) * kMultiplier;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 32;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+  hash = (hash ^ tail ^ bytes.size()) * kMultiplier;
   return hash ^ (hash >> 29);
 }
 
+size_t EnglishLength(uint64_t pair) { return (pair >> 8) & 0xFF; }
+size_t RussianLength(uint64_t pair) { return pair & 0xFF; }
+
 }  // namespace
+
+std::string_view PairStore::Bytes(uint64_t pair) const {
+  const uint64_t offset = pair >> 16;
+  return std::string_view(blocks_[offset / kBlockBytes].get() + offset % kBlockBytes,
+                          EnglishLength(pair) + RussianLength(pair));
+}
 
 std::string_view PairStore::English(int index) const {
   const uint64_t pair = pairs_[static_cast<size_t>(index)];
-  return std::string_view(bytes_).substr(pair >> 16, (pair >> 8) & 0xFF);
+  return Bytes(pair).substr(0, EnglishLength(pair));
 }
 
 std::string_view PairStore::Russian(int index) const {
   const uint64_t pair = pairs_[static_cast<size_t>(index)];
-  return std::string_view(bytes_).substr((pair >> 16) + ((pair >> 8) & 0xFF), pair & 0xFF);
+  return Bytes(pair).substr(EnglishLength(pair));
 }
 
-bool PairStore::Same(uint32_t index, std::string_view english, std::string_view russian) const {
-  return English(static_cast<int>(index)) == english && Russian(static_cast<int>(index)) == russian;
-}
-
-void PairStore::Grow() {
-  std::vector<uint32_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
-  const size_t mask = slots.size() - 1;
-  for (uint32_t index = 0; index < pairs_.size(); ++index) {
-    size_t slot = HashOf(English(static_cast<int>(index)), Russian(static_cast<int>(index))) & mask;
+void PairStore::Grow(size_t count) {
+  std::unique_ptr<uint64_t[], Free> slots(static_cast<uint64_t*>(std::calloc(count, sizeof(uint64_t))));
+  if (!slots) throw std::bad_alloc();
+  const size_t mask = count - 1;
+  for (size_t i = 0; i < slotCount_; ++i) {
+    const uint64_t entry = slots_[i];
+    if (entry == 0) continue;
+    size_t slot = (entry >> 32) & mask;
     while (slots[slot] != 0) slot = (slot + 1) & mask;
-    slots[slot] = index + 1;
+    slots[slot] = entry;
   }
   slots_ = std::move(slots);
+  slotCount_ = count;
 }
 
 bool PairStore::Add(std::string_view english, std::string_view russian) {
   // Expressions are at most a few dozen bytes; the layout keeps 255.
   english = english.substr(0, 255);
   russian = russian.substr(0, 255);
-  if ((pairs_.size() + 1) * 2 > slots_.size()) Grow();
-  const size_t mask = slots_.size() - 1;
-  size_t slot = HashOf(english, russian) & mask;
+  if ((pairs_.size() + 1) * 10 > slotCount_ * 7) Grow(slotCount_ == 0 ? 1024 : slotCount_ * 2);
+  const size_t length = english.size() + russian.size();
+  if (used_ + length > kBlockBytes) {
+    blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
+    used_ = 0;
+  }
+  char* at = blocks_.back().get() + used_;
+  std::memcpy(at, english.data(), english.size());
+  std::memcpy(at + english.size(), russian.data(), russian.size());
+  const std::string_view bytes(at, length);
+  const size_t mask = slotCount_ - 1;
+  const uint64_t hash = HashOf(bytes, english.size()) & 0xFFFFFFFF;
+  size_t slot = hash & mask;
   while (slots_[slot] != 0) {
-    if (Same(slots_[slot] - 1, english, russian)) return false;
+    if (slots_[slot] >> 32 == hash) {
+      const uint64_t other = pairs_[(slots_[slot] & 0xFFFFFFFF) - 1];
+      if (EnglishLength(other) == english.size() && Bytes(other) == bytes) return false;
+    }
     slot = (slot + 1) & mask;
   }
-  slots_[slot] = static_cast<uint32_t>(pairs_.size() + 1);
-  pairs_.push_back(static_cast<uint64_t>(bytes_.size()) << 16 | english.size() << 8 | russian.size());
-  bytes_.append(english);
-  bytes_.append(russian);
+  slots_[slot] = hash << 32 | (pairs_.size() + 1);
+  const uint64_t offset = (blocks_.size() - 1) * kBlockBytes + used_;
+  pairs_.push_back(offset << 16 | english.size() << 8 | russian.size());
+  used_ += length;
   return true;
 }
 
 std::vector<WordEntry> PairStore::Entries(int first, int count) const {
   std::vector<WordEntry> entries;
-  entries.reserve(static_cast<size_t>(count));
-  for (int i = first; i < first + count; ++i) {
-    entries.push_back({std::string(English(i)), std::string(Russian(i))});
-  }
+  Entries(first, count, entries);
   return entries;
+}
+
+void PairStore::Entries(int first, int count, std::vector<WordEntry>& entries) const {
+  entries.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    WordEntry& entry = entries[static_cast<size_t>(i)];
+    entry.english.assign(English(first + i));
+    entry.russian.assign(Russian(first + i));
+  }
 }
 
 }  // namespace zel::zellist

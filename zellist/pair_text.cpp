@@ -22,17 +22,26 @@ ImportResult ParsePairText(std::string_view text, const ImportOptions& options) 
   return result;
 }
 
+void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order) {
+  const bool englishFirst = order == ColumnOrder::EnglishFirst;
+  if (englishFirst) {
+    AppendEnglishText(out, entry.english);
+  } else {
+    AppendRussianText(out, entry.russian);
+  }
+  out += '\t';
+  if (englishFirst) {
+    AppendRussianText(out, entry.russian);
+  } else {
+    AppendEnglishText(out, entry.english);
+  }
+  out += '\n';
+}
+
 std::string FormatPairText(const WordList& list, ColumnOrder order) {
   std::string out;
   out.reserve(static_cast<size_t>(list.Count()) * 40);
-  for (const WordEntry& entry : list.entries) {
-    const std::string english = EnglishAsText(entry.english);
-    const std::string russian = RussianAsText(entry.russian);
-    out += order == ColumnOrder::EnglishFirst ? english : russian;
-    out += '\t';
-    out += order == ColumnOrder::EnglishFirst ? russian : english;
-    out += '\n';
-  }
+  for (const WordEntry& entry : list.entries) AppendPairLine(out, entry, order);
   return out;
 }
 

@@ -25,6 +25,8 @@ ImportResult ParsePairText(std::string_view text, const ImportOptions& options);
 // One line for each entry: the two expressions, a tab between them, a line
 // feed after.
 std::string FormatPairText(const WordList& list, ColumnOrder order);
+// The line of one entry, appended to `out`.
+void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order);
 
 // Numbered lines with the English column padded, for reading.
 std::string FormatShowText(const WordList& list);

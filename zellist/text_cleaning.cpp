@@ -289,15 +289,19 @@ Typography TypographyOf(char32_t c, Column column, bool opening) {
 
 }  // namespace
 
+size_t FirstTypography(std::u32string_view text, Column column) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (c < 0xA0 || (c > 0x400 && c < 0x450 && c != 0x40D)) continue;  // ASCII and most letters
+    if (TypographyOf(c, column, true).fix != Fix::None) return i;
+  }
+  return std::u32string_view::npos;
+}
+
 char32_t FixTypography(std::u32string& text, Column column, bool strict, ChangeCounts& changes) {
   // Most text needs nothing: look before building a new string.
-  size_t first = 0;
-  for (; first < text.size(); ++first) {
-    const char32_t c = text[first];
-    if (c >= 0xA0 && TypographyOf(c, column, true).fix != Fix::None) break;
-    if ((c == 0x300 || c == 0x301) && column == Column::Russian) break;
-  }
-  if (first == text.size()) return 0;
+  const size_t first = FirstTypography(text, column);
+  if (first == std::u32string_view::npos) return 0;
   if (strict) return text[first];
   std::u32string out(text, 0, first);
   for (size_t i = first; i < text.size(); ++i) {

@@ -52,6 +52,9 @@ enum class Column { English, Russian };
 // character that would be is returned instead (0 when there is none).
 char32_t FixTypography(std::u32string& text, Column column, bool strict, ChangeCounts& changes);
 
+// The place of the first character FixTypography would change, or npos.
+size_t FirstTypography(std::u32string_view text, Column column);
+
 // What `c` is to FixTypography ("a dash", "an ellipsis"), for a refusal
 // under --strict.
 std::string TypographyName(char32_t c);

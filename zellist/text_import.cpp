@@ -9,18 +9,24 @@
 namespace zel::zellist {
 namespace {
 
-// "#name:value" at the top of an Anki export: name of lower-case letters
-// and blanks.
+// "#name:value" at the top of an Anki export, with one of the names Anki
+// writes (an expression such as "#1: first" is no such line).
 bool IsHeaderLine(std::u32string_view line, std::u32string& name, std::u32string& value) {
+  static constexpr std::u32string_view kNames[] = {
+      U"separator", U"html",        U"tags",         U"columns",     U"notetype",   U"deck",
+      U"tags column", U"notetype column", U"deck column", U"guid column", U"if matches"};
   if (line.size() < 3 || line.front() != U'#') return false;
   const size_t colon = line.find(U':');
-  if (colon == std::u32string_view::npos || colon == 1) return false;
-  for (size_t i = 1; i < colon; ++i) {
-    if (!((line[i] >= U'a' && line[i] <= U'z') || line[i] == U' ')) return false;
+  if (colon == std::u32string_view::npos) return false;
+  const std::u32string_view found = line.substr(1, colon - 1);
+  for (std::u32string_view known : kNames) {
+    if (found == known) {
+      name = found;
+      value = line.substr(colon + 1);
+      return true;
+    }
   }
-  name = line.substr(1, colon - 1);
-  value = line.substr(colon + 1);
-  return true;
+  return false;
 }
 
 bool Blank(std::u32string_view field) { return field.find_first_not_of(U' ') == std::u32string::npos; }
@@ -37,9 +43,10 @@ std::string Utf8(std::u32string_view text) {
   return out;
 }
 
-std::vector<std::string> Names(const std::vector<std::u32string>& fields) {
+template <typename Fields>
+std::vector<std::string> Names(const Fields& fields) {
   std::vector<std::string> names;
-  for (const std::u32string& field : fields) {
+  for (std::u32string_view field : fields) {
     std::u32string_view name = field;
     while (!name.empty() && name.front() == U' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == U' ') name.remove_suffix(1);
@@ -69,8 +76,9 @@ class TextImport {
   bool Decided() const { return decided_; }
 
  private:
-  bool Row(int number, std::string_view text, const std::vector<std::u32string>& fields);
-  bool Decide(const std::vector<std::u32string>* next);
+  template <typename Fields>
+  bool Row(int number, std::string_view text, const Fields& fields);
+  bool Decide(const std::vector<std::u32string_view>* next);
   bool ChooseColumns();
 
   ImportOptions options_;
@@ -85,6 +93,8 @@ class TextImport {
   FieldChoice choice_;
   std::string problem_;
   std::u32string line_;
+  bool typographic_ = true;  // the line holds more than ASCII and Russian letters
+  SplitLine split_;
   std::u32string headerName_, headerValue_;
 };
 
@@ -109,7 +119,7 @@ bool TextImport::ChooseColumns() {
   return choice_.Made();
 }
 
-bool TextImport::Decide(const std::vector<std::u32string>* next) {
+bool TextImport::Decide(const std::vector<std::u32string_view>* next) {
   decided_ = true;
   PendingRow first = std::move(*pending_);
   pending_.reset();
@@ -122,13 +132,16 @@ bool TextImport::Decide(const std::vector<std::u32string>* next) {
   if (!ChooseColumns()) return false;
   if (header) {
     if (builder_) builder_->HeaderRow(first.text);
-    firstRow_ = next ? *next : std::vector<std::u32string>{};
+    firstRow_.clear();
+    if (next) firstRow_.assign(next->begin(), next->end());
     return true;
   }
+  typographic_ = true;  // known for the line just read, not for this one
   return Row(first.number, first.text, first.fields);
 }
 
-bool TextImport::Row(int number, std::string_view text, const std::vector<std::u32string>& fields) {
+template <typename Fields>
+bool TextImport::Row(int number, std::string_view text, const Fields& fields) {
   if (!builder_) return true;
   const bool englishFirst = choice_.english < choice_.russian;
   if (fields.size() < 2) {
@@ -144,7 +157,7 @@ bool TextImport::Row(int number, std::string_view text, const std::vector<std::u
     return true;
   }
   builder_->Add(number, text, fields[static_cast<size_t>(choice_.english)],
-                fields[static_cast<size_t>(choice_.russian)], html_);
+                fields[static_cast<size_t>(choice_.russian)], html_, typographic_);
   return true;
 }
 
@@ -159,7 +172,7 @@ bool TextImport::Line(int number, std::string_view bytes, bool cut) {
     }
     return true;
   }
-  if (!DecodeUtf8(bytes, line_)) {
+  if (!DecodeUtf8(bytes, line_, &typographic_)) {
     atTop_ = false;
     if (builder_) builder_->Refuse(number, bytes, "the line is not valid UTF-8 text");
     return true;
@@ -178,26 +191,27 @@ bool TextImport::Line(int number, std::string_view bytes, bool cut) {
   atTop_ = false;
   if (Blank(line_)) return true;
   if (separator_ == Separator::Auto) separator_ = DetectSeparator(line_);
-  SplitLine split = SplitFields(line_, separator_);
+  SplitLine& split = split_;
+  SplitFields(line_, separator_, split);
   if (!split.refusal.empty()) {
     if (builder_) builder_->Refuse(number, bytes, split.refusal);
     return true;
   }
   bool allBlank = true;
-  for (const std::u32string& field : split.fields) allBlank = allBlank && Blank(field);
+  for (std::u32string_view field : split.fields) allBlank = allBlank && Blank(field);
   if (allBlank) return true;
   if (!decided_) {
     if (!pending_) {
       // Anki's "#columns:" names them, and --no-header says there are none.
       if (!names_.empty() || options_.header == HeaderRow::Absent) {
-        pending_ = PendingRow{number, std::string(bytes), std::move(split.fields)};
+        pending_ = PendingRow{number, std::string(bytes), {split.fields.begin(), split.fields.end()}};
         options_.header = HeaderRow::Absent;
         return Decide(nullptr);
       }
       const bool named = options_.fields.given &&
                          (options_.fields.english.number == 0 || options_.fields.russian.number == 0);
       if (named) options_.header = HeaderRow::Present;
-      pending_ = PendingRow{number, std::string(bytes), std::move(split.fields)};
+      pending_ = PendingRow{number, std::string(bytes), {split.fields.begin(), split.fields.end()}};
       if (options_.header == HeaderRow::Present) return Decide(nullptr);
       return true;
     }
@@ -236,7 +250,7 @@ TextColumns ReadTextColumns(LineReader& lines, const ImportOptions& options) {
   while (!import.Decided() && lines.Next(line, cut)) import.Line(++number, line, cut);
   import.Finish();
   TextColumns columns{import.names(), {}};
-  for (const std::u32string& field : import.firstRow()) columns.examples.push_back(Names({field})[0]);
+  columns.examples = Names(import.firstRow());
   return columns;
 }
 

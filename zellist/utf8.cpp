@@ -2,20 +2,43 @@
 #include "zellist/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "screen/cp437.h"
 
 namespace zel::zellist {
 
-bool DecodeUtf8(std::string_view text, std::u32string& characters) {
-  characters.clear();
-  characters.reserve(text.size());
+bool DecodeUtf8(std::string_view text, std::u32string& characters, bool* typographic) {
+  // Written in place into room for the longest outcome (one character a
+  // byte): this runs on every character of an import. The room left from
+  // the line before is not cleared again.
+  if (characters.size() < text.size()) characters.resize(text.size());
+  char32_t* out = characters.data();
+  char32_t unusual = 0;
   size_t i = 0;
   while (i < text.size()) {
+    // Runs of ASCII eight bytes at a time.
+    while (i + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      for (int k = 0; k < 8; ++k) *out++ = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
+      i += 8;
+    }
+    if (i >= text.size()) break;
     const auto lead = static_cast<uint8_t>(text[i]);
     if (lead < 0x80) {
-      characters.push_back(lead);
+      *out++ = lead;
       ++i;
+      continue;
+    }
+    // Two-byte forms (Cyrillic, Latin-1) are the most common.
+    if ((lead & 0xE0) == 0xC0 && lead >= 0xC2 && i + 1 < text.size() &&
+        (static_cast<uint8_t>(text[i + 1]) & 0xC0) == 0x80) {
+      const char32_t c = static_cast<char32_t>((lead & 0x1F) << 6 | (static_cast<uint8_t>(text[i + 1]) & 0x3F));
+      *out++ = c;
+      if (c >= 0xA0 && (c <= 0x400 || c >= 0x450 || c == 0x40D)) unusual = c;
+      i += 2;
       continue;
     }
     int length;
@@ -34,18 +57,31 @@ bool DecodeUtf8(std::string_view text, std::u32string& characters) {
       c = lead & 0x07;
       smallest = 0x10000;
     } else {
+      characters.clear();
       return false;
     }
-    if (i + static_cast<size_t>(length) > text.size()) return false;
+    if (i + static_cast<size_t>(length) > text.size()) {
+      characters.clear();
+      return false;
+    }
     for (int k = 1; k < length; ++k) {
       const auto next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return false;
+      if ((next & 0xC0) != 0x80) {
+        characters.clear();
+        return false;
+      }
       c = (c << 6) | (next & 0x3F);
     }
-    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    characters.push_back(c);
+    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      characters.clear();
+      return false;
+    }
+    *out++ = c;
+    unusual = c;
     i += static_cast<size_t>(length);
   }
+  characters.resize(static_cast<size_t>(out - characters.data()));
+  if (typographic) *typographic = unusual != 0;
   return true;
 }
 

@@ -193,23 +193,6 @@ InputFormat FormatOf(std::string_view head) {
   return InputFormat::Text;
 }
 
-void WriteText(const std::string& path, const std::string& text, std::ostream& err) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) StopWith(err, "cannot write " + path + ": " + ErrnoText(errno, true));
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      close(fd);
-      StopWith(err, "cannot write " + path + ": " + ErrnoText(error, true));
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (close(fd) != 0) StopWith(err, "cannot write " + path + ": " + ErrnoText(errno, true));
-}
-
 // The whole list, or a message for one that ends inside an entry: a
 // partial export would pass for the whole list.
 WordList ReadWholeList(const std::string& path, std::ostream& err) {
@@ -237,23 +220,116 @@ std::string TitleOf(const std::string& path) {
   return name;
 }
 
+// A text file written beside its target and renamed over it when complete,
+// so that a failure (or a damaged list) leaves the old file, or none.
+class TextReplacement {
+ public:
+  TextReplacement(const std::string& path, std::ostream& err) : path_(path), err_(err) {
+    const size_t slash = path.rfind('/');
+    temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".zellist-XXXXXX";
+    fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) StopWith(err, "cannot write " + path + ": " + ErrnoText(errno, true));
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+  }
+  ~TextReplacement() {
+    if (fd_ >= 0) close(fd_);
+    if (!committed_) unlink(temporary_.c_str());
+  }
+  TextReplacement(const TextReplacement&) = delete;
+  TextReplacement& operator=(const TextReplacement&) = delete;
+
+  void Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  void Commit() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) Fail(errno);
+    if (rename(temporary_.c_str(), path_.c_str()) != 0) Fail(errno);
+    committed_ = true;
+  }
+
+ private:
+  [[noreturn]] void Fail(int error) {
+    StopWith(err_, "cannot write " + path_ + ": " + ErrnoText(error, true));
+  }
+
+  std::string path_;
+  std::ostream& err_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+[[noreturn]] void StopDamaged(const std::string& path, int entry, std::ostream& err) {
+  StopWith(err, "cannot read " + path + ": the list ends inside entry " + std::to_string(entry) +
+                    " (an odd number of fields)");
+}
+
+// The list as text, read and written a piece at a time.
+template <typename Write>
+void StreamPairText(const std::string& path, ColumnOrder order, Write write, std::ostream& err) {
+  ListFile file(path, "read", err);
+  ListEntries entries(file.files(), file.name());
+  constexpr size_t kPieceBytes = 1 << 16;
+  std::string piece;
+  piece.reserve(kPieceBytes + 512);
+  WordEntry entry;
+  while (entries.Next(entry)) {
+    AppendPairLine(piece, entry, order);
+    if (piece.size() >= kPieceBytes) {
+      write(piece);
+      piece.clear();
+    }
+  }
+  if (entries.damagedEntry() != 0) StopDamaged(path, entries.damagedEntry(), err);
+  write(piece);
+}
+
 void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
+  const std::string& listPath = command.operands[0];
   const std::string outPath = command.operands.size() > 1 ? command.operands[1] : "-";
-  const WordList list = ReadWholeList(command.operands[0], err);
-  const std::string text = EndsWithKvtml(outPath)
-                               ? FormatKvtml(list, TitleOf(command.operands[0]), command.import.order)
-                               : FormatPairText(list, command.import.order);
+  struct stat st;
+  if (outPath != "-" && EndsWithRus(outPath) && !command.force && stat(outPath.c_str(), &st) == 0) {
+    StopWith(err, outPath + " looks like a word list; not writing text over it (--force would)");
+  }
+  if (EndsWithKvtml(outPath)) {
+    std::string problem;
+    const std::string text = FormatKvtml(ReadWholeList(listPath, err), TitleOf(listPath),
+                                         command.import.order, problem);
+    if (!problem.empty()) StopWith(err, "cannot write " + outPath + ": " + problem);
+    TextReplacement file(outPath, err);
+    file.Write(text);
+    file.Commit();
+    return;
+  }
   if (outPath == "-") {
-    out << text;
+    // Nothing reaches standard output from a damaged list: a part of it
+    // would pass for the whole. The list is read twice instead of held.
+    {
+      ListFile file(listPath, "read", err);
+      ListEntries entries(file.files(), file.name());
+      WordEntry entry;
+      while (entries.Next(entry)) {
+      }
+      if (entries.damagedEntry() != 0) StopDamaged(listPath, entries.damagedEntry(), err);
+    }
+    StreamPairText(listPath, command.import.order, [&out](const std::string& piece) { out << piece; }, err);
     out.flush();
     if (!out) StopWith(err, "cannot write standard output");
     return;
   }
-  struct stat st;
-  if (EndsWithRus(outPath) && !command.force && stat(outPath.c_str(), &st) == 0) {
-    StopWith(err, outPath + " looks like a word list; not writing text over it (--force would)");
-  }
-  WriteText(outPath, text, err);
+  TextReplacement file(outPath, err);
+  StreamPairText(listPath, command.import.order, [&file](const std::string& piece) { file.Write(piece); },
+                 err);
+  file.Commit();
 }
 
 void Show(const CommandLine& command, std::ostream& out, std::ostream& err) {
@@ -331,8 +407,9 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
                                                            : (count == 1 ? " line refused" : " lines refused");
     StopWith(err, listPath + " not written: " + std::to_string(count) + rows);
   }
+  const int imported = builder.Pairs().Count();
   WriteList(list.files(), list.name(), builder.Pairs());
-  out << FormatSummary(report, builder.Pairs().Count(), shownIn, listPath);
+  out << FormatSummary(report, imported, shownIn, listPath);
   out.flush();
   if (!TrainerCanOpen(list.name())) {
     err << "zellist: note: the trainer opens only lists named with at most 8 characters and "
@@ -349,9 +426,12 @@ void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std
       text = DescribeAnkiFields(*OpenPackage(input, err), command.import);
       break;
     case InputFormat::Kvtml:
+    {
+      std::string problem;
       text = DescribeKvtmlFields([&input](char* buffer, size_t size) { return input.Fill(buffer, size); },
-                                 command.import);
-      if (text.empty()) StopWith(err, "cannot read " + input.Shown() + ": it is not a KVTML file that can be read");
+                                 command.import, problem);
+      if (!problem.empty()) StopWith(err, "cannot read " + input.Shown() + ": " + problem);
+    }
       break;
     case InputFormat::Text: {
       LineReader lines([&input](char* buffer, size_t size) { return input.Fill(buffer, size); });

@@ -189,6 +189,7 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 // work that polls the keyboard (as a list's loading does).
 const steps = [
   ['title', ''], ['main menu', '{Enter}'], ['file menu', '2'], ['name prompt', '1'],
+  ['listing of the lists', '{F1}'], ['name prompt again', '{Esc}'],
   ['name typed', 'mydom'], ['name confirmation', '{Enter}'], ['entry screen', '{Enter}'],
   ['English typed', 'house{Enter}'], ['Russian by phonetic keys', 'dom'],
   ['pair confirmation', '{Enter}'], ['second entry', '{Enter}'], ['second English', 'cat{Enter}'],
@@ -221,6 +222,22 @@ const instructions = await tab.page.$eval('#instructions-text', (e) => e.textCon
 const missing = docLines.filter((line) => !instructions.includes(line));
 check(docLines.length > 10 && missing.length === 0, 'the instructions are on the page',
       missing.length + ' lines missing, first: ' + missing[0]);
+
+// The browser's own shortcuts are left to it; the program's keys are not.
+const taken = await tab.page.evaluate(() => {
+  const presses = [['w', true], ['t', true], ['F12', false], ['Backspace', false], ['F1', false],
+                   ['Tab', false], ['Backspace', true]];
+  const before = Module.zelvoraPage.queue.length;
+  const result = presses.map(([key, ctrlKey]) => {
+    const event = new KeyboardEvent('keydown', { key, ctrlKey, bubbles: true, cancelable: true });
+    document.getElementById('keys').dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+  Module.zelvoraPage.queue.length = before;
+  return result.join(' ');
+});
+check(taken === 'false false false true true true true',
+      'Ctrl+W, Ctrl+T and F12 stay the browser\'s; Backspace, F1, Tab are the program\'s', taken);
 
 // Without the keyboard the page says how to give it back.
 await tab.page.evaluate(() => document.getElementById('keys').blur());

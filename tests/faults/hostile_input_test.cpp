@@ -6,6 +6,7 @@
 // instructions viewer pages through lines of 2,000 characters and bytes of
 // every value.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -184,10 +185,12 @@ struct Message {
 
 TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
   const std::string many = ManyEntries();
+  enum Shape { File, Folder, Fifo, DevZero };
   struct List {
     const char* name;
-    std::string bytes;  // for a folder named x.rus: none
+    std::string bytes;  // for anything but a file: none
     Outcome outcome;
+    Shape shape = File;
   } lists[] = {
       {"bytes 0", std::string("a\0b,c\0d,e,f,g,h,i,j,", 20), Outcome::Loads},
       {"a lone CR", "a\rb,c,", Outcome::Damaged},
@@ -195,7 +198,10 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
       {"a field of a megabyte", std::string(kBigFieldBytes, 'x') + ",y,a,b,c,d,e,f,",
        Outcome::LoadsCut},
       {"binary bytes", BinaryBytes(), Outcome::Any},
-      {"a folder", "", Outcome::NotFound},
+      {"a folder", "", Outcome::NotFound, Folder},
+      // Neither may block a flow or feed it for ever.
+      {"a FIFO", "", Outcome::NotFound, Fifo},
+      {"a link to /dev/zero", "", Outcome::NotFound, DevZero},
       {"a million entries", many, Outcome::TooLong},
   };
   const Message noFile = {9, 24, "There is no file with that number."};
@@ -221,10 +227,20 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
     for (const Flow& flow : flows) {
       SCOPED_TRACE(std::string(flow.name) + ", " + list.name);
       Session s;
-      if (list.outcome == Outcome::NotFound) {
-        fs::create_directory(s.path + "/x.rus");
-      } else {
-        s.Write("x.rus", list.bytes);
+      const std::string path = s.path + "/x.rus";
+      switch (list.shape) {
+        case File:
+          s.Write("x.rus", list.bytes);
+          break;
+        case Folder:
+          fs::create_directory(path);
+          break;
+        case Fifo:
+          ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+          break;
+        case DevZero:
+          fs::create_symlink("/dev/zero", path);
+          break;
       }
       ASSERT_TRUE(s.RunTrainer(flow.keys));
       auto saw = [&](const Message& m) { return s.Saw(m.row, m.column, m.text); };
@@ -264,6 +280,25 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
         EXPECT_EQ(s.Read("x.rus"), list.bytes);
       }
     }
+  }
+}
+
+// A version-1.1 file that is a FIFO or a link to /dev/zero is not there.
+TEST(HostileLists, OddFilesAtTheConverterAreNotThere) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a link to /dev/zero");
+    Session s;
+    const std::string path = s.path + "/Russ5.dat";
+    if (fifo) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else {
+      fs::create_symlink("/dev/zero", path);
+    }
+    s.presenter.Type("5\r \r");
+    RunConverter(s.console, s.files);
+    EXPECT_EQ(s.presenter.KeysLeft(), 0u);
+    EXPECT_TRUE(s.Saw(12, 13, "2.) The file RUSS5.DAT is not in this directory."));
+    EXPECT_EQ(NamesIn(s.path), std::vector<std::string>{"Russ5.dat"});
   }
 }
 

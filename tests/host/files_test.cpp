@@ -1,14 +1,19 @@
 // The file layer against real conditions: failure codes from the host's
 // errors, names kept inside the folder, whole writes, and replacement.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "host/files.h"
+#include "host/rename_no_replace.h"
 #include "tests/support/session.h"
 
 namespace zel {
@@ -199,6 +204,187 @@ TEST(RealFileSystems, ReadOnlyDiskGives70) {
     code = failure.code;
   }
   EXPECT_EQ(code, 70);
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// Everything under a name that is not a regular file (or a link to one)
+// is a file that is not there, and no open waits on it: a FIFO would block
+// an open for good, /dev/zero would be read for ever.
+TEST(OddFiles, AreFilesThatAreNotThereAndNeverBlock) {
+  enum Kind { Fifo, DevZero, Folder, LinkToFifo, Dangling };
+  const struct {
+    const char* name;
+    Kind kind;
+    bool writeMakesAFile;  // OpenForWriting gives the name a list of its own
+  } cases[] = {{"a FIFO", Fifo, false},
+               {"a link to /dev/zero", DevZero, false},
+               {"a folder", Folder, false},
+               {"a link to a FIFO", LinkToFifo, false},
+               {"a link to nothing", Dangling, true}};
+  alarm(20);  // a blocked open ends the test instead of hanging it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recording r;
+    const std::string path = r.dir.File("x.rus");
+    switch (c.kind) {
+      case Fifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        break;
+      case DevZero:
+        ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+        break;
+      case Folder:
+        std::filesystem::create_directory(path);
+        break;
+      case LinkToFifo:
+        ASSERT_EQ(mkfifo(r.dir.File("pipe").c_str(), 0644), 0);
+        ASSERT_EQ(symlink("pipe", path.c_str()), 0);
+        break;
+      case Dangling:
+        ASSERT_EQ(symlink("/nonexistent/zelvora-list", path.c_str()), 0);
+        break;
+    }
+    EXPECT_EQ(r.CodeOf([&] { r.files.OpenForReading("x.rus"); }), 53);
+    EXPECT_EQ(r.CodeOf([&] { r.files.OpenForAppending("x.rus"); }), 53);
+    EXPECT_EQ(r.CodeOf([&] { r.files.OpenForWriting("x.rus"); }), c.writeMakesAFile ? 0 : 53);
+    r.files.CloseAll();
+    EXPECT_EQ(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)),
+              c.writeMakesAFile);
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent/zelvora-list"));
+  }
+  alarm(0);
+}
+
+TEST(OddFiles, AShippedFileThatIsNotAFileIsTakenFromTheDataFolder) {
+  alarm(20);
+  Recording r;
+  TempDir data;
+  data.Write("zelvora2.doc", "installed");
+  r.files.SetDataDirectories({data.path()});
+  ASSERT_EQ(mkfifo(r.dir.File("zelvora2.doc").c_str(), 0644), 0);
+  const FileId doc = r.files.OpenDataForReading("zelvora2.doc");
+  std::string line;
+  EXPECT_TRUE(r.files.ReadLine(doc, line));
+  EXPECT_EQ(line, "installed");
+  alarm(0);
+}
+
+// Where a file system has neither the no-replace flag nor hard links, a
+// rename checks that the target is free first; a taken target, even a
+// dangling link, is never replaced.
+TEST(Rename, WithoutReplacingByEachWay) {
+  const struct {
+    const char* name;
+    int (*rename)(int, const char*, const char*);
+  } ways[] = {{"the best way there is", RenameWithoutReplacing},
+              {"a checked rename", RenameIfAbsent}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir dir;
+    const int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    dir.Write("from", "new");
+    dir.Write("taken", "old");
+    ASSERT_EQ(symlink("/nonexistent/zelvora", dir.File("dangling").c_str()), 0);
+    EXPECT_EQ(way.rename(fd, "from", "taken"), EEXIST);
+    EXPECT_EQ(way.rename(fd, "from", "dangling"), EEXIST);
+    EXPECT_EQ(dir.Read("taken"), "old");
+    EXPECT_EQ(way.rename(fd, "missing", "free"), ENOENT);
+    EXPECT_EQ(way.rename(fd, "from", "free"), 0);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"dangling", "free", "taken"}));
+    EXPECT_EQ(dir.Read("free"), "new");
+    close(fd);
+  }
+}
+
+// A temporary file is abandoned when no process holds its lock: such
+// files go when a Files starts on the folder and when a list is written
+// again; one in use stays, and so does anything that only looks like one.
+TEST(TemporaryFiles, AbandonedOnesGoAndHeldOnesStay) {
+  TempDir dir, outside;
+  outside.Write("list", "keep");
+  dir.Write(".zelvora-0123abcd.tmp", "left by a kill");
+  dir.Write(".zelvora-89abcdef.tmp", "being written");
+  dir.Write(".zelvora-notours.tmp", "the user's");
+  dir.Write(".zelvora-0123ABCD.tmp", "the user's");
+  ASSERT_EQ(symlink(outside.File("list").c_str(), dir.File(".zelvora-00000000.tmp").c_str()), 0);
+  const int held = open(dir.File(".zelvora-89abcdef.tmp").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const std::vector<std::string> kept = {".zelvora-00000000.tmp", ".zelvora-0123ABCD.tmp",
+                                         ".zelvora-89abcdef.tmp", ".zelvora-notours.tmp"};
+  Files files(dir.path());
+  EXPECT_EQ(dir.Names(), kept);
+  EXPECT_EQ(outside.Read("list"), "keep");
+
+  // Once its writer is gone, the next list written again removes it.
+  close(held);
+  dir.Write("list.rus", "a,b,");
+  const FileId file = files.OpenReplacement("list.rus");
+  files.Write(file, "c,d,");
+  files.CommitReplacement(file);
+  std::vector<std::string> after = {".zelvora-00000000.tmp", ".zelvora-0123ABCD.tmp",
+                                    ".zelvora-notours.tmp", "list.rus"};
+  EXPECT_EQ(dir.Names(), after);
+}
+
+// A name that is a link to a file elsewhere is read through, but a list
+// written again replaces the name, never the file it leads to.
+TEST(Replacement, OfALinkNeverWritesOutsideTheFolder) {
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    Recording r;
+    TempDir outside;
+    outside.Write("list", "old,list,");
+    const std::string name = r.dir.File("x.rus");
+    ASSERT_EQ(hard ? link(outside.File("list").c_str(), name.c_str())
+                   : symlink(outside.File("list").c_str(), name.c_str()),
+              0);
+    const FileId file = r.files.OpenReplacement("x.rus");
+    r.files.Write(file, "new,list,");
+    r.files.CommitReplacement(file);
+    EXPECT_EQ(outside.Read("list"), "old,list,");
+    EXPECT_EQ(r.dir.Read("x.rus"), "new,list,");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name)));
+  }
+}
+
+// A folder that went away and is there again (made anew, a disk mounted
+// again) is used again once no file of the old one is open; a file that
+// was open in the old one goes on failing, since what it writes is lost.
+TEST(Folder, ThatComesBackIsUsedAgain) {
+  TempDir outer;
+  const std::string path = outer.File("disk");
+  std::filesystem::create_directory(path);
+  Files files(path);
+  std::vector<int> codes;
+  files.SetFailureHandler([&](int code) {
+    codes.push_back(code);
+    throw FileFailure{code};
+  });
+  auto codeOf = [&](const std::function<void()>& operation) {
+    try {
+      operation();
+    } catch (const FileFailure& failure) {
+      return failure.code;
+    }
+    return 0;
+  };
+  const FileId old = files.OpenForAppending("list.rus");
+  std::filesystem::remove_all(path);
+  EXPECT_EQ(codeOf([&] { files.Write(old, "a,b,"); }), 71);
+  std::filesystem::create_directory(path);
+  EXPECT_EQ(codeOf([&] { files.OpenForReading("list.rus"); }), 71);  // the old file is open
+  files.CloseAll();
+  outer.Write("disk/list.rus", "c,d,");
+  FileId file = 0;
+  EXPECT_EQ(codeOf([&] { file = files.OpenForAppending("list.rus"); }), 0);
+  files.Write(file, "e,f,");
+  files.CloseAll();
+  EXPECT_EQ(outer.Read("disk/list.rus"), "c,d,e,f,");
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 // mount skips with the reason.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/files.h"
 #include "host/headless_presenter.h"
@@ -36,6 +40,46 @@ class TmpfsMount {
 
  private:
   TempDir dir_;
+  bool mounted_ = false;
+  std::string skipReason_;
+};
+
+// A FAT file system of a few megabytes, as on a USB stick or a DOS disk:
+// an image made with mkfs.vfat (or mkfs.exfat), mounted through the kernel
+// where it has vfat, else through FUSE (fusefat, exfat-fuse), which has no
+// hard links and no rename flags. Files can be put into the image before it
+// is mounted with mcopy, which writes upper-case 8.3 names as DOS did.
+// Needs root and the tools; a test that cannot mount skips with the reason.
+enum class FatKind { Fat, ExFat };
+
+class FatMount {
+ public:
+  // `dosFiles`: name and bytes of files written into the image as DOS
+  // would (FAT only).
+  explicit FatMount(FatKind kind,
+                    const std::vector<std::pair<std::string, std::string>>& dosFiles = {});
+  ~FatMount();
+  FatMount(const FatMount&) = delete;
+  FatMount& operator=(const FatMount&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  const std::string& SkipReason() const { return skipReason_; }
+  // The mounted file system's root.
+  const std::string& path() const { return mountPoint_; }
+  // How it is mounted: "vfat", "fusefat" or "exfat-fuse".
+  const std::string& how() const { return how_; }
+  // Unmounts the image (waiting for a FUSE driver to write it out) and
+  // checks it with fsck, which must find nothing to mend; false with what
+  // fsck said otherwise.
+  bool UnmountAndCheck(std::string& report);
+
+ private:
+  TempDir dir_;
+  std::string image_;
+  std::string mountPoint_;
+  std::string loopDevice_;
+  std::string how_;
+  pid_t driver_ = -1;  // a FUSE driver run in the foreground
   bool mounted_ = false;
   std::string skipReason_;
 };

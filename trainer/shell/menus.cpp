@@ -1,4 +1,6 @@
 // Start-up, the title screen and the two menus. All on the text screen.
+#include <new>
+
 #include "screen/program_end.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/run_testing.h"
@@ -126,6 +128,12 @@ void RunTrainer(Trainer& t) {
       }
     } catch (const Transfer& transfer) {
       next = transfer.to;
+    } catch (const std::bad_alloc&) {
+      // A list too large for the memory there is (viewing and editing hold
+      // every entry): the end of the program, with a reason the user can
+      // act on, not an abort.
+      t.files.CloseAll();
+      throw ProgramEnd{1, "not enough memory to hold the list " + t.fileName};
     }
   }
 }

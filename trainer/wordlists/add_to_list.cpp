@@ -6,6 +6,7 @@
 #include "trainer/wordlists/damaged_list.h"
 #include "trainer/wordlists/entry_screen.h"
 #include "trainer/wordlists/flows.h"
+#include "trainer/wordlists/list_lock.h"
 #include "trainer/wordlists/name_prompt.h"
 #include "wordfile/field_reader.h"
 
@@ -48,6 +49,8 @@ void AddToList(Trainer& t) {
   const std::string typedName = PromptForListName(t, ListMode::Adding);
   t.namePromptActive = false;
   t.fileName = typedName + ".rus";
+  // Held until the flow goes back to the menu.
+  const FileLock lock = LockListForWriting(t);
   OpenList list = ReadListForAdding(t);
   list.file = t.files.OpenForAppending(t.fileName);
 

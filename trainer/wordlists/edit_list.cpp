@@ -11,6 +11,7 @@
 #include "trainer/wordlists/damaged_list.h"
 #include "trainer/wordlists/entry_screen.h"
 #include "trainer/wordlists/flows.h"
+#include "trainer/wordlists/list_lock.h"
 #include "trainer/wordlists/load_word_list.h"
 #include "trainer/wordlists/name_prompt.h"
 #include "wordfile/entry_writer.h"
@@ -89,6 +90,11 @@ void DrawReplacementStart(Trainer& t) {
 
 void EditList(Trainer& t) {
   const std::string typedName = PromptForListName(t, ListMode::Editing);
+  // Held from before the list is read until it is written again (or the
+  // flow is left), so that no pair another program adds meanwhile is lost.
+  t.namePromptActive = false;
+  t.fileName = typedName + ".rus";
+  const FileLock lock = LockListForWriting(t);
   const WordList loaded = LoadWordList(t, typedName);
   Screen& s = t.screen;
   s.ClearScreen();

@@ -3,6 +3,7 @@
 // taken), and the entry screen, which writes every confirmed pair at once.
 #include "trainer/wordlists/entry_screen.h"
 #include "trainer/wordlists/flows.h"
+#include "trainer/wordlists/list_lock.h"
 #include "trainer/wordlists/name_prompt.h"
 
 namespace zel {
@@ -45,6 +46,7 @@ void MakeNewList(Trainer& t) {
   // A taken name fails here; the handler either goes back to the prompt or
   // returns, and then the existing list is emptied below.
   t.files.CreateNewFile(t.fileName);
+  const FileLock lock = LockListForWriting(t);  // before E empties a list in use
   OpenList list{t.files.OpenForWriting(t.fileName), 0};
 
   Screen& s = t.screen;

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the files git knows of, in a scratch copy
+# of the tree (dpkg-buildpackage writes beside the tree and into debian/),
+# checks it with lintian, and leaves the .deb, the build log and lintian's
+# report in OUT_DIR (default: build-package/).
+# The build must give no compiler warning. ZELVORA_JOBS limits the parallel
+# jobs (default: every processor); DEB_BUILD_OPTIONS is passed on.
+# Usage: scripts/package.sh [OUT_DIR]
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+out_dir=$(mkdir -p "${1:-$source_dir/build-package}" && cd "${1:-$source_dir/build-package}" && pwd)
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+scratch=$(mktemp -d)
+trap 'rm -rf -- "$scratch"' EXIT
+
+tree=$scratch/zelvora-$version
+mkdir -p "$tree"
+(cd "$source_dir" && git ls-files -co --exclude-standard -z | xargs -0 cp --parents -t "$tree")
+
+export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=${ZELVORA_JOBS:-$(nproc)}"
+start=$(date +%s)
+if ! (cd "$tree" && dpkg-buildpackage -us -uc -b) >"$out_dir/build.log" 2>&1; then
+  tail -n 60 "$out_dir/build.log" >&2
+  echo "package.sh: dpkg-buildpackage failed; the whole log is $out_dir/build.log" >&2
+  exit 1
+fi
+seconds=$(($(date +%s) - start))
+if grep -n 'warning:' "$out_dir/build.log" >&2; then
+  echo "package.sh: the package's build gives compiler warnings (above)" >&2
+  exit 1
+fi
+rm -f "$out_dir"/zelvora*.deb
+cp "$scratch"/zelvora*.deb "$scratch"/zelvora_*.changes "$scratch"/zelvora_*.buildinfo "$out_dir"/
+deb=$(ls "$out_dir"/zelvora_*.deb)
+echo "package.sh: $deb built in ${seconds}s ($(du -k "$deb" | cut -f1) KiB;" \
+  "installed size $(dpkg-deb -f "$deb" Installed-Size) KiB)"
+
+# lintian's exit status is not 0 for errors; warnings are reported too.
+status=0
+lintian --info --display-info --pedantic "$out_dir"/zelvora_*.changes >"$out_dir/lintian.txt" 2>&1 ||
+  status=$?
+cat "$out_dir/lintian.txt"
+if grep -q '^E:' "$out_dir/lintian.txt" || [ $status -ne 0 ]; then
+  echo "package.sh: lintian reports errors" >&2
+  exit 1
+fi

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Huge lists in a real terminal (a detached tmux session of 80 x 25): a 2 GB
+# sparse list (zeros from end to end) is read through to the damaged-list
+# message without freezing; Esc and SIGTERM work inside that long read; and
+# a list too large for the memory the trainer may use ends it with a reason
+# and status 1, not an abort.
+# Usage: huge_lists.sh BIN_DIR   (exit 77: tmux is missing)
+set -u
+bin=${1:?usage: huge_lists.sh BIN_DIR}
+command -v tmux >/dev/null 2>&1 || exit 77
+trainer="$(cd "$bin" && pwd)/zelvora2"
+[ -x "$trainer" ] || { echo "FAIL: $trainer is not built"; exit 1; }
+
+export LC_ALL=C.UTF-8
+work=$(mktemp -d)
+source "$(dirname "$0")/lib/terminal.sh"
+trap cleanup EXIT
+
+# A sanitizer build reads ten times slower and cannot run under a limit of
+# virtual memory: it reads a smaller sparse list and skips the memory case.
+sanitized=0
+grep -qa __asan_init "$trainer" && sanitized=1
+mkdir -p "$work/lists"
+truncate -s "$([ $sanitized -eq 1 ] && echo 256M || echo 2G)" "$work/lists/sparse.rus" || exit 77
+# 48 MB of commas: 24 million empty entries, far more than 200 MB can hold.
+head -c 48000000 /dev/zero | tr '\0' ',' >"$work/lists/commas.rus"
+
+# Starts the trainer (under `limit`, a ulimit -v in KiB, when set) and goes
+# to the file-management menu.
+start() {
+  case_name=$1
+  socket="$work/tmux-$1"
+  sockets+=("$socket")
+  rm -f "$work/status" "$work/pid" "$work/stderr"
+  cat >"$work/run.sh" <<EOS
+cd "$work/lists"
+${limit:+ulimit -v $limit}
+TERM=xterm-256color sh -c 'echo \$\$ >"$work/pid"; exec "\$0"' "$trainer" 2>"$work/stderr"
+echo "status=\$?" >"$work/status"
+exec sleep 600
+EOS
+  tm new-session -d -x 80 -y 25 -s zel "sh '$work/run.sh'"
+  expect_screen "Press <Enter> to begin."
+  tm send-keys -t zel Enter
+  expect_screen "<2> do file management?"
+  tm send-keys -t zel 2
+  expect_screen "<1> make a new word list?"
+}
+# Views the list NAME (the loading panel comes up).
+view() {
+  tm send-keys -t zel 4
+  expect_screen "Which file do you want to look at?"
+  tm send-keys -t zel -l "$1"
+  tm send-keys -t zel Enter
+}
+status_is() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ -s "$work/status" ] && break
+    sleep 0.05
+  done
+  [ "$(cat "$work/status" 2>/dev/null)" = "status=$1" ] ||
+    fail "the trainer ended with $(cat "$work/status" 2>/dev/null || echo "no status"), not $1"
+}
+
+start read-through
+view sparse
+wait_tries=600 expect_screen "This file is damaged: it ends in the middle of an entry."
+tm send-keys -t zel Escape
+expect_screen "<4> look at a word list?"
+
+start esc
+view sparse
+expect_screen "loading..."
+tm send-keys -t zel Escape
+expect_screen "<4> look at a word list?"
+
+start sigterm
+view sparse
+expect_screen "loading..."
+kill -TERM "$(cat "$work/pid")"
+status_is 143
+
+if [ $sanitized -eq 0 ]; then
+  limit=300000 start memory
+  view commas
+  status_is 1
+  grep -qF "not enough memory to hold the list commas.rus" "$work/stderr" ||
+    fail "standard error holds: $(cat "$work/stderr")"
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "ok"

@@ -1,0 +1,157 @@
+// Every writing flow on a real FAT disk (and on exFAT): a new list, a name
+// already taken (E and Esc), adding, editing, the converter, zellist's
+// import and the launcher's copy. FAT through FUSE has no hard links and no
+// rename flags, ignores case and keeps no modes; lists that DOS wrote, with
+// upper-case 8.3 names, must be found and keep their names. Each case runs
+// on a freshly made and mounted image, and ends with exactly the files it
+// promises: no placeholder, no temporary file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "converter/converter.h"
+#include "host/headless_presenter.h"
+#include "launcher/host_copy.h"
+#include "screen/console.h"
+#include "screen/program_end.h"
+#include "tests/support/mounts.h"
+#include "trainer/shell/trainer.h"
+#include "zellist/zellist.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FatKind;
+using test::FatMount;
+using Folder = std::map<std::string, std::string>;
+
+std::string PairKeys(int n) { return "e" + std::to_string(n) + "\ra" + std::to_string(n) + "\r\r"; }
+std::string PairBytes(int n) { return "e" + std::to_string(n) + ",a" + std::to_string(n) + ","; }
+
+Folder Contents(const std::string& path) {
+  Folder folder;
+  for (const auto& entry : fs::directory_iterator(path)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    folder[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return folder;
+}
+
+void RunTrainerWith(const std::string& path, const std::string& keys) {
+  HeadlessPresenter presenter;
+  Console console(presenter);
+  Files files(path);
+  presenter.Type(keys);
+  Trainer trainer(console, files);
+  try {
+    RunTrainer(trainer);
+  } catch (const ScriptEnded&) {
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0) << end.reason;
+  }
+  EXPECT_EQ(presenter.KeysLeft(), 0u);
+}
+
+struct Case {
+  const char* name;
+  Folder before;  // on FAT written by mcopy, as DOS names them
+  std::function<void(const std::string& path)> run;
+  Folder after;
+};
+
+std::vector<Case> Cases() {
+  const std::string menu = "\r2";  // title screen, main menu
+  const std::string leave = "\x1b\x1b";  // file-management menu, main menu
+  auto trainer = [](std::string keys) {
+    return [keys](const std::string& path) { RunTrainerWith(path, keys); };
+  };
+  return {
+      {"new list", {}, trainer(menu + "1fresh\r\r" + PairKeys(1) + PairKeys(2) + "\x1b" + leave),
+       {{"fresh.rus", PairBytes(1) + PairBytes(2)}}},
+      {"a taken name, Esc",
+       {{"VERBS.RUS", "go,idti,"}},
+       trainer(menu + "1verbs\r\r\x1b\x1b" + leave),
+       {{"VERBS.RUS", "go,idti,"}}},
+      {"a taken name, E",
+       {{"VERBS.RUS", "go,idti,"}},
+       trainer(menu + "1verbs\r\re" + PairKeys(1) + "\x1b" + leave),
+       {{"VERBS.RUS", PairBytes(1)}}},
+      {"add",
+       {{"NOUNS.RUS", "cat,kot,"}},
+       trainer(menu + "3nouns\r" + PairKeys(1) + "\x1b" + leave),
+       {{"NOUNS.RUS", "cat,kot," + PairBytes(1)}}},
+      {"edit",
+       {{"NOUNS.RUS", "cat,kot,dog,pes,"}},
+       trainer(menu + "2nouns\rDK\r" + leave),
+       {{"NOUNS.RUS", "dog,pes,"}}},
+      {"convert",
+       {{"RUSS5.DAT", "cat,koshka\r\n"}},
+       [](const std::string& path) {
+         HeadlessPresenter presenter;
+         Console console(presenter);
+         Files files(path);
+         presenter.Type("5\r \r");
+         RunConverter(console, files);
+       },
+       {{"RUSS5.DAT", "cat,koshka\r\n"}, {"5.rus", "cat,koshka\r\n"}}},
+      {"zellist import",
+       {{"OLD.RUS", "a,b,"}},
+       [](const std::string& path) {
+         std::istringstream in("table\t\u0441\u0442\u043e\u043b\n");  // стол
+         std::ostringstream out, err;
+         EXPECT_EQ(zellist::RunZellist({"import", "--force", "-", path + "/old.rus"}, in, out,
+                                       err),
+                   0)
+             << err.str();
+       },
+       {{"OLD.RUS", "table,c\x98o\x93,"}}},
+      {"the launcher's copy",
+       {{"OLD.RUS", "a,b,"}},
+       [](const std::string& path) {
+         test::TempDir source;
+         source.Write("zelvora2", "trainer");
+         source.Write("old.rus", "new,list,");
+         setenv("ZELVORA_DRIVE_A", source.path().c_str(), 1);
+         setenv("ZELVORA_DRIVE_C", path.c_str(), 1);
+         const ChildResult result = RunChild(HostCopyRun({'A', 'C'}, "."));
+         unsetenv("ZELVORA_DRIVE_A");
+         unsetenv("ZELVORA_DRIVE_C");
+         EXPECT_EQ(result.exitStatus, 0) << result.captured;
+       },
+       {{"OLD.RUS", "new,list,"}, {"zelvora2", "trainer"}}},
+  };
+}
+
+void RunEveryCase(FatKind kind) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::string, std::string>> dosFiles;
+    if (kind == FatKind::Fat) dosFiles.assign(c.before.begin(), c.before.end());
+    FatMount disk(kind, dosFiles);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.SkipReason();
+    SCOPED_TRACE(disk.how());
+    if (kind == FatKind::ExFat) {
+      for (const auto& [name, bytes] : c.before) {
+        std::ofstream(disk.path() + "/" + name, std::ios::binary) << bytes;
+      }
+    }
+    c.run(disk.path());
+    EXPECT_EQ(Contents(disk.path()), c.after);
+    std::string report;
+    EXPECT_TRUE(disk.UnmountAndCheck(report)) << report;
+  }
+}
+
+TEST(FatDisk, EveryWritingFlowKeepsItsFilesAndDosNames) { RunEveryCase(FatKind::Fat); }
+
+TEST(ExFatDisk, EveryWritingFlowKeepsItsFiles) { RunEveryCase(FatKind::ExFat); }
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,17 @@
+// The lock a writing flow holds on its list (fileName) from before it
+// reads or empties the list until it goes back to the menu, so that a
+// second program never writes the same list at the same time.
+#pragma once
+
+#include "host/file_lock.h"
+#include "trainer/shell/trainer.h"
+
+namespace zel {
+
+// Takes the lock on t.fileName. When another program holds it, closes every
+// file, shows "The file NAME is in use by another program." and on Esc goes
+// to FileManagementMenu; the list is not touched. A list that does not
+// exist fails as opening it does (code 53).
+[[nodiscard]] FileLock LockListForWriting(Trainer& t);
+
+}  // namespace zel

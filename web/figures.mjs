@@ -1,0 +1,155 @@
+// Figures of the web page, for notes and for comparing builds (not a test):
+// the page's size raw and gzipped, the time from loading the page to the
+// title screen, the memory of the page's renderer process, and the time
+// from Enter at the view prompt to the first page of a 100,000-entry list,
+// in the browser and in a terminal (tmux) for comparison.
+//
+// usage: node web/figures.mjs SITE_DIR NATIVE_BIN_DIR
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const require = createRequire(new URL('package.json', import.meta.url));
+const puppeteer = require('puppeteer-core');
+const [siteDir, binDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!siteDir || !binDir) {
+  console.error('usage: node web/figures.mjs SITE_DIR NATIVE_BIN_DIR');
+  process.exit(2);
+}
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-figures-'));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// ---- Size ----
+let raw = 0;
+let gzipped = 0;
+for (const name of ['index.html', 'zelvora2.js', 'fflate.js']) {
+  const bytes = fs.readFileSync(path.join(siteDir, name));
+  const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+  console.log(`${name}: ${bytes.length} bytes, ${packed} gzipped`);
+  raw += bytes.length;
+  gzipped += packed;
+}
+console.log(`page: ${(raw / 1024).toFixed(0)} KiB, ${(gzipped / 1024).toFixed(0)} KiB gzipped`);
+
+// A list of 100,000 entries like the ones people type.
+let big = '';
+for (let i = 0; i < 100000; ++i) big += `the kitchen table ${i},\x8f\x96c\x98o\x93 ${i},`;
+const bigBytes = Buffer.from(big, 'latin1');
+
+// ---- The browser ----
+const server = createServer((request, response) => {
+  const name = new URL(request.url, 'http://x').pathname.replace(/^\/+/, '') || 'index.html';
+  const file = path.join(siteDir, name);
+  if (!fs.existsSync(file)) return response.writeHead(404).end();
+  response.writeHead(200, { 'Content-Type': name.endsWith('.html') ? 'text/html' : 'text/javascript' });
+  response.end(fs.readFileSync(file));
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/index.html`;
+const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+
+const loads = [];
+let browser;
+for (let round = 0; round < 5; ++round) {
+  browser = await puppeteer.launch({
+    executablePath: process.env.ZELVORA_CHROMIUM || '/usr/bin/chromium', headless: true, args,
+    userDataDir: path.join(work, 'profile' + round),
+  });
+  const page = (await browser.pages())[0] || await browser.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.zelvoraPage &&
+                             Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+  loads.push(await page.evaluate(() => Module.zelvoraPage.firstDrawAt));
+  if (round < 4) await browser.close();
+}
+console.log(`load to title (fresh profile, local server): median ${median(loads).toFixed(0)} ms ` +
+            `of ${loads.map((t) => t.toFixed(0)).join(' ')}`);
+
+// The page's renderer is the one with the most private memory (the others
+// are the browser's spare and utility renderers); private memory is what
+// the browser's task manager shows as its memory footprint.
+async function memoryFigures(page, when) {
+  const wasm = await page.evaluate(() => HEAPU8.length);
+  const renderers = execFileSync('ps', ['-eo', 'pid=,args=']).toString().split('\n')
+    .filter((line) => line.includes('--type=renderer') && line.includes(path.join(work, 'profile4')))
+    .map((line) => Number(line.trim().split(/\s+/)[0]));
+  let largest = { private: 0, resident: 0 };
+  for (const pid of renderers) {
+    const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const kib = (field) => Number((rollup.match(new RegExp(field + ':\\s+(\\d+)')) || [0, 0])[1]);
+    const own = kib('Private_Clean') + kib('Private_Dirty');
+    if (own > largest.private) largest = { private: own, resident: kib('Rss') };
+  }
+  console.log(`memory ${when}: renderer private ${(largest.private / 1024).toFixed(0)} MiB, ` +
+              `resident ${(largest.resident / 1024).toFixed(0)} MiB; ` +
+              `program (wasm memory) ${(wasm / 1048576).toFixed(0)} MiB`);
+}
+
+const page = (await browser.pages())[0];
+await memoryFigures(page, 'at the title');
+await page.evaluate((bytes) => {
+  FS.writeFile('/lists/big.rus', new Uint8Array(bytes));
+  return Module.zelvoraStore.sync();
+}, Array.from(bigBytes));
+for (const key of ['Enter', '2', '4']) {
+  await page.keyboard.press(key);
+  await sleep(200);
+}
+await page.keyboard.type('big');
+await sleep(200);
+const viewMs = await page.evaluate(() => new Promise((resolve) => {
+  const pagePart = Module.zelvoraPage;
+  const original = pagePart.waitForKey;
+  let pressed = null;
+  document.getElementById('keys').addEventListener('keydown', () => { pressed = performance.now(); },
+                                                   { capture: true, once: true });
+  pagePart.waitForKey = (timeout) => {
+    if (pressed !== null) {
+      pagePart.waitForKey = original;
+      resolve(performance.now() - pressed);
+    }
+    return original(timeout);
+  };
+  setTimeout(() => document.getElementById('keys').dispatchEvent(
+    new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true })), 0);
+}));
+console.log(`100,000-entry view, Enter to first page, browser: ${viewMs.toFixed(0)} ms`);
+
+await memoryFigures(page, 'with the 100,000-entry list loaded');
+await browser.close();
+server.close();
+
+// ---- The terminal ----
+const lists = path.join(work, 'terminal');
+fs.mkdirSync(lists);
+fs.writeFileSync(path.join(lists, 'big.rus'), bigBytes);
+const tmux = (...a) => execFileSync('tmux', ['-S', path.join(work, 'tmux'), ...a]).toString();
+tmux('new-session', '-d', '-x', '80', '-y', '25', '-c', lists,
+     `TERM=xterm-256color ${path.join(binDir, 'zelvora2')}; sleep 60`);
+const waitFor = async (text) => {
+  for (let i = 0; i < 2000; ++i) {
+    if (tmux('capture-pane', '-p').includes(text)) return true;
+    await sleep(5);
+  }
+  return false;
+};
+await waitFor('Press <Enter> to begin');
+for (const key of ['Enter', '2', '4']) {
+  tmux('send-keys', key);
+  await sleep(200);
+}
+tmux('send-keys', '-l', 'big');
+await sleep(200);
+const started = performance.now();
+tmux('send-keys', 'Enter');
+await waitFor('Press <Enter> to see more vocabulary.');
+console.log(`100,000-entry view, Enter to first page, terminal: ${(performance.now() - started).toFixed(0)} ms`);
+tmux('kill-server');
+fs.rmSync(work, { recursive: true, force: true });

@@ -1,0 +1,93 @@
+// The libraries of the other programs' formats, loaded when a file of that
+// format is read or written: a list imported from text, or exported, maps
+// none of them (libxml2 alone brings ICU, libzip brings libcrypto). Each
+// table holds the functions zellist calls, found once by name.
+#pragma once
+
+#include <libxml/xmlreader.h>
+#include <libxml/xmlwriter.h>
+#include <sqlite3.h>
+#include <zip.h>
+#include <zstd.h>
+
+#include <string>
+
+namespace zel::zellist {
+
+#define ZEL_FUNCTION(name) decltype(&::name) name = nullptr;
+
+struct ZipLibrary {
+  ZEL_FUNCTION(zip_open)
+  ZEL_FUNCTION(zip_error_init)
+  ZEL_FUNCTION(zip_error_fini)
+  ZEL_FUNCTION(zip_source_buffer_create)
+  ZEL_FUNCTION(zip_open_from_source)
+  ZEL_FUNCTION(zip_source_free)
+  ZEL_FUNCTION(zip_name_locate)
+  ZEL_FUNCTION(zip_stat_init)
+  ZEL_FUNCTION(zip_stat_index)
+  ZEL_FUNCTION(zip_fopen_index)
+  ZEL_FUNCTION(zip_fread)
+  ZEL_FUNCTION(zip_fclose)
+  ZEL_FUNCTION(zip_discard)
+};
+
+struct ZstdLibrary {
+  ZEL_FUNCTION(ZSTD_createDCtx)
+  ZEL_FUNCTION(ZSTD_freeDCtx)
+  ZEL_FUNCTION(ZSTD_DStreamOutSize)
+  ZEL_FUNCTION(ZSTD_decompressStream)
+  ZEL_FUNCTION(ZSTD_isError)
+  ZEL_FUNCTION(ZSTD_getErrorName)
+};
+
+struct SqliteLibrary {
+  ZEL_FUNCTION(sqlite3_open_v2)
+  ZEL_FUNCTION(sqlite3_deserialize)
+  ZEL_FUNCTION(sqlite3_close)
+  ZEL_FUNCTION(sqlite3_prepare_v2)
+  ZEL_FUNCTION(sqlite3_step)
+  ZEL_FUNCTION(sqlite3_finalize)
+  ZEL_FUNCTION(sqlite3_column_text)
+  ZEL_FUNCTION(sqlite3_column_bytes)
+  ZEL_FUNCTION(sqlite3_column_int64)
+};
+
+struct XmlLibrary {
+  ZEL_FUNCTION(xmlSetGenericErrorFunc)
+  ZEL_FUNCTION(xmlReaderForIO)
+  ZEL_FUNCTION(xmlFreeTextReader)
+  ZEL_FUNCTION(xmlTextReaderRead)
+  ZEL_FUNCTION(xmlTextReaderNodeType)
+  ZEL_FUNCTION(xmlTextReaderConstLocalName)
+  ZEL_FUNCTION(xmlTextReaderIsEmptyElement)
+  ZEL_FUNCTION(xmlTextReaderMoveToAttribute)
+  ZEL_FUNCTION(xmlTextReaderMoveToElement)
+  ZEL_FUNCTION(xmlTextReaderConstValue)
+  ZEL_FUNCTION(xmlBufferCreate)
+  ZEL_FUNCTION(xmlBufferFree)
+  ZEL_FUNCTION(xmlBufferContent)
+  ZEL_FUNCTION(xmlBufferLength)
+  ZEL_FUNCTION(xmlNewTextWriterMemory)
+  ZEL_FUNCTION(xmlFreeTextWriter)
+  ZEL_FUNCTION(xmlTextWriterSetIndent)
+  ZEL_FUNCTION(xmlTextWriterSetIndentString)
+  ZEL_FUNCTION(xmlTextWriterStartDocument)
+  ZEL_FUNCTION(xmlTextWriterEndDocument)
+  ZEL_FUNCTION(xmlTextWriterWriteDTD)
+  ZEL_FUNCTION(xmlTextWriterStartElement)
+  ZEL_FUNCTION(xmlTextWriterEndElement)
+  ZEL_FUNCTION(xmlTextWriterWriteAttribute)
+  ZEL_FUNCTION(xmlTextWriterWriteElement)
+};
+
+#undef ZEL_FUNCTION
+
+// The library's table, loaded on first use; nullptr when the library (or
+// one of its functions) is not there, with `missing` naming what is not.
+const ZipLibrary* Zip(std::string& missing);
+const ZstdLibrary* Zstd(std::string& missing);
+const SqliteLibrary* Sqlite(std::string& missing);
+const XmlLibrary* Xml(std::string& missing);
+
+}  // namespace zel::zellist
