@@ -1,7 +1,7 @@
 // The trainer's memory options as its command line takes them.
-#include "trainer/review/memory_programs.h"
-
 #include <gtest/gtest.h>
+
+#include "trainer/review/memory_programs.h"
 
 namespace zel {
 namespace {
@@ -29,7 +29,7 @@ TEST(MemoryOptions, WhatTheCommandLineTakes) {
       {{"--review", "--new=25", "verbs"}, false},
       {{"--progress", "verbs"}, false},
       {{"--progress", "--no-history"}, false},
-      {{"verbs"}, true},                     // names only with --review or --progress
+      {{"verbs"}, true},  // names only with --review or --progress
       {{"--review", "--progress"}, true},
       {{"--progress", "--new", "3"}, true},  // --new only with --review
       {{"--review", "--new", "-1"}, true},
