@@ -20,8 +20,8 @@
 
 #include "host/browser_presenter.h"
 #include "host/command_line.h"
-#include "host/history_files.h"
 #include "host/files.h"
+#include "host/history_files.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/program_end.h"
@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
     zel::PosixHistoryStorage storage(files.Directory(), kNoteFolder);
     zel::SystemClock clock;
     zel::HistoryRecorder recorder(storage, clock);
-    zel::MemoryContext memory{storage, clock, command.arguments.Has("no-history") ? nullptr : &recorder};
+    zel::MemoryContext memory{storage, clock,
+                              command.arguments.Has("no-history") ? nullptr : &recorder};
     zel::RunTrainerWithMemory(trainer, memory, command.arguments);
   } catch (const zel::ProgramEnd& end) {
     status = end.status;
