@@ -30,6 +30,7 @@
 #include "host/window_identity.h"
 #include "host/window_keys.h"
 #include "host/window_signal_events.h"
+#include "host/window_x11_area.h"
 #include "host/window_x11_wait.h"
 #include "screen/program_end.h"
 #include "screen/render.h"
@@ -45,17 +46,24 @@ constexpr milliseconds kFlashLength{120};
 // How often the window looks for signals in case the thread that turns them
 // into events could not start.
 constexpr milliseconds kSignalCheckFallback{250};
+// The largest part of the frame (in frame pixels) sent straight to an X11
+// window: a cell at the scales of today's displays.
+constexpr int kDirectAreaPx = 64 * 128;
 // Closing the window ends the program as Ctrl-C does.
 constexpr int kClosedStatus = 130;
 
 class WindowPresenter : public Presenter {
  public:
   WindowPresenter(const SdlLibrary& sdl, SDL_Window* window)
-      : sdl_(sdl), window_(window), x11Wait_(X11EventWait::For(sdl, window)) {
+      : sdl_(sdl),
+        window_(window),
+        x11Wait_(X11EventWait::For(sdl, window)),
+        x11Area_(X11AreaWriter::For(sdl, window)) {
     if (!x11Wait_) signalEvents_ = std::make_unique<WindowSignalEvents>(sdl);
   }
   ~WindowPresenter() override {
     signalEvents_.reset();
+    x11Area_.reset();
     sdl_.SDL_FreeSurface(frame_);
     sdl_.SDL_DestroyWindow(window_);
     sdl_.SDL_Quit();
@@ -274,7 +282,13 @@ class WindowPresenter : public Presenter {
         sdl_.SDL_UpdateWindowSurface(window_);
         shownPicture_ = *picture;
       } else {
-        sdl_.SDL_UpdateWindowSurfaceRects(window_, &where, 1);
+        // A blink or a typed letter goes straight to an X11 window, without
+        // waiting for the server; the window's own copy has it all the same.
+        if (x11Area_ && part.w * part.h <= kDirectAreaPx) {
+          x11Area_->Send(*frame_, part, where);
+        } else {
+          sdl_.SDL_UpdateWindowSurfaceRects(window_, &where, 1);
+        }
         // Outside the area the two pictures are the same.
         for (int y = area.top; y <= area.bottom; ++y) {
           const size_t from = static_cast<size_t>(y) * kWidthPx + static_cast<size_t>(area.left);
@@ -294,6 +308,7 @@ class WindowPresenter : public Presenter {
   // One of the two: the X11 wait watches the signal pipe itself.
   std::unique_ptr<X11EventWait> x11Wait_;
   std::unique_ptr<WindowSignalEvents> signalEvents_;
+  std::unique_ptr<X11AreaWriter> x11Area_;
   SDL_Surface* frame_ = nullptr;
   const Screen* screen_ = nullptr;
   std::deque<Key> keys_;
