@@ -73,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0: {
       const ImportResult result = ParsePairText(bytes, options);
       if (result.report.refusalCount == 0) CheckPairs(result.list);
+      // Plain lines taken directly give what the whole way gives.
+      ImportOptions wholeWay = options;
+      wholeWay.plainRows = false;
+      const ImportResult slow = ParsePairText(bytes, wholeWay);
+      Check(slow.list.entries == result.list.entries && slow.report.refusals == result.report.refusals &&
+            slow.report.refusalCount == result.report.refusalCount &&
+            slow.report.skipped == result.report.skipped && slow.report.skips == result.report.skips &&
+            slow.problem == result.problem);
       break;
     }
     case 1: {

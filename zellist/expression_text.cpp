@@ -177,6 +177,48 @@ void AppendRussianText(std::string& out, std::string_view russian) {
   RussianTextTable().Append(out, russian);
 }
 
+namespace {
+
+std::string_view TrimBlankBytes(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+bool PlainEnglish(std::string_view utf8, std::string& bytes) {
+  utf8 = TrimBlankBytes(utf8);
+  if (utf8.empty() || utf8.size() > kMaxExpressionLength) return false;
+  for (char c : utf8) {
+    if (c < 32 || c > 126 || c == ',' || c == '"') return false;
+  }
+  bytes.assign(utf8);
+  return true;
+}
+
+bool PlainRussian(std::string_view utf8, std::string& bytes) {
+  utf8 = TrimBlankBytes(utf8);
+  if (utf8.empty() || utf8.front() == '"') return false;
+  const RussianTable& table = Russian();
+  bytes.clear();
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<uint8_t>(utf8[i]);
+    uint8_t code = 0;
+    if (b < 0x80) {
+      code = b == ',' ? 0 : table.ascii[b];
+    } else if ((b == 0xD0 || b == 0xD1) && i + 1 < utf8.size()) {
+      const auto next = static_cast<uint8_t>(utf8[++i]);
+      if ((next & 0xC0) != 0x80) return false;
+      const char32_t c = static_cast<char32_t>((b & 0x1F) << 6 | (next & 0x3F));
+      if (c >= 0x400 && c < 0x460) code = table.cyrillic[c - 0x400];
+    }
+    if (code == 0) return false;
+    bytes.push_back(static_cast<char>(code));
+  }
+  return bytes.size() <= kMaxExpressionLength;
+}
+
 void EnglishFromText(std::u32string_view text, Expression& result) {
   text = TrimBlanks(text);
   result.refusal.clear();

@@ -35,6 +35,9 @@ struct ImportOptions {
   bool strict = false;             // refuse typography instead of changing it
   bool commaAlternatives = false;  // a comma becomes the trainer's ";" between answers
   bool noLimit = false;            // take more than the 200 pairs of a list
+  // Plain lines of text are taken from their bytes directly; tests turn it
+  // off to compare with the whole way, which gives the same pairs.
+  bool plainRows = true;
 };
 
 }  // namespace zel::zellist

@@ -149,20 +149,27 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
       return;
     }
   }
+  if (AddPair(number, shown, englishExpression.bytes, russianExpression.bytes)) {
+    report_.changes.Add(changes);
+  }
+}
+
+bool PairBuilder::AddPair(int number, std::string_view shown, std::string_view english,
+                          std::string_view russian) {
   if (!options_.noLimit && pairs_.Count() >= kMaxListEntries) {
     // Only a duplicate is told apart past the limit; nothing more is kept.
     bool duplicate = false;
     for (int i = 0; i < pairs_.Count() && !duplicate; ++i) {
-      duplicate = pairs_.English(i) == englishExpression.bytes && pairs_.Russian(i) == russianExpression.bytes;
+      duplicate = pairs_.English(i) == english && pairs_.Russian(i) == russian;
     }
     SkipRow(duplicate ? Skip::Duplicate : Skip::OverLimit, number, shown, "");
-    return;
+    return false;
   }
-  if (!pairs_.Add(englishExpression.bytes, russianExpression.bytes)) {
+  if (!pairs_.Add(english, russian)) {
     SkipRow(Skip::Duplicate, number, shown, "");
-    return;
+    return false;
   }
-  report_.changes.Add(changes);
+  return true;
 }
 
 std::string FormatRefusals(const ImportReport& report, const std::string& source) {

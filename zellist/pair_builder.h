@@ -60,6 +60,11 @@ class PairBuilder {
   void Add(int number, std::string_view shown, std::u32string_view english,
            std::u32string_view russian, bool html, bool typographic = true);
 
+  // A pair already in the list's bytes, sound and changed in nothing: it is
+  // kept unless it is a duplicate or past the limit. True when kept.
+  bool AddPair(int number, std::string_view shown, std::string_view english,
+               std::string_view russian);
+
   const ImportReport& Report() const { return report_; }
   const PairStore& Pairs() const { return pairs_; }
   PairStore& Pairs() { return pairs_; }

@@ -1,6 +1,7 @@
 // Delimited text, row by row.
 #include "zellist/text_import.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "zellist/field_choice.h"
@@ -78,6 +79,7 @@ class TextImport {
  private:
   template <typename Fields>
   bool Row(int number, std::string_view text, const Fields& fields);
+  bool PlainRow(int number, std::string_view bytes);
   bool Decide(const std::vector<std::u32string_view>* next);
   bool ChooseColumns();
 
@@ -92,6 +94,7 @@ class TextImport {
   std::vector<std::u32string> firstRow_;
   FieldChoice choice_;
   std::string problem_;
+  std::string plainEnglish_, plainRussian_;
   std::u32string line_;
   bool typographic_ = true;  // the line holds more than ASCII and Russian letters
   SplitLine split_;
@@ -161,8 +164,48 @@ bool TextImport::Row(int number, std::string_view text, const Fields& fields) {
   return true;
 }
 
+// Most lines of a large file are plain: fields of printable ASCII and
+// Cyrillic letters, no double quote. Such a line is taken from its bytes as
+// they are; any other line goes the whole way, which gives the same pair.
+bool TextImport::PlainRow(int number, std::string_view bytes) {
+  if (!builder_ || !options_.plainRows || html_ || separator_ == Separator::Auto ||
+      bytes.find('"') != std::string_view::npos) {
+    return false;
+  }
+  // The whole line must be valid UTF-8, as the whole way finds it: here, only
+  // ASCII and the two-byte forms of Cyrillic letters are taken.
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    if (b < 0x80) continue;
+    if ((b != 0xD0 && b != 0xD1) || i + 1 >= bytes.size() ||
+        (static_cast<uint8_t>(bytes[i + 1]) & 0xC0) != 0x80) {
+      return false;
+    }
+    ++i;
+  }
+  const char mark = static_cast<char>(SeparatorCharacter(separator_));
+  const size_t needed = static_cast<size_t>(std::max(choice_.english, choice_.russian));
+  std::string_view fields[2];
+  size_t field = 0;
+  size_t start = 0;
+  while (field <= needed) {
+    const size_t end = std::min(bytes.find(mark, start), bytes.size());
+    const std::string_view text = bytes.substr(start, end - start);
+    if (static_cast<int>(field) == choice_.english) fields[0] = text;
+    if (static_cast<int>(field) == choice_.russian) fields[1] = text;
+    ++field;
+    if (end == bytes.size()) break;
+    start = end + 1;
+  }
+  if (field <= needed) return false;
+  if (!PlainEnglish(fields[0], plainEnglish_) || !PlainRussian(fields[1], plainRussian_)) return false;
+  builder_->AddPair(number, bytes, plainEnglish_, plainRussian_);
+  return true;
+}
+
 bool TextImport::Line(int number, std::string_view bytes, bool cut) {
   if (number == 1 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (decided_ && !cut && PlainRow(number, bytes)) return true;
   if (cut) {
     atTop_ = false;
     if (builder_) {

@@ -127,6 +127,36 @@ TEST(PairText, QuotingSeparatorsAndOptions) {
             (WordEntry{"table", Bytes({99, 152, 111, 147})}));
 }
 
+TEST(PairText, PlainLinesTakenDirectlyGiveWhatTheWholeWayGives) {
+  // Plain lines mixed with every kind of line that is not plain.
+  const std::string text =
+      "table\tстол\textra\n"
+      "café\tкафе\n"                       // English beyond ASCII
+      "tags\tтеги\t\xE4\xEE\n"           // invalid UTF-8 in an unused column
+      "cat\tкот\n"
+      "cat\tкот\n"                         // a duplicate
+      "   \t  \n"
+      "ok\tладно, хорошо\n"                 // a comma
+      "yes\t\"да\"\n"                       // quotes
+      "Ё\tёлка\n"                          // Cyrillic in English
+      "tree\tёлка \n"
+      "x\tKOT\n"                           // Latin letters
+      "long\t" + std::string(40, 'a') + "\n"
+      "stress\tприве\xCC\x81т\n";
+  for (const char* fields : {"", "2,1"}) {
+    ImportOptions options;
+    if (*fields) options.fields = {true, {2, ""}, {1, ""}};
+    options.plainRows = true;
+    const ImportResult direct = Parse(text, options);
+    options.plainRows = false;
+    const ImportResult wholeWay = Parse(text, options);
+    EXPECT_EQ(direct.list.entries, wholeWay.list.entries) << fields;
+    EXPECT_EQ(direct.report.refusals, wholeWay.report.refusals) << fields;
+    EXPECT_EQ(direct.report.skips, wholeWay.report.skips) << fields;
+    EXPECT_EQ(direct.report.skipped, wholeWay.report.skipped) << fields;
+  }
+}
+
 TEST(PairText, RefusedLinesWithTheirNumbersAndReasons) {
   struct Case {
     std::string line;
