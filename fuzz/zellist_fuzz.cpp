@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "wordfile/field_writer.h"
 #include "zellist/anki_package.h"
 #include "zellist/kvtml.h"
 #include "zellist/pair_text.h"
@@ -34,9 +35,9 @@ void CheckPairs(const WordList& list) {
   for (const WordEntry& entry : list.entries) {
     for (const std::string* expression : {&entry.english, &entry.russian}) {
       Check(!expression->empty() && expression->size() <= kMaxExpressionLength);
-      Check(expression->front() != '"' && expression->front() != ' ' && expression->back() != ' ');
+      Check(expression->front() != ' ' && expression->back() != ' ');
       Check(expression->find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
-      Check(expression->find(',') == std::string::npos || expression->find('"') == std::string::npos);
+      Check(FieldReadsBack(*expression));
     }
   }
   ImportOptions plain;

@@ -3,8 +3,8 @@
 // directory; the files that ship with the trainer are built into the page
 // under kShippedFolder. When the trainer ends, the page is told how.
 //
-// The page also calls two functions of its own here while the trainer waits
-// for a key: neither waits, so the trainer's suspended wait is not disturbed.
+// The page also calls the functions below while the trainer waits for a
+// key: none of them waits, so the trainer's suspended wait is not disturbed.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -16,12 +16,16 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/browser_presenter.h"
+#include "host/command_line.h"
 #include "host/files.h"
+#include "host/history_files.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/program_end.h"
+#include "trainer/review/memory_programs.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/testing_state.h"
 #include "zellist/zellist.h"
@@ -32,6 +36,7 @@ EM_JS(void, zel_page_ended, (int status, const char* reason),
 namespace {
 
 constexpr const char* kShippedFolder = "/zelvora";
+constexpr const char* kNoteFolder = "/lists/.zelvora-state";
 
 // A string handed to the page, which frees it.
 char* ForPage(const std::string& text) {
@@ -82,16 +87,31 @@ EMSCRIPTEN_KEEPALIVE char* zel_import_text(const char* textPath, const char* lis
 
 }  // extern "C"
 
-// The page's address may fix the seed of the test's question draw
-// (index.html?seed=N, passed on as "--seed N"), so that the same keys draw
-// the same questions every time, as screen_picture --seed does natively.
+// The page passes on what its address asks for (index.html?review,
+// ?progress, ?new=N, ?list=NAME, and ?seed=N, which fixes the draw of the
+// test's questions as screen_picture --seed does) as a command line. The
+// answers go into the history in the lists' folder, as natively; the note
+// of answers that could not be recorded goes beside it in a hidden folder,
+// since the page has no other place that lasts.
 int main(int argc, char** argv) {
+  std::vector<std::string> given(argv + 1, argv + argc);
   std::optional<uint32_t> seed;
-  if (argc == 3 && std::string_view(argv[1]) == "--seed") {
-    seed = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
+  if (given.size() >= 2 && given[0] == "--seed") {
+    seed = static_cast<uint32_t>(std::strtoul(given[1].c_str(), nullptr, 10));
+    given.erase(given.begin(), given.begin() + 2);
   }
+  zel::ProgramInfo info{"zelvora2", "Zelvora 2.0 in a web page"};
+  info.options = zel::MemoryOptionSpecs();
+  info.operands = "[NAME]...";
+  const zel::ParsedProgramCommand command = zel::ParseProgramCommand(given, info);
   int status = 0;
-  std::string reason;
+  std::string reason = command.action == zel::CommandAction::UsageError
+                           ? command.reason
+                           : zel::CheckMemoryOptions(command.arguments);
+  if (!reason.empty()) {
+    zel_page_ended(2, reason.c_str());
+    return 2;
+  }
   try {
     const std::unique_ptr<zel::Presenter> presenter = zel::MakeBrowserPresenter();
     zel::Console console(*presenter);
@@ -99,7 +119,12 @@ int main(int argc, char** argv) {
     files.SetDataDirectories({kShippedFolder});
     zel::Trainer trainer(console, files);
     trainer.testing->fixedSeed = seed;
-    zel::RunTrainer(trainer);
+    zel::PosixHistoryStorage storage(files.Directory(), kNoteFolder);
+    zel::SystemClock clock;
+    zel::HistoryRecorder recorder(storage, clock);
+    zel::MemoryContext memory{storage, clock,
+                              command.arguments.Has("no-history") ? nullptr : &recorder};
+    zel::RunTrainerWithMemory(trainer, memory, command.arguments);
   } catch (const zel::ProgramEnd& end) {
     status = end.status;
     reason = end.reason;

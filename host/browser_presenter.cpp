@@ -158,10 +158,11 @@ class BrowserPresenter : public Presenter {
       ScaleFrame(picture, 1, frame_.data(), kFrameWidthPx, area);
       const int top = FirstFrameRowFor(area.top, kFrameHeightPx);
       const int bottom = FirstFrameRowFor(area.bottom + 1, kFrameHeightPx) - 1;
-      // 0xRRGGBB to the canvas's bytes R, G, B, A (little-endian words).
+      // The pixels just scaled, 0xRRGGBB, to the canvas's bytes R, G, B, A
+      // (little-endian words); the rest of the frame is converted already.
       for (int row = top; row <= bottom; ++row) {
         uint32_t* line = frame_.data() + static_cast<size_t>(row) * kFrameWidthPx;
-        for (int x = 0; x < kFrameWidthPx; ++x) {
+        for (int x = area.left; x <= area.right; ++x) {
           const uint32_t rgb = line[x];
           line[x] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
         }

@@ -74,4 +74,13 @@ FileLock Files::LockForWriting(std::string_view name) {
   return {};
 }
 
+bool Files::StillNamed(FileId file, std::string_view name) {
+  const int fd = Descriptor(file);
+  const std::string host = HostName(name);
+  if (fd < 0 || host.empty() || directoryFd_ < 0) return true;
+  struct stat open, named;
+  if (fstatat(directoryFd_, host.c_str(), &named, 0) != 0) return DirectoryGone();
+  return fstat(fd, &open) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 }  // namespace zel

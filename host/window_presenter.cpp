@@ -4,11 +4,12 @@
 // window's events (see window_keys.h). SDL itself is loaded when the first
 // window opens (see sdl_library.h).
 //
-// Waiting for a key blocks in SDL's wait until an event comes: a key, a
-// change of the window, a signal (delivered as an event, see
-// window_signal_events.h), or the time of the next change of the picture
-// (a blink of the cursor, the end of a flash). Without a blinking cursor
-// the program sleeps until the user or a signal wakes it.
+// Waiting for a key sleeps until a key, a change of the window, a signal or
+// the time of the next change of the picture (a blink of the cursor, the
+// end of a flash): on X11 in one poll() on the X connection and the signal
+// pipe (window_x11_wait.h), elsewhere in SDL's wait, which a thread wakes
+// for each signal (window_signal_events.h). Without a blinking cursor the
+// program sleeps until the user or a signal wakes it.
 #include <SDL.h>
 #include <signal.h>
 

@@ -207,7 +207,8 @@ Round RunRound(const Journey& j, const std::string& folder,
 std::string Check(const Journey& j, const std::string& folder, const Round& round) {
   if (round.temporaryFiles > 0) {
     Files next(folder);  // the next program to start on the folder
-    if (TemporaryFilesIn(folder) > 0) return "a temporary file left by the kill outlives the next start";
+    if (TemporaryFilesIn(folder) > 0)
+      return "a temporary file left by the kill outlives the next start";
   }
   const ReadBack list = ReadList(folder, j.list);
   if (list.damaged) return j.list + " does not read back";

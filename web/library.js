@@ -1,23 +1,35 @@
 // The file system calls that the page answers itself for the lists' folder
 // in IndexedDB (see page.js, Module.zelvoraStore).
 mergeInto(LibraryManager.library, {
-  // fsync: a file in the lists' folder is stored in IndexedDB before the
-  // call returns; the program waits for it without using the CPU. A store
-  // that fails is a failure of the call: ENOSPC when the browser's quota is
-  // used up, EIO for any other reason. Files elsewhere live in memory only,
-  // and syncing them returns at once.
-  fd_sync__sig: 'ii',
-  fd_sync: function(fd) {
+  // fsync and fdatasync: a file in the lists' folder is stored in
+  // IndexedDB before the call returns; the program waits for it without
+  // using the CPU. A store that fails is a failure of the call: ENOSPC when
+  // the browser's quota is used up, EIO for any other reason. Files
+  // elsewhere live in memory only, and syncing them returns at once.
+  $zelvoraStore__deps: ['$Asyncify'],
+  $zelvoraStore: function(fd, failure) {
     var stream = SYSCALLS.getStreamFromFD(fd);
     if (!stream.node.mount.type.syncfs) return 0;
     return Asyncify.handleSleep(function(wakeUp) {
       Module.zelvoraStore.sync().then(function() {
         wakeUp(0);
       }, function(error) {
-        wakeUp(error && error.name === 'QuotaExceededError' ? {{{ cDefine('ENOSPC') }}}
-                                                            : {{{ cDefine('EIO') }}});
+        wakeUp(failure(error && error.name === 'QuotaExceededError' ? {{{ cDefine('ENOSPC') }}}
+                                                                    : {{{ cDefine('EIO') }}}));
       });
     });
+  },
+
+  fd_sync__sig: 'ii',
+  fd_sync__deps: ['$zelvoraStore'],
+  fd_sync: function(fd) {
+    return zelvoraStore(fd, function(error) { return error; });
+  },
+
+  __syscall_fdatasync__sig: 'ii',
+  __syscall_fdatasync__deps: ['$zelvoraStore'],
+  __syscall_fdatasync: function(fd) {
+    return zelvoraStore(fd, function(error) { return -error; });
   },
 
   // fstatvfs: the free space is the browser's estimate of what this page

@@ -252,9 +252,19 @@
     FS.writeFile(LISTS + '/' + SAMPLES_MARK, 'The sample lists were copied here.\n');
   }
 
-  // index.html?seed=N fixes the draw of the test's questions.
-  const seed = new URLSearchParams(location.search).get('seed');
-  if (seed !== null && /^[0-9]{1,9}$/.test(seed)) Module.arguments = ['--seed', seed];
+  // The page's address as the program's command line: index.html?review
+  // (or ?progress) with &list=NAME for each list and &new=N, as the
+  // command-line options; ?seed=N fixes the draw of the test's questions.
+  const asked = new URLSearchParams(location.search);
+  const commandLine = [];
+  const seed = asked.get('seed');
+  if (seed !== null && /^[0-9]{1,9}$/.test(seed)) commandLine.push('--seed', seed);
+  for (const option of ['review', 'progress']) {
+    if (asked.has(option)) commandLine.push('--' + option);
+  }
+  if (asked.has('new')) commandLine.push('--new=' + asked.get('new'));
+  if (asked.has('list')) commandLine.push('--', ...asked.getAll('list'));
+  Module.arguments = commandLine;
 
   // Each page keeps a copy of the folder in memory and stores the whole of
   // it, so a second page of Zelvora in this browser would store its copy
@@ -463,13 +473,14 @@
               chosen);
         say(chosen + ': downloaded.');
       } else {
-        const names = listNames().filter((name) => /\.rus$/i.test(name));
+        // The lists, and the history of answers that reviews are made from.
+        const names = listNames().filter((name) => /\.rus$/i.test(name) || name === 'zelvora.his');
         const entries = {};
         for (const name of names) entries[name] = FS.readFile(LISTS + '/' + name);
         // Stored, not compressed: lists are small, and any unzip opens it.
         offer(new Blob([fflate.zipSync(entries, { level: 0 })], { type: 'application/zip' }),
               'zelvora-lists.zip');
-        say(names.length + ' lists downloaded as zelvora-lists.zip.');
+        say(names.length + ' files downloaded as zelvora-lists.zip.');
       }
     } catch (error) {
       say('Nothing downloaded: ' + describe(error), true);

@@ -176,6 +176,22 @@ function differingPixels(page, png, timeoutMs = 10000) {
   }, png, timeoutMs);
 }
 
+// Keeps the canvas and the expected picture of a screen that differs, for
+// looking at them.
+let kept = null;
+async function keepPictures(page, png, label) {
+  kept = kept || fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-browser-pictures-'));
+  const stem = path.join(kept, label.replace(/[^A-Za-z0-9]+/g, '-'));
+  fs.writeFileSync(stem + '.expected.png', Buffer.from(png, 'base64'));
+  const canvas = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  fs.writeFileSync(stem + '.canvas-640x480.png', Buffer.from(canvas.split(',')[1], 'base64'));
+  console.log('  pictures in ' + kept);
+}
+async function expectScreen(page, png, label) {
+  const differing = await differingPixels(page, png);
+  if (!check(differing === 0, label, differing + ' pixels differ')) await keepPictures(page, png, label);
+}
+
 const readList = (page, name) => page.evaluate((name) => {
   const p = '/lists/' + name;
   return FS.analyzePath(p).exists ? Array.from(FS.readFile(p)) : null;
@@ -259,8 +275,7 @@ let keys = '';
 for (const [label, step] of steps) {
   await send(tab, step);
   keys += step;
-  const differing = await differingPixels(tab.page, reference(keys));
-  check(differing === 0, label + ': canvas equals the headless picture', differing + ' pixels differ');
+  await expectScreen(tab.page, reference(keys), label + ': canvas equals the headless picture');
   if (label === 'title') {
     const shot = await tab.page.screenshot({ clip: shown, encoding: 'base64' });
     const sharp = await tab.page.evaluate(async (b64) => {
@@ -316,6 +331,43 @@ await send(tab, '{Enter}');
 check(await differingPixels(tab.page, reference(keys + '{Enter}')) === 0, 'back at the testing menu');
 const menuWakes = await wakesIn(tab.page, 1500);
 check(menuWakes === 0, 'a menu waiting for a key does not wake the program', menuWakes + ' wakes');
+
+// ---- The memory of answers ----------------------------------------------
+
+// The test's answers went into the history in the lists' folder; the
+// progress and review pages show what the native trainer shows for the
+// same folder and history.
+async function folderCopy(page, name) {
+  const files = await page.evaluate(() => {
+    const all = {};
+    for (const entry of FS.readdir('/lists')) {
+      const p = '/lists/' + entry;
+      if (FS.isFile(FS.stat(p).mode)) all[entry] = Array.from(FS.readFile(p));
+    }
+    return all;
+  });
+  const dir = path.join(work, name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir);
+  for (const [entry, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, entry), Buffer.from(bytes));
+  return dir;
+}
+check((await readList(tab.page, 'zelvora.his') || []).length > 0, 'the answers are in the history');
+for (const run of ['progress', 'review']) {
+  const dir = await folderCopy(tab.page, run + '-folder');
+  const png = path.join(work, run + '.png');
+  execFileSync(path.join(binDir, 'screen_picture'), [png, '--dir', dir, '--seed', String(SEED), '--' + run]);
+  const other = await browser.newPage();
+  await tab.page.close();
+  await other.goto(origin + '/index.html?' + run + '&seed=' + SEED);
+  await other.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+  await expectScreen(other, fs.readFileSync(png).toString('base64'),
+                     'index.html?' + run + ' shows what zelvora2 --' + run + ' shows');
+  const cdp = await other.createCDPSession();
+  tab = { page: other, cdp };
+}
+await tab.page.goto(origin + '/index.html?seed=' + SEED);
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
 
 // ---- Lasting lists ------------------------------------------------------
 
@@ -455,13 +507,13 @@ const inZip = zip ? fflate.unzipSync(new Uint8Array(zip)) : {};
 const inBrowser = await tab.page.evaluate(() => {
   const all = {};
   for (const name of FS.readdir('/lists')) {
-    if (/\.rus$/i.test(name)) all[name] = Array.from(FS.readFile('/lists/' + name));
+    if (/\.rus$/i.test(name) || name === 'zelvora.his') all[name] = Array.from(FS.readFile('/lists/' + name));
   }
   return all;
 });
 check(same(Object.keys(inZip).sort(), Object.keys(inBrowser).sort()) &&
       Object.keys(inZip).every((name) => same(Array.from(inZip[name]), inBrowser[name])),
-      'all lists download as a zip of their exact bytes', Object.keys(inZip).join(' '));
+      'all lists and the history download as a zip of their exact bytes', Object.keys(inZip).join(' '));
 
 // ---- A store that the browser refuses -----------------------------------
 
