@@ -64,8 +64,11 @@ std::string ListBytes() {
   HistoryRecorder recorder(storage, clock);
   uint32_t recorded = 0;
   trainer.answerJudged = [&](const JudgedAnswer& a) {
-    recorder.Record({0, std::string(a.list), std::string(a.english), std::string(a.russian),
-                     a.direction, a.kind, a.style, a.right});
+    // Only an answer whose line was written counts as recorded.
+    if (!recorder.Record({0, std::string(a.list), std::string(a.english), std::string(a.russian),
+                          a.direction, a.kind, a.style, a.right})) {
+      return;
+    }
     ++recorded;
     [[maybe_unused]] ssize_t n = write(reportFd, &recorded, sizeof recorded);
   };
@@ -158,6 +161,7 @@ int Main(int argc, char** argv) {
   if (whole.records != 2 * kEntries || whole.damagedLines != 0) {
     std::printf("FAILED: an uninterrupted visit left %lld records and %lld damaged lines\n",
                 whole.records, whole.damagedLines);
+    fs::remove_all(base);
     return 1;
   }
   fs::remove(folder + "/zelvora.his");
@@ -182,10 +186,11 @@ int Main(int argc, char** argv) {
     if (!problem.empty()) {
       std::printf("FAILED: round %d: %lld recorded, %lld reported, %lld damaged, %d kills: %s\n",
                   rounds, book.records, reported, book.damagedLines, killed, problem.c_str());
+      std::printf("the history is kept in %s\n", folder.c_str());
     }
   }
   const MemoryBook book = ReadHistory(folder);
-  fs::remove_all(base);
+  if (problem.empty()) fs::remove_all(base);
   const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
   std::printf("%d rounds, %d children killed mid-visit in %.1f s (visit length %ld us);\n", rounds,
               killed, seconds, static_cast<long>(length.count()));

@@ -10,6 +10,7 @@
 #include "trainer/review/memory_context.h"
 #include "trainer/review/review_screens.h"
 #include "trainer/review/review_session.h"
+#include "trainer/testing/question_cycle.h"
 #include "trainer/testing/run_testing.h"
 
 namespace zel {
@@ -139,6 +140,27 @@ TEST_F(MemorySession, TestVisitWritesExactlyItsAnswers) {
     EXPECT_EQ(r.style, AnswerStyle::Lenient);
     EXPECT_EQ(r.time, kDay0);
   }
+}
+
+TEST_F(MemorySession, RetestAnswersAreRecordedWithTheirKindAndStyle) {
+  RecordAnswers(s.trainer, recorder);
+  s.Load(list);
+  TestingState& state = s.state();
+  state.listName = "four";
+  state.activity = Activity::Retesting;
+  state.answerStyle = AnswerStyle::Exact;
+  state.questionKind = QuestionKind::MultipleChoice;
+  state.direction = Direction::EnglishToRussian;
+  state.retestEtoR.Slot(1) = {list[2].english, list[2].russian, true};
+  state.retestEtoR.pending = state.retestEtoR.size = 1;
+  QuizDriver driver(s);
+  s.Run([&] { RunQuestions(s.trainer); });
+  ASSERT_EQ(driver.asked, std::vector<std::string>{list[2].english});
+  const std::vector<AnswerRecord> records = ReadRecords(s.dir.Read("zelvora.his"));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], (AnswerRecord{kDay0, "four", list[2].english, list[2].russian,
+                                      Direction::EnglishToRussian, QuestionKind::MultipleChoice,
+                                      AnswerStyle::Exact, true}));
 }
 
 TEST(MemorySessionScreens, RecordingOrFailingToRecordNeverChangesATestsScreens) {
