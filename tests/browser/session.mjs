@@ -502,6 +502,12 @@ check(/not uploaded/.test(said) && same(await readList(tab.page, 'pairs.rus'),
                                         Array.from(fs.readFileSync(nativeList))),
       'text that is no list is refused with zellist\'s reason, the old list kept', said);
 
+const anki = path.join(work, 'deck.apkg');
+fs.writeFileSync(anki, Buffer.from('PK\x03\x04 not really a package', 'latin1'));
+said = await upload(tab.page, [anki], []);
+check(/not uploaded.*cannot load/.test(said) && await readList(tab.page, 'deck.rus') === null,
+      'an Anki package is refused with the reason', said);
+
 const zip = await download(tab.page, '\u0000all', 'zelvora-lists.zip');
 const inZip = zip ? fflate.unzipSync(new Uint8Array(zip)) : {};
 const inBrowser = await tab.page.evaluate(() => {
