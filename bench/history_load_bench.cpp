@@ -20,7 +20,10 @@ constexpr int kPairs = 2000;
 constexpr int kRecords = 1000000;
 
 WordEntry Pair(int n) {
-  return {"the kitchen table " + std::to_string(n), "\x8F\x96" "c\x98o\x93 " + std::to_string(n)};
+  return {"the kitchen table " + std::to_string(n),
+          "\x8F\x96"
+          "c\x98o\x93 " +
+              std::to_string(n)};
 }
 
 class HistoryFolder {
@@ -34,10 +37,15 @@ class HistoryFolder {
     const UtcSeconds start = *ParseRecordTime("2025-01-01T08:00:00Z");
     for (int i = 0; i < kRecords; ++i) {
       const WordEntry pair = Pair(i % kPairs);
-      const AnswerRecord r{start + static_cast<UtcSeconds>(i) * 60, "kitchen", pair.english,
-                           pair.russian,
-                           (i / kPairs) % 2 ? Direction::EnglishToRussian : Direction::RussianToEnglish,
-                           QuestionKind::TypedAnswer, AnswerStyle::Lenient, i % 7 != 0};
+      const AnswerRecord r{
+          start + static_cast<UtcSeconds>(i) * 60,
+          "kitchen",
+          pair.english,
+          pair.russian,
+          (i / kPairs) % 2 ? Direction::EnglishToRussian : Direction::RussianToEnglish,
+          QuestionKind::TypedAnswer,
+          AnswerStyle::Lenient,
+          i % 7 != 0};
       out << FormatRecordLine(r);
     }
   }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # CPU that zelvora2 --window uses while it waits for a key, on a private
 # Xvfb display: 10 seconds at the title screen (text mode, the cursor
-# blinking) and 10 seconds at the main menu (cursor hidden). The goal is
-# under 10 ms for each. Also how long the program takes to end after
-# SIGTERM, which the wait notices at its next timeout.
+# blinking at 2 Hz, so the picture changes 40 times) and 10 seconds at the
+# main menu (cursor hidden: nothing changes, so the program should not wake
+# at all). Goals: under 3 ms with the blinking cursor, under 0.5 ms without.
+# Also how long the program takes to end after SIGTERM, which reaches the
+# wait as an event.
 #
 # CPU time is the scheduler's run time of all the program's threads
 # (/proc/PID/task/*/schedstat, in nanoseconds); the clock-tick counts of
@@ -61,9 +63,9 @@ trainer=$!
 window=$(timeout 20 xdotool search --sync --name '^zelvora2$' | head -n1)
 xdotool windowfocus --sync "$window"
 
-echo "CPU while waiting ${seconds} s at the title screen (cursor blinking): $(measure) ms"
+echo "CPU while waiting ${seconds} s at the title screen (cursor blinking): $(measure) ms; goal: under 3 ms in 10 s"
 xdotool key Return
-echo "CPU while waiting ${seconds} s at the main menu (no cursor): $(measure) ms"
+echo "CPU while waiting ${seconds} s at the main menu (no cursor): $(measure) ms; goal: under 0.5 ms in 10 s"
 
 start=$(date +%s%N)
 kill -TERM "$trainer"

@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view line = bytes.substr(start, end - start);
     start = end + 1;
     ++lines;
+    if (line.size() > kMaxRecordLineBytes) continue;  // damaged
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') ++comments;
     if (const std::optional<RecordView> view = ParseRecordLine(line)) {

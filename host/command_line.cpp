@@ -19,7 +19,7 @@ constexpr OptionSpec kCommonOptions[] = {
      0,
      OptionArgument::None,
      {},
-     "work in your Zelvora folder, $XDG_DATA_HOME/zelvora (made on first use)"},
+     "work in $XDG_DATA_HOME/zelvora, made on first use"},
     {"help", 'h', OptionArgument::None, {}, "show this help and exit"},
     {"version", 0, OptionArgument::None, {}, "show the version and exit"},
 };
@@ -208,8 +208,8 @@ std::string HelpText(const ProgramInfo& info) {
     text += '\n';
   }
   text +=
-      "\nWithout --terminal or --window it runs in the terminal when it has one, else in a\n"
-      "window. Word lists are read and written in the current folder, or with\n"
+      "\nWithout --terminal or --window it runs in the terminal when it has one, else\n"
+      "in a window. Word lists are read and written in the current folder, or with\n"
       "the option --user-folder in ~/.local/share/zelvora, which is made with the\n"
       "sample lists when it is missing.\n";
   return text;

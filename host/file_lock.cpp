@@ -30,22 +30,26 @@ void FileLock::Release() {
   fd_ = -1;
 }
 
+namespace {
+
+bool SameFile(int a, int b) {
+  struct stat sa, sb;
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 FileLock Files::LockForWriting(std::string_view name) {
+  // The file is opened as any list is read (the same names, the same
+  // refusals and failures), and the lock taken on a descriptor of its own
+  // that outlives the program's other files.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string host = HostName(name);
-    if (directoryFd_ < 0 || host.empty()) {
-      Fail(directoryFd_ < 0 ? kDiskNotReady : kFileNotFound);
-      return {};
-    }
-    const int fd = openat(directoryFd_, host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const FileId id = OpenForReading(name);
+    const int fd = fcntl(Descriptor(id), F_DUPFD_CLOEXEC, 0);
+    Close(id);
     if (fd < 0) {
       Fail(FailureCodeFor(errno));
-      return {};
-    }
-    struct stat held;
-    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-      close(fd);
-      Fail(kFileNotFound);
       return {};
     }
     int result;
@@ -58,17 +62,25 @@ FileLock Files::LockForWriting(std::string_view name) {
     }
     // A file system without locks (ENOLCK, EOPNOTSUPP) still lets the flow
     // write; the descriptor is kept so that the lock reads as held.
-    struct stat named;
-    if (fstatat(directoryFd_, host.c_str(), &named, 0) == 0 && named.st_dev == held.st_dev &&
-        named.st_ino == held.st_ino) {
-      return FileLock(fd);
-    }
+    const FileId named = OpenForReading(name);
+    const bool same = SameFile(fd, Descriptor(named));
+    Close(named);
+    if (same) return FileLock(fd);
     // The name was given to another file (a list replaced) while the lock
     // was being taken: lock that one instead.
     close(fd);
   }
   Fail(kPathAccessError);
   return {};
+}
+
+bool Files::StillNamed(FileId file, std::string_view name) {
+  const int fd = Descriptor(file);
+  const std::string host = HostName(name);
+  if (fd < 0 || host.empty() || directoryFd_ < 0) return true;
+  struct stat open, named;
+  if (fstatat(directoryFd_, host.c_str(), &named, 0) != 0) return DirectoryGone();
+  return fstat(fd, &open) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 }  // namespace zel

@@ -465,8 +465,7 @@ void Files::CreateNewFile(std::string_view name) {
   std::string placeholder;
   // The placeholder is only renamed, never written: open for reading, which
   // its lock needs, it keeps no write open on the disk.
-  const int fd =
-      error == 0 ? CreateTemporaryFile(directoryFd_, O_RDONLY, 0644, placeholder) : -1;
+  const int fd = error == 0 ? CreateTemporaryFile(directoryFd_, O_RDONLY, 0644, placeholder) : -1;
   if (error == 0 && fd < 0) error = errno;
   if (error == 0) error = InjectedError(HostOperation::Rename);
   if (error == 0) error = RenameWithoutReplacing(directoryFd_, placeholder.c_str(), target.c_str());
@@ -526,6 +525,11 @@ int Files::ReadByte(FileId id) {
   return static_cast<unsigned char>(file->buffer[file->position++]);
 }
 
+int Files::Descriptor(FileId id) {
+  OpenFile* file = Find(id);
+  return file ? file->fd : -1;
+}
+
 std::string_view Files::Ahead(FileId id) {
   OpenFile* file = Find(id);
   if (!file || !Refill(*file)) return {};
@@ -567,8 +571,7 @@ void Files::Write(FileId id, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     if (const int error = InjectedError(HostOperation::Write)) return fail(error);
-    const ssize_t n = WriteAtEnd(file->fd, before + static_cast<off_t>(done),
-                                 bytes.substr(done));
+    const ssize_t n = WriteAtEnd(file->fd, before + static_cast<off_t>(done), bytes.substr(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
     done += static_cast<size_t>(n);

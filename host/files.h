@@ -64,6 +64,9 @@ class Files {
  public:
   using FailureHandler = std::function<void(int code)>;
 
+  // Removes the temporary files that killed programs left in the folder.
+  // Ignores SIGXFSZ for the whole program, so that a write past a file-size
+  // limit fails (as a full disk) instead of ending the program.
   explicit Files(std::string directory = ".");
   ~Files();
   Files(const Files&) = delete;
@@ -107,6 +110,11 @@ class Files {
   // lock lives (host/file_lock.cpp). Not held when another program holds
   // it; a file that does not exist fails as opening it for reading does.
   FileLock LockForWriting(std::string_view name);
+  // Whether `name` still reaches the open `file`: false when another program
+  // has removed the file or put another in its place (whatever was written
+  // to `file` from then on would be lost with it). True when the folder
+  // itself is gone, which the next operation reports.
+  bool StillNamed(FileId file, std::string_view name);
 
   void Close(FileId file);
   void CloseAll();
@@ -148,6 +156,8 @@ class Files {
   struct OpenFile;
   enum class OpenMode { Read, Write, Append, Replace };
   OpenFile* Find(FileId file);
+  // The host descriptor of an open file, or -1.
+  int Descriptor(FileId file);
   FileId Open(std::string_view name, OpenMode mode);
   FileId OpenReplacementFile(const std::string& host);
   FileId Adopt(int fd, std::string target, std::string temporary);

@@ -148,7 +148,9 @@ std::string StateFolder() {
   return {};
 }
 
-UtcSeconds SystemClock::Now() { return fixed_ ? *fixed_ : static_cast<UtcSeconds>(std::time(nullptr)); }
+UtcSeconds SystemClock::Now() {
+  return fixed_ ? *fixed_ : static_cast<UtcSeconds>(std::time(nullptr));
+}
 
 std::optional<SystemClock> ClockFromEnvironment(std::string& error) {
   const char* now = std::getenv("ZELVORA_NOW");

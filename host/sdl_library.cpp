@@ -10,6 +10,7 @@ constexpr const char* kSdlName = "libSDL2-2.0.so.0";
 bool Resolve(SdlLibrary& sdl, std::string& error) {
   void* library = OpenSharedLibrary(kSdlName, "window", error);
   if (!library) return false;
+  sdl.library = library;
   void* address = nullptr;
 #define ZEL_SDL_RESOLVE(name)                                                     \
   if (!(address = FindSharedSymbol(library, kSdlName, #name, "window", error))) { \

@@ -25,8 +25,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // Whether `name` in `directoryFd` is still the file open as `fd`.
 bool NameIsFile(int directoryFd, const char* name, int fd) {
   struct stat named, opened;
-  return fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         fstat(fd, &opened) == 0 && SameFile(named, opened);
+  return fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &opened) == 0 &&
+         SameFile(named, opened);
 }
 
 std::vector<std::string> TemporaryNames(int directoryFd) {
@@ -64,8 +64,8 @@ int CreateTemporaryFile(int directoryFd, int access, mode_t mode, std::string& n
     char candidate[32];
     std::snprintf(candidate, sizeof candidate, ".zelvora-%08x.tmp",
                   static_cast<unsigned>(random()));
-    const int fd = openat(directoryFd, candidate,
-                          access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd =
+        openat(directoryFd, candidate, access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return -1;

@@ -4,11 +4,12 @@
 // window's events (see window_keys.h). SDL itself is loaded when the first
 // window opens (see sdl_library.h).
 //
-// Waiting for a key blocks in SDL's wait until an event comes: a key, a
-// change of the window, a signal (delivered as an event, see
-// window_signal_events.h), or the time of the next change of the picture
-// (a blink of the cursor, the end of a flash). Without a blinking cursor
-// the program sleeps until the user or a signal wakes it.
+// Waiting for a key sleeps until a key, a change of the window, a signal or
+// the time of the next change of the picture (a blink of the cursor, the
+// end of a flash): on X11 in one poll() on the X connection and the signal
+// pipe (window_x11_wait.h), elsewhere in SDL's wait, which a thread wakes
+// for each signal (window_signal_events.h). Without a blinking cursor the
+// program sleeps until the user or a signal wakes it.
 #include <SDL.h>
 #include <signal.h>
 
@@ -29,6 +30,7 @@
 #include "host/window_identity.h"
 #include "host/window_keys.h"
 #include "host/window_signal_events.h"
+#include "host/window_x11_wait.h"
 #include "screen/program_end.h"
 #include "screen/render.h"
 
@@ -49,7 +51,9 @@ constexpr int kClosedStatus = 130;
 class WindowPresenter : public Presenter {
  public:
   WindowPresenter(const SdlLibrary& sdl, SDL_Window* window)
-      : sdl_(sdl), window_(window), signalEvents_(std::make_unique<WindowSignalEvents>(sdl)) {}
+      : sdl_(sdl), window_(window), x11Wait_(X11EventWait::For(sdl, window)) {
+    if (!x11Wait_) signalEvents_ = std::make_unique<WindowSignalEvents>(sdl);
+  }
   ~WindowPresenter() override {
     signalEvents_.reset();
     sdl_.SDL_FreeSurface(frame_);
@@ -76,11 +80,15 @@ class WindowPresenter : public Presenter {
       if (Key key = NextKey(); !key.empty()) return key;
       const auto now = Clock::now();
       Draw(screen, now);
-      // SDL's wait looks at the window system's events before it sleeps, so
-      // when it ends without one there is nothing new to look at: the next
-      // round only draws the blink and sleeps again.
-      SDL_Event event;
-      if (sdl_.SDL_WaitEventTimeout(&event, WaitTimeoutMs(screen, now)) == 1) Handle(event);
+      // Both waits look at the window system's events before they sleep, so
+      // when one ends without an event there is nothing new to look at: the
+      // next round only draws the blink and sleeps again.
+      if (x11Wait_) {
+        if (x11Wait_->Wait(WaitTimeoutMs(screen, now))) TakeWaitingEvents();
+      } else {
+        SDL_Event event;
+        if (sdl_.SDL_WaitEventTimeout(&event, WaitTimeoutMs(screen, now)) == 1) Handle(event);
+      }
     }
   }
 
@@ -113,10 +121,14 @@ class WindowPresenter : public Presenter {
     const auto now = std::chrono::floor<milliseconds>(Clock::now());
     if (now != lastEventCheck_) {
       lastEventCheck_ = now;
-      SDL_Event event;
-      while (sdl_.SDL_PollEvent(&event) == 1) Handle(event);
+      TakeWaitingEvents();
     }
     TakeSignals();
+  }
+
+  void TakeWaitingEvents() {
+    SDL_Event event;
+    while (sdl_.SDL_PollEvent(&event) == 1) Handle(event);
   }
 
   void TakeSignals() {
@@ -194,7 +206,7 @@ class WindowPresenter : public Presenter {
     auto earliest = [&timeout](Clock::duration left) {
       timeout = timeout ? std::min(*timeout, left) : left;
     };
-    if (!signalEvents_->Running()) earliest(kSignalCheckFallback);
+    if (!x11Wait_ && !signalEvents_->Running()) earliest(kSignalCheckFallback);
     if (CursorBlinks(screen)) earliest(kBlinkHalfPeriod - (now - blinkStart_) % kBlinkHalfPeriod);
     if (flashUntil_ > now) earliest(flashUntil_ - now);
     if (!timeout) return -1;
@@ -279,6 +291,8 @@ class WindowPresenter : public Presenter {
 
   const SdlLibrary& sdl_;
   SDL_Window* window_;
+  // One of the two: the X11 wait watches the signal pipe itself.
+  std::unique_ptr<X11EventWait> x11Wait_;
   std::unique_ptr<WindowSignalEvents> signalEvents_;
   SDL_Surface* frame_ = nullptr;
   const Screen* screen_ = nullptr;

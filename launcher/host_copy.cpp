@@ -37,6 +37,12 @@ for file in "$2"/*; do
   # A link on the target drive is replaced, never written through; a file
   # there is overwritten and keeps its name (upper case on a DOS disk).
   if [ -L "$target" ] && ! rm -f -- "$target"; then status=1; continue; fi
+  # Writing to a FIFO or a device there would wait for ever or go nowhere.
+  if [ -p "$target" ] || [ -c "$target" ] || [ -b "$target" ] || [ -S "$target" ]; then
+    echo "cannot copy ${file##*/}: on drive $3: that name is no file"
+    status=1
+    continue
+  fi
   # FAT through FUSE (fusefat) loses clusters when a file is emptied and
   # written through one handle, so an existing file is emptied by itself.
   if [ -f "$target" ] && ! : 2>/dev/null >"$target"; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the session tests of the programs' journeys under valgrind's memcheck
-# (the trainer's menus, flows and testing visits, the converter, the
+# (the trainer's menus, flows, testing visits and reviews, the converter, the
 # launcher, and the fault matrix), several binaries at once. Any memory
 # error or leak fails the run. The heaviest hostile-input cases (lists of
 # a megabyte and more) are left to the sanitizer build, where they run in
@@ -19,6 +19,7 @@ runs=(
   "cyrillic_tests *"
   "wordlists_tests *"
   "testing_tests *"
+  "memory_tests *"
   "converter_tests *"
   "launcher_tests -RunChild.ReportsAProgramThatCannotStart"
   "faults_tests FaultMatrix.*:HostileNames.*:HostileDocument.*"

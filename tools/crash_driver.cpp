@@ -11,8 +11,9 @@
 // length, then reads the lists back with the word-list reader: each must be
 // readable, hold every pair confirmed before the kill (and at most the one
 // being written), and an edited list must be either the old or the new one,
-// the new one once its closing screen was up. Exit status 0 when every
-// round holds, 1 on the first that does not.
+// the new one once its closing screen was up; a temporary file that a kill
+// left must be gone once the next program starts on the folder. Exit
+// status 0 when every round holds, 1 on the first that does not.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -163,6 +164,15 @@ struct Round {
   int temporaryFiles = 0;
 };
 
+// The hidden temporary files in the folder.
+int TemporaryFilesIn(const std::string& folder) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(".zelvora-")) ++count;
+  }
+  return count;
+}
+
 // Runs the journey in a child, killed after `delay`, or left to its end
 // when there is none.
 Round RunRound(const Journey& j, const std::string& folder,
@@ -189,14 +199,17 @@ Round RunRound(const Journey& j, const std::string& folder,
   uint32_t taken;
   while (read(pipeFds[0], &taken, sizeof taken) == sizeof taken) round.keysTaken = taken;
   close(pipeFds[0]);
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().filename().string().starts_with(".zelvora-")) ++round.temporaryFiles;
-  }
+  round.temporaryFiles = TemporaryFilesIn(folder);
   return round;
 }
 
 // Why the lists after the round break their promise; empty when they keep it.
 std::string Check(const Journey& j, const std::string& folder, const Round& round) {
+  if (round.temporaryFiles > 0) {
+    Files next(folder);  // the next program to start on the folder
+    if (TemporaryFilesIn(folder) > 0)
+      return "a temporary file left by the kill outlives the next start";
+  }
   const ReadBack list = ReadList(folder, j.list);
   if (list.damaged) return j.list + " does not read back";
   if (j.kind == Kind::Edit) {

@@ -49,7 +49,8 @@ constexpr int kEntries = 30;
 
 std::string ListBytes() {
   std::string bytes;
-  for (int n = 1; n <= kEntries; ++n) bytes += "word" + std::to_string(n) + ",a" + std::to_string(n) + ",";
+  for (int n = 1; n <= kEntries; ++n)
+    bytes += "word" + std::to_string(n) + ",a" + std::to_string(n) + ",";
   return bytes;
 }
 
@@ -127,8 +128,8 @@ std::chrono::microseconds Length(const std::string& folder) {
     fs::remove(folder + "/zelvora.his");
     const auto start = SteadyClock::now();
     RunRound(folder, std::nullopt);
-    longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
-                                    SteadyClock::now() - start));
+    longest = std::max(
+        longest, std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start));
   }
   return longest;
 }

@@ -369,8 +369,12 @@ std::string DescribeAnkiFields(const AnkiPackage& package, const ImportOptions& 
     if (type.notes == 0) continue;
     const FieldChoice& choice = choices[t];
     if (choice.Made()) {
-      out += "  import takes English from field " + std::to_string(choice.english + 1) +
-             " and Russian from field " + std::to_string(choice.russian + 1) + "\n";
+      const auto named = [&type](int field) {
+        const size_t at = static_cast<size_t>(field);
+        return std::to_string(field + 1) + (at < type.fields.size() ? " (" + type.fields[at] + ")" : "");
+      };
+      out += "  import takes English from field " + named(choice.english) + " and Russian from field " +
+             named(choice.russian) + "\n";
     } else {
       out += "  import skips these notes: " + problems[t] + "\n";
     }

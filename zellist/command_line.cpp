@@ -164,42 +164,68 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string HelpText() {
   return R"(Usage: zellist export [-f] [--russian-first] LIST.rus [OUT]
        zellist import [OPTIONS] IN LIST.rus
+       zellist fields [OPTIONS] IN
        zellist show LIST.rus
-Copy Zelvora word lists to and from UTF-8 text, without loss.
+Copy Zelvora word lists to and from UTF-8 text, flash-card decks and
+vocabulary files, without loss.
 
 Commands:
   export LIST.rus [OUT]  write the list as text, one pair a line: English, a
-                         tab, Russian (to standard output without OUT or with -)
-  import IN LIST.rus     make the list from the pairs in the text file IN
-                         (standard input when IN is -)
+                         tab, Russian (to standard output without OUT or with
+                         -); as KVTML (KWordQuiz, Parley) when OUT ends in .kvtml
+  import IN LIST.rus     make the list from the pairs in IN (standard input
+                         when IN is -): text, an Anki package or a KVTML file
+  fields IN              show the fields (columns) of IN with an example each,
+                         and which of them import takes
   show LIST.rus          show the list as numbered lines
 
-Import reads UTF-8 text, one pair a line, English first, in any of these forms:
-  tab-separated        hello<TAB>привет
-  comma-separated      hello,привет          "good day","добрый день"
-  semicolon-separated  hello;привет          "to go; to walk";идти
-The form is that of the first line (a tab, else a comma, else a semicolon),
-unless --separator names it. A field may stand in double quotes, with "" for
-a double quote inside. A byte-order mark, blank lines and Anki's header lines
-(#separator:tab, #html:false, ...) are skipped. English is written in the
-characters of the PC character set (code page 437: ASCII, é, ü, ñ, £, ...).
-Russian is written in Cyrillic letters; « », blanks, digits and
-! " $ % ' ( ) + - . / : ; = ? _ stay as they are. An expression has 1 to 32
-characters, holds no comma and does not begin with a double quote. Each line
-that cannot become a pair is reported with its number, and then nothing is
-written.
+Import reads, by what IN holds:
+  Anki packages (.apkg, .colpkg), old and new: each note's English and
+  Russian field, by default the first field holding Cyrillic letters as the
+  Russian one and the first other one as English; HTML becomes text, and
+  sounds and cloze marks are removed.
+  KVTML files: the columns whose language is English and Russian.
+  UTF-8 text, one pair a line, English first, in any of these forms:
+    tab-separated        hello<TAB>привет
+    comma-separated      hello,привет          "good day","добрый день"
+    semicolon-separated  hello;привет          "to go; to walk";идти
+  The form is that of the first line (a tab, else a comma, else a
+  semicolon), unless --separator names it. A field may stand in double
+  quotes, with "" for a double quote inside. A byte-order mark, blank lines
+  and Anki's header lines (#separator:tab, #html:true, ...) are skipped; a
+  header row that names the columns is recognised and skipped; columns past
+  the two taken (tags, notes) are ignored.
+English is written in the characters of the PC character set (code page
+437: ASCII, é, ü, ñ, £, ...). Russian is written in Cyrillic letters; « »,
+blanks, digits and ! " $ % ' ( ) + - . / : ; = ? _ stay as they are.
+Stress marks are removed; dashes, ellipses, №, typographic quotes and
+non-breaking spaces become the nearest characters the trainer has; every
+change is counted in the report. An expression that holds a comma is
+written so that the list reads it back (unless it also holds a double quote).
+Empty, repeated and too long pairs (more than 32 characters) are skipped and
+counted, and so are the pairs past the 200 of a list. Each line or note that
+cannot become a pair is reported with its number, its text and the reason,
+and then nothing is written.
 
 Options:
-  -f, --force          replace an existing list (import), or write text over
-                       a .rus file (export)
+  -f, --force          replace an existing list (import), or write over a
+                       .rus file (export)
       --russian-first  the Russian column comes first (import and export)
+      --fields=EN,RU   the English and the Russian field, by name or number
+                       from 1 (--fields Front,Back, --fields 2,1)
+      --header         the first row of the text names its columns
+      --no-header      the first row of the text is a pair
+      --comma-alternatives
+                       make a comma in an expression the trainer's ";"
+                       between answers ("to go, to walk" -> "to go; to walk")
+      --strict         refuse the typography import would change
       --latin-lookalikes
                        take the Latin letters A B C E H K M O P T X a b c e o
                        p x y in the Russian column as the Russian letters they
                        look like (b is Ь, y is у); without it they are refused
       --separator=SEP  the separator of the input: tab, comma or semicolon
-      --no-limit       write a list of more than 200 pairs (the trainer
-                       holds at most 200 entries of a list)
+      --no-limit       take more than 200 pairs (the trainer holds at most 200
+                       entries of a list)
   -h, --help           show this help and exit
       --version        show the version and exit
 

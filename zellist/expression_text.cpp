@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "screen/cp437.h"
+#include "wordfile/field_writer.h"
 #include "zellist/utf8.h"
 
 namespace zel::zellist {
@@ -49,19 +50,18 @@ bool CheckShape(std::u32string_view text, const char* column, Expression& result
     result.refusal = std::string("the ") + column + " expression is empty";
     return false;
   }
-  result.verdict = Verdict::Refused;
-  if (text.front() == U'"') {
-    result.refusal = std::string("the ") + column +
-                     " expression begins with a double quote, which a word list cannot hold";
-    return false;
-  }
-  if (text.find(U',') != std::u32string_view::npos && text.find(U'"') != std::u32string_view::npos) {
-    result.refusal = std::string("the ") + column +
-                     " expression holds both a comma and a double quote, which a word list cannot hold together";
-    return false;
-  }
   result.verdict = Verdict::Sound;
   return true;
+}
+
+// Whether the list's field writer can keep the bytes as they are. Trimmed
+// and free of line ends, they fail only with a comma, which needs the
+// quoted form, and a double quote, which would end that form early.
+void CheckWritable(const char* column, bool comma, Expression& result) {
+  if (!comma || FieldReadsBack(result.bytes)) return;
+  result.verdict = Verdict::Refused;
+  result.refusal = std::string("the ") + column +
+                   " expression holds both a comma and a double quote, which a word list cannot hold together";
 }
 
 std::string LengthRefusal(size_t length, const std::string& column) {
@@ -179,14 +179,19 @@ void AppendRussianText(std::string& out, std::string_view russian) {
 
 void EnglishFromText(std::u32string_view text, Expression& result) {
   text = TrimBlanks(text);
-  result.bytes.clear();
   result.refusal.clear();
-  if (!CheckShape(text, "English", result)) return;
-  // One byte a character, written in place.
-  result.bytes.resize(text.size());
+  if (!CheckShape(text, "English", result)) {
+    result.bytes.clear();
+    return;
+  }
+  // One byte a character, written in place (room left from the expression
+  // before is not cleared again).
+  if (result.bytes.size() < text.size()) result.bytes.resize(text.size());
   char* out = result.bytes.data();
+  bool comma = false;
   for (char32_t c : text) {
     if (c >= 32 && c < 127) {
+      comma = comma || c == U',';
       *out++ = static_cast<char>(c);
       continue;
     }
@@ -214,7 +219,8 @@ void EnglishFromText(std::u32string_view text, Expression& result) {
     return;
   }
   result.bytes.resize(static_cast<size_t>(out - result.bytes.data()));
-  CheckLength("English", result);
+  CheckWritable("English", comma, result);
+  if (result.verdict == Verdict::Sound) CheckLength("English", result);
 }
 
 void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& result) {
@@ -227,18 +233,22 @@ void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& r
     text = composedText;
   }
   const std::u32string_view composed = text;
-  result.bytes.clear();
   result.refusal.clear();
-  if (!CheckShape(composed, "Russian", result)) return;
+  if (!CheckShape(composed, "Russian", result)) {
+    result.bytes.clear();
+    return;
+  }
   result.verdict = Verdict::Refused;
   const RussianTable& table = Russian();
-  result.bytes.resize(composed.size());
+  if (result.bytes.size() < composed.size()) result.bytes.resize(composed.size());
   char* out = result.bytes.data();
+  bool comma = false;
   for (char32_t c : composed) {
     const uint8_t code = c < 128 ? table.ascii[c] : c >= 0x400 && c < 0x460 ? table.cyrillic[c - 0x400] : 0;
     if (code != 0) {
       *out++ = static_cast<char>(code);
     } else if (c == U',') {
+      comma = true;
       *out++ = ',';
     } else if (c == U'«' || c == U'»') {
       *out++ = static_cast<char>(c == U'«' ? 174 : 175);
@@ -265,7 +275,8 @@ void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& r
   }
   result.bytes.resize(static_cast<size_t>(out - result.bytes.data()));
   result.verdict = Verdict::Sound;
-  CheckLength("Russian", result);
+  CheckWritable("Russian", comma, result);
+  if (result.verdict == Verdict::Sound) CheckLength("Russian", result);
 }
 
 Expression EnglishFromText(std::u32string_view text) {

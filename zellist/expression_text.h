@@ -37,11 +37,13 @@ struct Expression {
 };
 
 // Blanks at either end are dropped (a list file cannot keep them). A comma
-// is kept: the list writes such an expression in double quotes, which is
-// why it cannot also hold a double quote.
+// or a leading double quote is kept: the list's field writer spells such an
+// expression so that it reads back, unless it holds a comma and a double
+// quote together.
 Expression EnglishFromText(std::u32string_view text);
 Expression RussianFromText(std::u32string_view text, LatinLetters latin);
-// The same into `result`, whose strings are reused.
+// The same into `result`, whose strings are reused (its bytes mean nothing
+// unless the verdict is Sound).
 void EnglishFromText(std::u32string_view text, Expression& result);
 void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& result);
 

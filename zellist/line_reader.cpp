@@ -18,6 +18,8 @@ bool LineReader::Refill() {
   begin_ = 0;
   end_ = fill_(buffer_.data(), buffer_.size());
   if (end_ == 0) ended_ = true;
+  // Most text has no carriage return at all: then no line needs a search for one.
+  pieceHasReturn_ = std::memchr(buffer_.data(), '\r', end_) != nullptr;
   return end_ > 0;
 }
 
@@ -44,7 +46,9 @@ bool LineReader::Next(std::string_view& line, bool& cut) {
     const size_t available = end_ - begin_;
     const char* stop = static_cast<const char*>(std::memchr(start, '\n', available));
     const size_t before = stop ? static_cast<size_t>(stop - start) : available;
-    if (const void* cr = std::memchr(start, '\r', before)) stop = static_cast<const char*>(cr);
+    if (pieceHasReturn_) {
+      if (const void* cr = std::memchr(start, '\r', before)) stop = static_cast<const char*>(cr);
+    }
     const size_t length = stop ? static_cast<size_t>(stop - start) : available;
     if (stop == nullptr) {
       started = true;

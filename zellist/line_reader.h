@@ -39,6 +39,7 @@ class LineReader {
   size_t begin_ = 0;
   size_t end_ = 0;
   bool ended_ = false;
+  bool pieceHasReturn_ = true;
   bool skipLineFeed_ = false;  // the last line ended in CR; a LF after it is part of that end
   std::string long_;           // a line that runs across pieces
 };

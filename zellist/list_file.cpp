@@ -4,8 +4,6 @@
 #include "wordfile/entry_writer.h"
 #include "wordfile/field_reader.h"
 
-#include <algorithm>
-#include <string>
 
 namespace zel::zellist {
 
@@ -33,34 +31,19 @@ ListRead ReadList(Files& files, std::string_view name) {
   return read;
 }
 
-namespace {
-
-// An expression holding a comma stands in double quotes, which the field
-// reader takes as one field (it cannot also hold a double quote).
-void QuoteIfNeeded(std::string& expression) {
-  if (expression.find(',') == std::string::npos) return;
-  expression.insert(0, 1, '"');
-  expression.push_back('"');
-}
-
-// Entries are written in batches, so that writing a large list needs no
-// second copy of it in memory; each batch is forced to the disk, so they
-// are not small either.
-constexpr int kBatchEntries = 16384;
-
-}  // namespace
-
 void WriteList(Files& files, std::string_view name, PairStore& pairs) {
   pairs.DropIndex();
   const FileId file = files.OpenReplacement(name);
-  for (int first = 0; first < pairs.Count(); first += kBatchEntries) {
-    std::vector<WordEntry> entries = pairs.Entries(first, std::min(kBatchEntries, pairs.Count() - first));
-    for (WordEntry& entry : entries) {
-      QuoteIfNeeded(entry.english);
-      QuoteIfNeeded(entry.russian);
-    }
-    WriteEntries(files, file, entries);
+  // Entry by entry: the stream writes a piece at a time, so a large list is
+  // never held twice.
+  EntryStream stream(files, file);
+  WordEntry entry;
+  for (int i = 0; i < pairs.Count(); ++i) {
+    entry.english.assign(pairs.English(i));
+    entry.russian.assign(pairs.Russian(i));
+    stream.Add(entry);
   }
+  stream.Finish();
   files.CommitReplacement(file);
 }
 

@@ -94,7 +94,7 @@ void PairBuilder::SkipRow(Skip skip, int number, std::string_view shown, std::st
 }
 
 void PairBuilder::Add(int number, std::string_view shown, std::u32string_view englishText,
-                      std::u32string_view russianText, bool html) {
+                      std::u32string_view russianText, bool html, bool typographic) {
   ChangeCounts changes;
   // The fields are read where they are; a copy is made only to change one.
   std::u32string_view english = englishText;
@@ -107,7 +107,8 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
   }
   for (auto [text, buffer, column] : {std::tuple{&english, &english_, Column::English},
                                       std::tuple{&russian, &russian_, Column::Russian}}) {
-    const bool typography = FirstTypography(*text, column) != std::u32string_view::npos;
+    const bool typography =
+        (typographic || html) && FirstTypography(*text, column) != std::u32string_view::npos;
     const bool commas = options_.commaAlternatives && text->find(U',') != std::u32string_view::npos;
     if (!typography && !commas) continue;
     if (text->data() != buffer->data()) buffer->assign(*text);

@@ -55,8 +55,10 @@ class PairBuilder {
   void HeaderRow(std::string_view shown) { report_.headers.push_back(ShownText(shown)); }
 
   // The row's English and Russian field; `html` for fields that hold HTML.
+  // `typographic` false promises that they hold only ASCII and Russian
+  // letters, so there is no typography to look for.
   void Add(int number, std::string_view shown, std::u32string_view english,
-           std::u32string_view russian, bool html);
+           std::u32string_view russian, bool html, bool typographic = true);
 
   const ImportReport& Report() const { return report_; }
   const PairStore& Pairs() const { return pairs_; }

@@ -2,6 +2,7 @@
 #include "zellist/pair_store.h"
 
 #include <cstring>
+#include <new>
 
 namespace zel::zellist {
 namespace {
@@ -44,23 +45,26 @@ std::string_view PairStore::Russian(int index) const {
   return Bytes(pair).substr(EnglishLength(pair));
 }
 
-void PairStore::Grow() {
-  std::vector<uint64_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
-  const size_t mask = slots.size() - 1;
-  for (uint64_t entry : slots_) {
+void PairStore::Grow(size_t count) {
+  std::unique_ptr<uint64_t[], Free> slots(static_cast<uint64_t*>(std::calloc(count, sizeof(uint64_t))));
+  if (!slots) throw std::bad_alloc();
+  const size_t mask = count - 1;
+  for (size_t i = 0; i < slotCount_; ++i) {
+    const uint64_t entry = slots_[i];
     if (entry == 0) continue;
     size_t slot = (entry >> 32) & mask;
     while (slots[slot] != 0) slot = (slot + 1) & mask;
     slots[slot] = entry;
   }
   slots_ = std::move(slots);
+  slotCount_ = count;
 }
 
 bool PairStore::Add(std::string_view english, std::string_view russian) {
   // Expressions are at most a few dozen bytes; the layout keeps 255.
   english = english.substr(0, 255);
   russian = russian.substr(0, 255);
-  if ((pairs_.size() + 1) * 10 > slots_.size() * 7) Grow();
+  if ((pairs_.size() + 1) * 10 > slotCount_ * 7) Grow(slotCount_ == 0 ? 1024 : slotCount_ * 2);
   const size_t length = english.size() + russian.size();
   if (used_ + length > kBlockBytes) {
     blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
@@ -70,7 +74,7 @@ bool PairStore::Add(std::string_view english, std::string_view russian) {
   std::memcpy(at, english.data(), english.size());
   std::memcpy(at + english.size(), russian.data(), russian.size());
   const std::string_view bytes(at, length);
-  const size_t mask = slots_.size() - 1;
+  const size_t mask = slotCount_ - 1;
   const uint64_t hash = HashOf(bytes, english.size()) & 0xFFFFFFFF;
   size_t slot = hash & mask;
   while (slots_[slot] != 0) {
@@ -89,11 +93,17 @@ bool PairStore::Add(std::string_view english, std::string_view russian) {
 
 std::vector<WordEntry> PairStore::Entries(int first, int count) const {
   std::vector<WordEntry> entries;
-  entries.reserve(static_cast<size_t>(count));
-  for (int i = first; i < first + count; ++i) {
-    entries.push_back({std::string(English(i)), std::string(Russian(i))});
-  }
+  Entries(first, count, entries);
   return entries;
+}
+
+void PairStore::Entries(int first, int count, std::vector<WordEntry>& entries) const {
+  entries.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    WordEntry& entry = entries[static_cast<size_t>(i)];
+    entry.english.assign(English(first + i));
+    entry.russian.assign(Russian(first + i));
+  }
 }
 
 }  // namespace zel::zellist

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -25,22 +26,32 @@ class PairStore {
   std::string_view Russian(int index) const;
   // Entries [first, first + count) as a word list's entries.
   std::vector<WordEntry> Entries(int first, int count) const;
+  // The same into `entries`, whose strings are reused.
+  void Entries(int first, int count, std::vector<WordEntry>& entries) const;
   WordList List() const { return {Entries(0, Count())}; }
   // Frees the table that finds pairs met before; no pair may be added after.
-  void DropIndex() { std::vector<uint64_t>().swap(slots_); }
+  void DropIndex() {
+    slots_.reset();
+    slotCount_ = 0;
+  }
 
  private:
   static constexpr size_t kBlockBytes = 1 << 16;
 
   std::string_view Bytes(uint64_t pair) const;
-  void Grow();
+  void Grow(size_t count);
 
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t used_ = kBlockBytes;  // bytes used in the last block
   std::deque<uint64_t> pairs_;    // offset << 16 | English length << 8 | Russian length
   // Per slot: 32 bits of the pair's hash, then its index + 1 (0 for a free
-  // slot); the hash spares comparing bytes and rehashing on growth.
-  std::vector<uint64_t> slots_;
+  // slot); the hash spares comparing bytes and rehashing on growth. Taken
+  // from calloc, whose large blocks come cleared from the system.
+  struct Free {
+    void operator()(uint64_t* slots) const { std::free(slots); }
+  };
+  std::unique_ptr<uint64_t[], Free> slots_;
+  size_t slotCount_ = 0;
 };
 
 }  // namespace zel::zellist

@@ -9,18 +9,24 @@
 namespace zel::zellist {
 namespace {
 
-// "#name:value" at the top of an Anki export: name of lower-case letters
-// and blanks.
+// "#name:value" at the top of an Anki export, with one of the names Anki
+// writes (an expression such as "#1: first" is no such line).
 bool IsHeaderLine(std::u32string_view line, std::u32string& name, std::u32string& value) {
+  static constexpr std::u32string_view kNames[] = {
+      U"separator", U"html",        U"tags",         U"columns",     U"notetype",   U"deck",
+      U"tags column", U"notetype column", U"deck column", U"guid column", U"if matches"};
   if (line.size() < 3 || line.front() != U'#') return false;
   const size_t colon = line.find(U':');
-  if (colon == std::u32string_view::npos || colon == 1) return false;
-  for (size_t i = 1; i < colon; ++i) {
-    if (!((line[i] >= U'a' && line[i] <= U'z') || line[i] == U' ')) return false;
+  if (colon == std::u32string_view::npos) return false;
+  const std::u32string_view found = line.substr(1, colon - 1);
+  for (std::u32string_view known : kNames) {
+    if (found == known) {
+      name = found;
+      value = line.substr(colon + 1);
+      return true;
+    }
   }
-  name = line.substr(1, colon - 1);
-  value = line.substr(colon + 1);
-  return true;
+  return false;
 }
 
 bool Blank(std::u32string_view field) { return field.find_first_not_of(U' ') == std::u32string::npos; }
@@ -87,6 +93,7 @@ class TextImport {
   FieldChoice choice_;
   std::string problem_;
   std::u32string line_;
+  bool typographic_ = true;  // the line holds more than ASCII and Russian letters
   SplitLine split_;
   std::u32string headerName_, headerValue_;
 };
@@ -129,6 +136,7 @@ bool TextImport::Decide(const std::vector<std::u32string_view>* next) {
     if (next) firstRow_.assign(next->begin(), next->end());
     return true;
   }
+  typographic_ = true;  // known for the line just read, not for this one
   return Row(first.number, first.text, first.fields);
 }
 
@@ -149,7 +157,7 @@ bool TextImport::Row(int number, std::string_view text, const Fields& fields) {
     return true;
   }
   builder_->Add(number, text, fields[static_cast<size_t>(choice_.english)],
-                fields[static_cast<size_t>(choice_.russian)], html_);
+                fields[static_cast<size_t>(choice_.russian)], html_, typographic_);
   return true;
 }
 
@@ -164,7 +172,7 @@ bool TextImport::Line(int number, std::string_view bytes, bool cut) {
     }
     return true;
   }
-  if (!DecodeUtf8(bytes, line_)) {
+  if (!DecodeUtf8(bytes, line_, &typographic_)) {
     atTop_ = false;
     if (builder_) builder_->Refuse(number, bytes, "the line is not valid UTF-8 text");
     return true;

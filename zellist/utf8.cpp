@@ -8,11 +8,13 @@
 
 namespace zel::zellist {
 
-bool DecodeUtf8(std::string_view text, std::u32string& characters) {
+bool DecodeUtf8(std::string_view text, std::u32string& characters, bool* typographic) {
   // Written in place into room for the longest outcome (one character a
-  // byte): this runs on every character of an import.
-  characters.resize(text.size());
+  // byte): this runs on every character of an import. The room left from
+  // the line before is not cleared again.
+  if (characters.size() < text.size()) characters.resize(text.size());
   char32_t* out = characters.data();
+  char32_t unusual = 0;
   size_t i = 0;
   while (i < text.size()) {
     // Runs of ASCII eight bytes at a time.
@@ -33,7 +35,9 @@ bool DecodeUtf8(std::string_view text, std::u32string& characters) {
     // Two-byte forms (Cyrillic, Latin-1) are the most common.
     if ((lead & 0xE0) == 0xC0 && lead >= 0xC2 && i + 1 < text.size() &&
         (static_cast<uint8_t>(text[i + 1]) & 0xC0) == 0x80) {
-      *out++ = static_cast<char32_t>((lead & 0x1F) << 6 | (static_cast<uint8_t>(text[i + 1]) & 0x3F));
+      const char32_t c = static_cast<char32_t>((lead & 0x1F) << 6 | (static_cast<uint8_t>(text[i + 1]) & 0x3F));
+      *out++ = c;
+      if (c >= 0xA0 && (c <= 0x400 || c >= 0x450 || c == 0x40D)) unusual = c;
       i += 2;
       continue;
     }
@@ -73,9 +77,11 @@ bool DecodeUtf8(std::string_view text, std::u32string& characters) {
       return false;
     }
     *out++ = c;
+    unusual = c;
     i += static_cast<size_t>(length);
   }
   characters.resize(static_cast<size_t>(out - characters.data()));
+  if (typographic) *typographic = unusual != 0;
   return true;
 }
 

@@ -8,8 +8,10 @@
 
 namespace zel::zellist {
 
-// The characters of `text`; false when it is not valid UTF-8.
-bool DecodeUtf8(std::string_view text, std::u32string& characters);
+// The characters of `text`; false when it is not valid UTF-8. With
+// `typographic`, whether any character lies outside ASCII and the Russian
+// alphabet (and so may need the learners' typography mended).
+bool DecodeUtf8(std::string_view text, std::u32string& characters, bool* typographic = nullptr);
 
 // One character as UTF-8.
 std::string Utf8Of(char32_t character);

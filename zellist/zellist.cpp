@@ -439,9 +439,12 @@ void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std
       text = columns.names.empty() ? "text with no header row: columns are numbered from 1\n"
                                    : "text with a header row\n";
       const size_t count = std::max(columns.names.size(), columns.examples.size());
+      size_t width = 0;
+      for (const std::string& name : columns.names) width = std::max(width, name.size());
       for (size_t i = 0; i < count; ++i) {
         text += "  " + std::to_string(i + 1);
-        if (i < columns.names.size()) text += "  " + columns.names[i];
+        const std::string name = i < columns.names.size() ? columns.names[i] : "";
+        if (width > 0) text += "  " + name + std::string(width - name.size(), ' ');
         if (i < columns.examples.size() && !columns.examples[i].empty()) text += "  e.g. " + columns.examples[i];
         text += "\n";
       }
@@ -457,13 +460,15 @@ void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std
 
 int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
-  const ParsedCommandLine parsed = ParseCommandLine(args);
-  if (!parsed.usageError.empty()) {
-    err << "zellist: " << parsed.usageError << "\nTry 'zellist --help' for more information.\n";
-    return 2;
-  }
-  const CommandLine& command = parsed.command;
+  CommandKind kind = CommandKind::Help;
   try {
+    const ParsedCommandLine parsed = ParseCommandLine(args);
+    if (!parsed.usageError.empty()) {
+      err << "zellist: " << parsed.usageError << "\nTry 'zellist --help' for more information.\n";
+      return 2;
+    }
+    const CommandLine& command = parsed.command;
+    kind = command.kind;
     switch (command.kind) {
       case CommandKind::Help:
         out << HelpText();
@@ -487,7 +492,9 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
   } catch (const Stop&) {
     return 1;
   } catch (const std::bad_alloc&) {
-    err << "zellist: out of memory; nothing written\n";
+    // Import and export write their files whole at the end, or not at all.
+    err << "zellist: out of memory"
+        << (kind == CommandKind::Import || kind == CommandKind::Export ? "; nothing written" : "") << "\n";
     return 1;
   }
   return 0;

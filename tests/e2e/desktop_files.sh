@@ -22,7 +22,7 @@ done
 
 for entry in "$source_dir"/desktop/*.desktop; do
   out=$(desktop-file-validate "$entry" 2>&1) || fail "${entry##*/}: $out"
-  program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+  program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry" | head -n 1)
   class=$(sed -n 's/^StartupWMClass=//p' "$entry")
   [ "$class" = "$program" ] || fail "${entry##*/}: StartupWMClass $class, but it runs $program"
   [ -x "$bin/$program" ] || fail "${entry##*/} runs $program, which is not built"

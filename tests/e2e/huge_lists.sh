@@ -16,8 +16,12 @@ work=$(mktemp -d)
 source "$(dirname "$0")/lib/terminal.sh"
 trap cleanup EXIT
 
+# A sanitizer build reads ten times slower and cannot run under a limit of
+# virtual memory: it reads a smaller sparse list and skips the memory case.
+sanitized=0
+grep -qa __asan_init "$trainer" && sanitized=1
 mkdir -p "$work/lists"
-truncate -s 2G "$work/lists/sparse.rus" || exit 77
+truncate -s "$([ $sanitized -eq 1 ] && echo 256M || echo 2G)" "$work/lists/sparse.rus" || exit 77
 # 48 MB of commas: 24 million empty entries, far more than 200 MB can hold.
 head -c 48000000 /dev/zero | tr '\0' ',' >"$work/lists/commas.rus"
 
@@ -77,11 +81,13 @@ expect_screen "loading..."
 kill -TERM "$(cat "$work/pid")"
 status_is 143
 
-limit=300000 start memory
-view commas
-status_is 1
-grep -qF "not enough memory to hold the list commas.rus" "$work/stderr" ||
-  fail "standard error holds: $(cat "$work/stderr")"
+if [ $sanitized -eq 0 ]; then
+  limit=300000 start memory
+  view commas
+  status_is 1
+  grep -qF "not enough memory to hold the list commas.rus" "$work/stderr" ||
+    fail "standard error holds: $(cat "$work/stderr")"
+fi
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

@@ -160,6 +160,19 @@ case "$message" in
   *) fail "--window without a display said: $message" ;;
 esac
 
+# SDL is loaded when the window opens: where it cannot be loaded (here a
+# broken copy found first), --window says which library it needs.
+mkdir -p "$work/broken_sdl"
+: >"$work/broken_sdl/libSDL2-2.0.so.0"
+message=$(cd "$work" && LD_LIBRARY_PATH="$work/broken_sdl" timeout 20 "$bin/zelvora2" --window \
+  </dev/null 2>&1)
+status=$?
+[ "$status" = 1 ] || fail "--window without SDL: exit status $status, wanted 1"
+case "$message" in
+  "zelvora2: the window needs libSDL2-2.0.so.0: "*) ;;
+  *) fail "--window without SDL said: $message" ;;
+esac
+
 # The title screen, the main menu and the file-management menu, at scale 2
 # (the largest 4:3 frame on a 1280 x 1024 display).
 if start_trainer menus; then
@@ -206,10 +219,13 @@ if command -v python3 >/dev/null && start_trainer close; then
   expect_exit close-window 130
 fi
 
-if start_trainer sigterm; then
-  kill -TERM "$trainer"
-  expect_exit sigterm 143
-fi
+# Signals end the waiting window at once, each with 128 + its number.
+for signal in TERM USR1; do
+  if start_trainer "sig$signal"; then
+    kill -"$signal" "$trainer"
+    expect_exit "sig$signal" $((128 + $(kill -l "$signal")))
+  fi
+done
 
 # The launcher hides its window while the trainer it starts runs in a window
 # of its own, and shows it again when the trainer ends.

@@ -49,7 +49,9 @@ TEST(DiskThatComesBack, IsUsedAgainAfterEsc) {
       }
       outer.Write("disk/list.rus", "dog,pes,");
     });
-    presenter.Type("\r23list\r\x1b" "3list\re1\ra1\r\r\x1b\x1b\x1b");
+    presenter.Type(
+        "\r23list\r\x1b"
+        "3list\re1\ra1\r\r\x1b\x1b\x1b");
     try {
       Trainer trainer(console, files);
       RunTrainer(trainer);

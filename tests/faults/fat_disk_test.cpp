@@ -38,8 +38,7 @@ Folder Contents(const std::string& path) {
   Folder folder;
   for (const auto& entry : fs::directory_iterator(path)) {
     std::ifstream in(entry.path(), std::ios::binary);
-    folder[entry.path().filename().string()] =
-        std::string(std::istreambuf_iterator<char>(in), {});
+    folder[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
   }
   return folder;
 }
@@ -67,13 +66,15 @@ struct Case {
 };
 
 std::vector<Case> Cases() {
-  const std::string menu = "\r2";  // title screen, main menu
+  const std::string menu = "\r2";        // title screen, main menu
   const std::string leave = "\x1b\x1b";  // file-management menu, main menu
   auto trainer = [](std::string keys) {
     return [keys](const std::string& path) { RunTrainerWith(path, keys); };
   };
   return {
-      {"new list", {}, trainer(menu + "1fresh\r\r" + PairKeys(1) + PairKeys(2) + "\x1b" + leave),
+      {"new list",
+       {},
+       trainer(menu + "1fresh\r\r" + PairKeys(1) + PairKeys(2) + "\x1b" + leave),
        {{"fresh.rus", PairBytes(1) + PairBytes(2)}}},
       {"a taken name, Esc",
        {{"VERBS.RUS", "go,idti,"}},
@@ -106,8 +107,7 @@ std::vector<Case> Cases() {
        [](const std::string& path) {
          std::istringstream in("table\t\u0441\u0442\u043e\u043b\n");  // стол
          std::ostringstream out, err;
-         EXPECT_EQ(zellist::RunZellist({"import", "--force", "-", path + "/old.rus"}, in, out,
-                                       err),
+         EXPECT_EQ(zellist::RunZellist({"import", "--force", "-", path + "/old.rus"}, in, out, err),
                    0)
              << err.str();
        },

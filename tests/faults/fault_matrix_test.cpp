@@ -68,7 +68,7 @@ struct Row {
 
 const Row kRows[] = {
     {Path::NewList, Fault::None, Op::Write, 1, 3},
-    {Path::NewList, Fault::Full, Op::Create, 1},  // "dummy"
+    {Path::NewList, Fault::Full, Op::Create, 1},  // the placeholder
     {Path::NewList, Fault::ReadOnly, Op::Create, 1},
     {Path::NewList, Fault::IoOnce, Op::Create, 1},
     {Path::NewList, Fault::Removed, Op::Create, 1},

@@ -54,8 +54,8 @@ TEST(FileSizeLimit, IsAFullDiskForTheTrainerAndTheConverter) {
   const std::string old = "one,odin,two,dva,three,tri,";  // over the limit already
   const Case cases[] = {
       // Pairs of 8 bytes: the third would pass the limit.
-      {"new list", "", "\r21fresh\r\r" + PairKeys(11) + PairKeys(12) + PairKeys(13) + "\x1b",
-       full, 9, 31, "e11,a11,e12,a12,"},
+      {"new list", "", "\r21fresh\r\r" + PairKeys(11) + PairKeys(12) + PairKeys(13) + "\x1b", full,
+       9, 31, "e11,a11,e12,a12,"},
       {"add", "aa,bb,cc,dd,", "\r23list\r" + PairKeys(11) + PairKeys(12) + "\x1b", full, 9, 31,
        "aa,bb,cc,dd,e11,a11,"},
       {"edit", old, "\r22list\rF\x1b", full, 9, 31, old},

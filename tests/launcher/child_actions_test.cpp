@@ -217,8 +217,8 @@ TEST_F(MovePrograms, FileThatCannotBeCopiedIsReported) {
 
 // Links are not copied (a copy of what they point to would land on the
 // other drive), and a link on the target drive is replaced by the file,
-// never written through; the report says how many links were left out and
-// stays until a key.
+// never written through, nor is a FIFO there opened; the report says how
+// many links were left out and stays until a key.
 TEST_F(MovePrograms, LinksAreNeitherCopiedNorWrittenThrough) {
   TempDir outside;
   outside.Write("secret", "not for copying");
@@ -226,6 +226,8 @@ TEST_F(MovePrograms, LinksAreNeitherCopiedNorWrittenThrough) {
   std::ofstream(driveA + "/verbs.rus") << "go,idti,";
   fs::create_symlink(outside.File("secret"), driveA + "/secret.rus");
   fs::create_symlink(outside.File("victim"), driveC + "/verbs.rus");
+  std::ofstream(driveA + "/pipe.rus") << "a,b,";
+  ASSERT_EQ(mkfifo((driveC + "/pipe.rus").c_str(), 0644), 0);  // never opened
   Answer({CharKey('a'), CharKey('c'), CharKey(' ')});
   EXPECT_EQ(Move().outcome, Outcome::Returned);
   EXPECT_EQ(session.presenter.KeysLeft(), 0u);
@@ -236,9 +238,11 @@ TEST_F(MovePrograms, LinksAreNeitherCopiedNorWrittenThrough) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(driveC + "/secret.rus")));
   ASSERT_EQ(session.waits.size(), 3u);
   const Screen& report = session.waits[2];
-  EXPECT_EQ(Row(report, 8), "verbs.rus");
-  EXPECT_EQ(Row(report, 9), "        1 file(s) copied");
-  EXPECT_EQ(Row(report, 10), "        1 link(s) not copied");
+  EXPECT_EQ(Row(report, 8), "pipe.rus");
+  EXPECT_EQ(Row(report, 9), "cannot copy pipe.rus: on drive C: that name is no file");
+  EXPECT_EQ(Row(report, 10), "verbs.rus");
+  EXPECT_EQ(Row(report, 11), "        1 file(s) copied");
+  EXPECT_EQ(Row(report, 12), "        1 link(s) not copied");
   EXPECT_EQ(TextAt(report, 25, 23, 36), "Press any key to return to the menu.");
 }
 

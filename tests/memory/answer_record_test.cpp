@@ -22,7 +22,8 @@ TEST(AnswerRecord, LineIsPlainAsciiAndReadsBack) {
   EXPECT_EQ(line,
             "1\t2026-12-23T19:47:18Z\tverbs\tto go; to walk\t\\x85\\x8bu\\\\\\x09\ten-ru\tchoice"
             "\texact\tright\n");
-  const std::optional<RecordView> view = ParseRecordLine(line.substr(0, line.size() - 1));
+  const std::string withoutEnd = line.substr(0, line.size() - 1);
+  const std::optional<RecordView> view = ParseRecordLine(withoutEnd);
   ASSERT_TRUE(view);
   EXPECT_EQ(DecodeRecord(*view), Sample());
 }
@@ -40,12 +41,12 @@ TEST(AnswerRecord, DamagedLinesAreRefused) {
   const std::string line = good.substr(0, good.size() - 1);
   const std::vector<std::string> damaged = {
       "",
-      line.substr(0, 30),                                   // torn
-      "2" + line.substr(1),                                 // unknown version
-      line + "\textra",                                     // a tenth field
-      "1\t2026-13-23T19:47:18Z" + line.substr(22),          // month 13
-      "1\t2026-02-30T19:47:18Z" + line.substr(22),          // 30 February
-      "1\t2026-12-23 19:47:18Z" + line.substr(22),          // no T
+      line.substr(0, 30),                           // torn
+      "2" + line.substr(1),                         // unknown version
+      line + "\textra",                             // a tenth field
+      "1\t2026-13-23T19:47:18Z" + line.substr(22),  // month 13
+      "1\t2026-02-30T19:47:18Z" + line.substr(22),  // 30 February
+      "1\t2026-12-23 19:47:18Z" + line.substr(22),  // no T
       "1\t2026-12-23T19:47:18Z\tverbs\tto go\\x41\tx\ten-ru\tchoice\texact\tright",  // \x41 is 'A'
       "1\t2026-12-23T19:47:18Z\tverbs\tto go\\\tx\ten-ru\tchoice\texact\tright",     // lone '\'
       "1\t2026-12-23T19:47:18Z\tverbs\tto go\\x8B\tx\ten-ru\tchoice\texact\tright",  // capital hex

@@ -28,8 +28,14 @@ class FixedClock : public Clock {
 };
 
 AnswerRecord Record() {
-  return {0, "verbs", "to go", "idti", Direction::EnglishToRussian, QuestionKind::TypedAnswer,
-          AnswerStyle::Exact, true};
+  return {0,
+          "verbs",
+          "to go",
+          "idti",
+          Direction::EnglishToRussian,
+          QuestionKind::TypedAnswer,
+          AnswerStyle::Exact,
+          true};
 }
 
 TEST(HistoryFiles, AppendsLinesAndReadsThemBack) {

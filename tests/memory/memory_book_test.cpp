@@ -15,8 +15,8 @@ using test::MemoryStorage;
 const UtcSeconds kDay0 = *ParseRecordTime("2026-12-01T10:00:00Z");
 
 AnswerRecord Answer(const WordEntry& pair, Direction d, bool right, std::string list = "verbs") {
-  return {0, std::move(list), pair.english, pair.russian, d, QuestionKind::TypedAnswer,
-          AnswerStyle::Lenient, right};
+  return {0, std::move(list),           pair.english,         pair.russian,
+          d, QuestionKind::TypedAnswer, AnswerStyle::Lenient, right};
 }
 
 TEST(MemoryBook, RecorderWritesOneLinePerAnswerAndTheBookReplaysThem) {
@@ -56,8 +56,9 @@ TEST(MemoryBook, TornAndDamagedLinesAreSkippedAndCounted) {
   AnswerRecord a = Answer({"house", "dom"}, Direction::RussianToEnglish, true);
   a.time = kDay0;
   const std::string good = FormatRecordLine(a);
-  storage.bytes = std::string(kHistoryHeader) + good + good.substr(0, 25) + "\n" + "\x01\xff\xfe binary\n" +
-                  std::string(5000, 'x') + "\n" + good + "\r\n" + "\n" + good.substr(0, good.size() - 1);
+  storage.bytes = std::string(kHistoryHeader) + good + good.substr(0, 25) + "\n" +
+                  "\x01\xff\xfe binary\n" + std::string(5000, 'x') + "\n" + good + "\r\n" + "\n" +
+                  good.substr(0, good.size() - 1);
   for (size_t piece : {size_t{1}, size_t{7}, size_t{1} << 20}) {
     storage.pieceSize = piece;
     const MemoryBook book = LoadMemoryBook(storage);

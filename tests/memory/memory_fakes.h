@@ -28,8 +28,10 @@ class MemoryStorage : public HistoryStorage {
   }
   bool Append(std::string_view line, std::string_view header) override {
     if (failAppends) return false;
-    if (!exists || bytes.empty()) bytes = header;
-    else if (bytes.back() != '\n') bytes += '\n';
+    if (!exists || bytes.empty())
+      bytes = header;
+    else if (bytes.back() != '\n')
+      bytes += '\n';
     exists = true;
     bytes += line;
     return true;

@@ -2,7 +2,6 @@
 // fixed clock: what a testing visit records, what a review asks and in which
 // order, and the summary and progress screens for a small known history.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "host/history_files.h"
@@ -282,7 +281,8 @@ TEST_F(MemorySession, ProgressShowsListsByHowWellTheyAreKnownAndTheLast30Days) {
     }
     return text;
   };
-  EXPECT_EQ(colours(6, 15, 42), std::string(6, 'k') + std::string(14, 'o') + std::string(7, 'h') + ".");
+  EXPECT_EQ(colours(6, 15, 42),
+            std::string(6, 'k') + std::string(14, 'o') + std::string(7, 'h') + ".");
   EXPECT_EQ(colours(7, 15, 55), std::string(40, 'h') + ".");
   EXPECT_EQ(screen.TextAt(14, 43, 22), " 5 answers, 80 % right");
   // Yesterday (column 66, before today's at 68): 2 answers, 1 right, as
@@ -297,7 +297,7 @@ TEST_F(MemorySession, ProgressShowsListsByHowWellTheyAreKnownAndTheLast30Days) {
   EXPECT_EQ(colours(18, 38, 38), "k");
   EXPECT_EQ(screen.CellAt(17, 38).ch, 220);
   EXPECT_EQ(screen.CellAt(16, 38).ch, ' ');
-  EXPECT_EQ(screen.CellAt(19, 68).ch, ' ');  // nothing today
+  EXPECT_EQ(screen.CellAt(19, 68).ch, ' ');   // nothing today
   EXPECT_EQ(screen.TextAt(20, 12, 2), "23");  // 28 days before 21 December
   EXPECT_EQ(screen.TextAt(20, 68, 2), "21");
 }

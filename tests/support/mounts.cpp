@@ -60,7 +60,9 @@ void TmpfsMount::Fill(int freePages) {
 namespace {
 
 // Runs a command line quietly; true when it exits with status 0.
-bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool Run(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // The first line a command writes, without its line end.
 std::string FirstLineOf(const std::string& command) {
@@ -129,9 +131,9 @@ FatMount::FatMount(FatKind kind, const std::vector<std::pair<std::string, std::s
     skipReason_ = "mounting a FAT image needs root (CI runs as root)";
     return;
   }
-  for (const char* tool : fat ? std::vector<const char*>{"mkfs.vfat", "mcopy"}
-                              : std::vector<const char*>{"mkfs.exfat", "mount.exfat-fuse",
-                                                         "losetup"}) {
+  for (const char* tool :
+       fat ? std::vector<const char*>{"mkfs.vfat", "mcopy"}
+           : std::vector<const char*>{"mkfs.exfat", "mount.exfat-fuse", "losetup"}) {
     if (!Have(tool)) {
       skipReason_ = std::string(tool) + " is not installed (scripts/install-deps.sh)";
       return;
@@ -191,8 +193,8 @@ bool FatMount::UnmountAndCheck(std::string& report) {
   driver_ = -1;
   if (!loopDevice_.empty()) Run("losetup -d '" + loopDevice_ + "'");
   loopDevice_.clear();
-  const std::string check = (how_ == "exfat-fuse" ? "fsck.exfat -n '" : "fsck.vfat -n '") +
-                            image_ + "' 2>&1";
+  const std::string check =
+      (how_ == "exfat-fuse" ? "fsck.exfat -n '" : "fsck.vfat -n '") + image_ + "' 2>&1";
   report.clear();
   if (FILE* out = popen(check.c_str(), "r")) {
     char buffer[256];

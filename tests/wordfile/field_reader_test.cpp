@@ -129,8 +129,8 @@ TEST(ReadField, TellsHowTheLastFieldEnded) {
     std::string bytes;
     FieldEnd end;
   } cases[] = {
-      {"a,b,", FieldEnd::Closed},     {"a,b\r\n", FieldEnd::Closed},
-      {"a,b", FieldEnd::OpenAtEnd},    {"a,b\n", FieldEnd::OpenAtEnd},
+      {"a,b,", FieldEnd::Closed},        {"a,b\r\n", FieldEnd::Closed},
+      {"a,b", FieldEnd::OpenAtEnd},      {"a,b\n", FieldEnd::OpenAtEnd},
       {"a,\"b", FieldEnd::OpenInQuotes}, {"a,\"b\"", FieldEnd::Closed},
   };
   for (const Case& c : cases) {

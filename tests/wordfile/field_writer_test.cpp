@@ -1,5 +1,7 @@
 // The field writer: how an expression is spelled in a list file, and that
 // every list the reader accepts is written back to the same entries.
+#include "wordfile/field_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,7 +9,6 @@
 #include "tests/support/session.h"
 #include "wordfile/entry_writer.h"
 #include "wordfile/field_reader.h"
-#include "wordfile/field_writer.h"
 
 namespace zel {
 namespace {

@@ -73,6 +73,43 @@ TEST(ListInUse, TheLockIsHeldWhileTheFlowWritesAndGivenUpWhenItLeaves) {
   }
 }
 
+TEST(ListInUse, AListReplacedByAProgramThatTakesNoLockIsNotWrittenBlindly) {
+  // Another program (taking no lock) replaces or removes the list while
+  // pairs are added: the next pair is not claimed saved in the lost file.
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "replaced");
+    TrainerSession s;
+    s.dir.Write("verbs.rus", kList);
+    s.presenter.Type("verbs\r");
+    TypePair(s.presenter, "dog", "pes");
+    TypeName(s.presenter, "cat");
+    TypeName(s.presenter, "kot");
+    const size_t atSecondConfirmation = 2;  // Enter and Esc still to come
+    s.presenter.OnWait([&](const Screen&) {
+      if (s.presenter.KeysLeft() != atSecondConfirmation) return;
+      if (removed) {
+        std::filesystem::remove(s.dir.path() + "/verbs.rus");
+      } else {
+        s.dir.Write("other.tmp",
+                    "sun,co\x93\x9c"
+                    "e,");
+        std::filesystem::rename(s.dir.path() + "/other.tmp", s.dir.path() + "/verbs.rus");
+      }
+    });
+    s.presenter.Press(CharKey(kEnter));
+    s.presenter.Press(CharKey(kEsc));
+    EXPECT_EQ(RunFlow(s, AddToList), EntryPoint::FileManagementMenu);
+    EXPECT_EQ(s.screen().TextAt(8, 16, 48), "The file verbs.rus is in use by another program.");
+    if (removed) {
+      EXPECT_FALSE(s.dir.Exists("verbs.rus"));
+    } else {
+      EXPECT_EQ(s.dir.Read("verbs.rus"),
+                "sun,co\x93\x9c"
+                "e,");
+    }
+  }
+}
+
 TEST(ListInUse, ALockFollowsTheNameToTheFileThatNowHasIt) {
   // A list replaced by a rename while another program held the old file:
   // the name reaches a new file, which is free.

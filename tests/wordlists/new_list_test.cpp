@@ -110,7 +110,7 @@ TEST(NewList, NeverTakesOrEmptiesAFileItDidNotMake) {
   EXPECT_EQ(s.dir.Read("DUMMY"), "mine,too,");
   EXPECT_EQ(outside.Read("mine"), "keep,me,");
   EXPECT_EQ(s.dir.Names(), (std::vector<std::string>{"DUMMY", "Dummy", "dUmmy", "dummy",
-                                                      "nouns.rus", "verbs.rus"}));
+                                                     "nouns.rus", "verbs.rus"}));
   EXPECT_EQ(s.dir.Read("verbs.rus"), "cat,\x91o\x98,");
 }
 

@@ -71,8 +71,8 @@ TEST(ViewList, LeadersFillTheEnglishColumnsToColumn42) {
   EXPECT_EQ(screen.TextAt(6, 7, 38), "x" + std::string(35, '.') + " a");
   // Longer expressions are cut to their columns: English to 7..42 (no full
   // stops), Russian to 44..75, inside the panel; the next line is its own.
-  EXPECT_EQ(screen.TextAt(7, 7, 74), english40.substr(0, 36) + " " + russian60.substr(0, 32) +
-                                         std::string(5, ' '));
+  EXPECT_EQ(screen.TextAt(7, 7, 74),
+            english40.substr(0, 36) + " " + russian60.substr(0, 32) + std::string(5, ' '));
   EXPECT_EQ(screen.TextAt(8, 7, 38), "y" + std::string(35, '.') + " b");
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/session.h"
 #include "tests/zellist/anki_fixture.h"
 #include "trainer/cyrillic/letter_codes.h"
+#include "zellist/list_file.h"
 #include "zellist/utf8.h"
 #include "zellist/zellist.h"
 
@@ -107,13 +108,17 @@ TEST(Formats, AnkiFieldsAreChosenByNameOrNumberAndListed) {
             "  1  Russian  e.g. стол\n"
             "  2  Notes    e.g. мебель\n"
             "  3  English  e.g. table\n"
-            "  import takes English from field 3 and Russian from field 1\n");
+            "  import takes English from field 3 (English) and Russian from field 1 (Russian)\n");
   const std::string tableSugar = ListBytes({{"table", Ru("стол")}, {"sugar", Ru("сахар")}});
   for (const char* fields : {"--fields=English,Russian", "--fields=3,1", "--fields=english, russian"}) {
     const Outcome run = Zellist({"import", "-f", fields, package, dir.File("a.rus")});
     EXPECT_EQ(run.status, 0) << fields << run.err;
     EXPECT_EQ(dir.Read("a.rus"), tableSugar) << fields;
   }
+  // A package on standard input is read as well.
+  EXPECT_EQ(Zellist({"import", "-f", "-", dir.File("a.rus")}, dir.Read("deck.colpkg")).status, 0);
+  EXPECT_EQ(dir.Read("a.rus"), tableSugar);
+
   const Outcome missing = Zellist({"import", "--fields=Front,Back", package, dir.File("b.rus")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "zellist: cannot import " + package +
@@ -166,9 +171,24 @@ TEST(Formats, SpreadsheetExports) {
             "\"to go, to walk\",\"" + Ru("идти, ходить") + "\",table," + Ru("стол") + ",cat," + Ru("кошка") + ",");
   EXPECT_EQ(run.out, "zellist: 3 pairs imported from " + dir.File("words.csv") + " into " +
                          dir.File("words.rus") + "\nzellist: skipped: 1 header row (\"English,Russian,Tags\")\n");
+  EXPECT_EQ(Zellist({"fields", dir.File("words.csv")}).out,
+            "text with a header row\n"
+            "  1  English  e.g. to go, to walk\n"
+            "  2  Russian  e.g. идти, ходить\n"
+            "  3  Tags     e.g. verbs\n");
   // The list reads back as the same pairs.
   EXPECT_EQ(Zellist({"export", dir.File("words.rus")}).out,
             "to go, to walk\tидти, ходить\ntable\tстол\ncat\tкошка\n");
+
+  // A leading double quote, and a comma: the list reader gives back both.
+  const Outcome quoted = Zellist({"import", "-f", "-", dir.File("q.rus")},
+                                 "\"\"\"Hi\"\" there\"\t\"\"\"да\"\", конечно\"\n");
+  ASSERT_EQ(quoted.status, 1);  // the Russian holds a comma and a double quote
+  EXPECT_NE(quoted.err.find("the Russian expression holds both a comma and a double quote"), std::string::npos);
+  EXPECT_EQ(Zellist({"import", "-f", "-", dir.File("q.rus")}, "\"\"\"Hi\"\" there\"\t\"\"\"да\"\"\"\n").status, 0);
+  Files files(dir.path());
+  EXPECT_EQ(ReadList(files, "q.rus").list.entries,
+            (std::vector<WordEntry>{{"\"Hi\" there", "\"" + Ru("да") + "\""}}));
 
   // The comma as the trainer's alternatives instead.
   const Outcome alternatives =

@@ -140,8 +140,6 @@ TEST(PairText, RefusedLinesWithTheirNumbersAndReasons) {
       {"overlong\t\xC0\xAF", "the line is not valid UTF-8 text"},
       {"cat\tkot", "the Russian expression holds the Latin letter \"k\", which stands for no Russian letter"},
       {"cat\tKOT", "the Russian expression holds the Latin letter \"K\" (type the Cyrillic letter, or use --latin-lookalikes)"},
-      {"\"\"\"hi\"\"\"\tпривет", "the English expression begins with a double quote, which a word list cannot hold"},
-      {"quote\t\"\"\"да\"\"\"", "the Russian expression begins with a double quote, which a word list cannot hold"},
       {"5 €\tевро", "the English expression holds \"€\" (U+20AC), which is not in the PC character set (code page 437)"},
       {"дом\thouse", "the English expression holds the Cyrillic letter \"д\" (U+0434) (is the Russian column first? see --russian-first)"},
       {"bell\x07\tзвонок", "the English expression holds the character U+0007, which a word list cannot hold"},

@@ -5,8 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <cstdint>
-#include <cstring>
 
 namespace zel {
 namespace {
@@ -136,7 +134,9 @@ std::string FormatRecordLine(const AnswerRecord& r) {
   return line;
 }
 
-std::optional<RecordView> ParseRecordLine(std::string_view line) {
+bool ValidWrittenText(std::string_view written) { return ValidWritten(written); }
+
+std::optional<RecordView> ParseRecordLine(std::string_view line, TextCheck check) {
   if (line.size() > kMaxRecordLineBytes) return std::nullopt;
   constexpr size_t kFields = 9;
   std::array<std::string_view, kFields> f;
@@ -155,13 +155,15 @@ std::optional<RecordView> ParseRecordLine(std::string_view line) {
   const std::optional<UtcSeconds> time = ParseRecordTime(f[1]);
   if (!time) return std::nullopt;
   v.time = *time;
-  for (size_t i = 2; i <= 4; ++i) {
-    bool escaped = false;
-    if (!Printable(f[i], escaped) || (escaped && !ValidEscapes(f[i]))) return std::nullopt;
+  const size_t lastText = check == TextCheck::All ? 4 : 2;
+  for (size_t i = 2; i <= lastText; ++i) {
+    if (!ValidWritten(f[i])) return std::nullopt;
   }
   v.list = f[2];
   v.english = f[3];
   v.russian = f[4];
+  v.cardKey =
+      std::string_view(f[3].data(), static_cast<size_t>(f[5].data() + f[5].size() - f[3].data()));
   if (f[5] == "ru-en") {
     v.direction = Direction::RussianToEnglish;
   } else if (f[5] == "en-ru") {

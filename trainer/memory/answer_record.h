@@ -48,6 +48,10 @@ struct RecordView {
   QuestionKind kind = QuestionKind::TypedAnswer;
   AnswerStyle style = AnswerStyle::Lenient;
   bool right = false;
+  // The line's bytes from the English text to the direction: the pair's
+  // texts and the direction in their written form, one to one with the
+  // card, and so the card's key.
+  std::string_view cardKey;
 };
 
 // The written form of a text, and the bytes back (nothing when the written
@@ -55,10 +59,18 @@ struct RecordView {
 std::string EscapeText(std::string_view bytes);
 std::optional<std::string> UnescapeText(std::string_view written);
 
+// Whether a text field holds a written form this program produces.
+bool ValidWrittenText(std::string_view written);
+
 // The whole line, line feed included.
 std::string FormatRecordLine(const AnswerRecord& record);
+
+// How much of the texts ParseRecordLine checks: all three, or only the
+// list's, for a reader that checks the pair's texts itself (once per card:
+// texts equal to ones already checked need no second look).
+enum class TextCheck { All, ListOnly };
 // A line without its line feed; nothing when it is damaged.
-std::optional<RecordView> ParseRecordLine(std::string_view line);
+std::optional<RecordView> ParseRecordLine(std::string_view line, TextCheck check = TextCheck::All);
 std::optional<AnswerRecord> DecodeRecord(const RecordView& view);
 
 }  // namespace zel

@@ -36,8 +36,9 @@ struct Constants {
   double lapseCeiling = std::exp(w[17] * w[18]);
   double easyDifficulty = w[4] - std::exp(w[5] * 3) + 1.0;
   // e^(w17 (G - 3 + w18)) for G = 1 ... 4.
-  std::array<double, 5> sameDay = {0, std::exp(w[17] * (-2 + w[18])), std::exp(w[17] * (-1 + w[18])),
-                                   std::exp(w[17] * w[18]), std::exp(w[17] * (1 + w[18]))};
+  std::array<double, 5> sameDay = {0, std::exp(w[17] * (-2 + w[18])),
+                                   std::exp(w[17] * (-1 + w[18])), std::exp(w[17] * w[18]),
+                                   std::exp(w[17] * (1 + w[18]))};
 };
 
 const Constants& C() {
@@ -68,8 +69,8 @@ double RecallStability(double d, double s, double r, Grade g) {
 }
 
 double LapseStability(double d, double s, double r) {
-  const double longTerm = w[11] * std::pow(d, -w[12]) * (std::pow(s + 1.0, w[13]) - 1.0) *
-                          std::exp(w[14] * (1.0 - r));
+  const double longTerm =
+      w[11] * std::pow(d, -w[12]) * (std::pow(s + 1.0, w[13]) - 1.0) * std::exp(w[14] * (1.0 - r));
   return std::min(longTerm, s / C().lapseCeiling);
 }
 

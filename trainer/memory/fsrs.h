@@ -45,11 +45,11 @@ MemoryState NextState(const MemoryState& state, Grade grade, int64_t elapsedDays
 // A card as its answers leave it.
 struct CardState {
   MemoryState memory;
-  UtcDay firstDay = 0;   // the day of its first answer
-  UtcDay lastDay = 0;    // the day of its last answer
-  UtcDay dueDay = 0;     // lastDay + the interval
+  UtcDay firstDay = 0;  // the day of its first answer
+  UtcDay lastDay = 0;   // the day of its last answer
+  UtcDay dueDay = 0;    // lastDay + the interval
   int reviews = 0;
-  int lapses = 0;        // wrong answers
+  int lapses = 0;  // wrong answers
   bool lastRight = false;
 };
 

@@ -9,17 +9,6 @@
 namespace zel {
 namespace {
 
-char DirectionLetter(Direction d) { return d == Direction::RussianToEnglish ? 'r' : 'e'; }
-
-void KeyFromWritten(std::string& key, std::string_view english, std::string_view russian,
-                    Direction d) {
-  key.assign(english);
-  key += '\t';
-  key += russian;
-  key += '\t';
-  key += DirectionLetter(d);
-}
-
 class Reader {
  public:
   explicit Reader(MemoryBook& book) : book_(book) {}
@@ -70,17 +59,30 @@ class Reader {
   }
 
   void Line(std::string_view line) {
+    // However a line reached the reader (inside a piece or across several),
+    // one longer than any the program writes is damaged, a comment too.
+    if (line.size() > kMaxRecordLineBytes) {
+      ++book_.damagedLines;
+      return;
+    }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') return;
-    const std::optional<RecordView> record = ParseRecordLine(line);
+    const std::optional<RecordView> record = ParseRecordLine(line, TextCheck::ListOnly);
     if (!record) {
       ++book_.damagedLines;
       return;
     }
+    auto it = book_.cards.find(record->cardKey);
+    if (it == book_.cards.end()) {
+      // The pair's texts are checked once, when its card first appears: a
+      // later line with the same bytes holds the same valid texts.
+      if (!ValidWrittenText(record->english) || !ValidWrittenText(record->russian)) {
+        ++book_.damagedLines;
+        return;
+      }
+      it = book_.cards.emplace(std::string(record->cardKey), CardState{}).first;
+    }
     ++book_.records;
-    KeyFromWritten(key_, record->english, record->russian, record->direction);
-    auto it = book_.cards.find(std::string_view(key_));
-    if (it == book_.cards.end()) it = book_.cards.emplace(key_, CardState{}).first;
     const UtcDay day = DayOf(record->time);
     ReviewCard(it->second, record->right, day);
     // Answers come day by day: the tally of the last line's day is kept.
@@ -95,7 +97,6 @@ class Reader {
   MemoryBook& book_;
   std::string pending_;
   bool overlong_ = false;
-  std::string key_;
   DayTally* tally_ = nullptr;
   UtcDay tallyDay_ = 0;
 };
@@ -107,9 +108,9 @@ std::string Plural(long long n, const char* one, const char* many) {
 }  // namespace
 
 std::string CardKey(const WordEntry& pair, Direction d) {
-  std::string key;
-  KeyFromWritten(key, EscapeText(pair.english), EscapeText(pair.russian), d);
-  return key;
+  // As the history line writes them: see RecordView::cardKey.
+  return EscapeText(pair.english) + '\t' + EscapeText(pair.russian) +
+         (d == Direction::RussianToEnglish ? "\tru-en" : "\ten-ru");
 }
 
 const CardState* MemoryBook::Find(const WordEntry& pair, Direction d) const {

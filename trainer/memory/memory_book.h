@@ -4,7 +4,8 @@
 // replay of its answers in the order they were written.
 //
 // A card is a pair in one direction. Its key is the written form of both
-// texts and the direction, so the same pair in two lists is one card.
+// texts and the direction as a history line holds them, so the same pair in
+// two lists is one card.
 #pragma once
 
 #include <map>

@@ -106,11 +106,18 @@ std::optional<UtcSeconds> ParseRecordTime(std::string_view text) {
       lastDay = day;
     }
   }
-  int h, m, s;
-  if (!day || !Digits(text, 11, 2, h) || !Digits(text, 14, 2, m) || !Digits(text, 17, 2, s) ||
-      h > 23 || m > 59 || s > 59) {
-    return std::nullopt;
+  if (!day) return std::nullopt;
+  // The time of day: six digits at fixed places.
+  int digit[6];
+  static constexpr size_t kAt[6] = {11, 12, 14, 15, 17, 18};
+  for (int i = 0; i < 6; ++i) {
+    digit[i] = text[kAt[i]] - '0';
+    if (digit[i] < 0 || digit[i] > 9) return std::nullopt;
   }
+  const int h = digit[0] * 10 + digit[1];
+  const int m = digit[2] * 10 + digit[3];
+  const int s = digit[4] * 10 + digit[5];
+  if (h > 23 || m > 59 || s > 59) return std::nullopt;
   return *day * kSecondsPerDay + h * 3600 + m * 60 + s;
 }
 

@@ -29,7 +29,8 @@ template <typename Put>
 void DrawSegments(const std::vector<BarSegment>& segments, uint8_t half, Put put) {
   int cell = 0;
   for (const BarSegment& s : AlignToCells(segments)) {
-    for (int h = 0; h < s.halves; h += 2) put(cell++, h + 1 < s.halves ? kFullBlock : half, s.colour);
+    for (int h = 0; h < s.halves; h += 2)
+      put(cell++, h + 1 < s.halves ? kFullBlock : half, s.colour);
   }
 }
 
@@ -37,7 +38,8 @@ void DrawSegments(const std::vector<BarSegment>& segments, uint8_t half, Put put
 
 int HalvesFor(int value, int full, int maxHalves) {
   if (value <= 0 || full <= 0) return 0;
-  const int halves = static_cast<int>((static_cast<long long>(value) * maxHalves + full - 1) / full);
+  const int halves =
+      static_cast<int>((static_cast<long long>(value) * maxHalves + full - 1) / full);
   return std::max(halves, 1);
 }
 
@@ -47,7 +49,8 @@ void DrawVerticalBar(Screen& screen, int bottomRow, int column, int width,
   DrawSegments(segments, kLowerHalf, [&](int cell, uint8_t ch, int colour) {
     if (bottomRow - cell < 1) return;
     screen.SetForeground(colour);
-    screen.PrintAt(bottomRow - cell, column, std::string(static_cast<size_t>(width), static_cast<char>(ch)));
+    screen.PrintAt(bottomRow - cell, column,
+                   std::string(static_cast<size_t>(width), static_cast<char>(ch)));
   });
   screen.SetForeground(before);
 }

@@ -57,8 +57,9 @@ std::vector<BarSegment> SplitBar(int bar, const ListProgress& p) {
   }
   for (size_t i = 0; i < 3; ++i) {
     if (counts[i] == 0 || parts[i].halves >= 2) continue;
-    auto largest = std::max_element(parts.begin(), parts.end(),
-                                    [](const BarSegment& a, const BarSegment& b) { return a.halves < b.halves; });
+    auto largest = std::max_element(
+        parts.begin(), parts.end(),
+        [](const BarSegment& a, const BarSegment& b) { return a.halves < b.halves; });
     const int wanted = std::min(2 - parts[i].halves, largest->halves - 2);
     if (wanted <= 0) continue;
     largest->halves -= wanted;
@@ -73,7 +74,8 @@ void DrawLists(Screen& screen, const std::vector<ListProgress>& lists) {
   At(screen, 5, 62, kLearning, "learning");
   At(screen, 5, 72, kWellKnown, "known");
   int largest = 0;
-  for (const ListProgress& p : lists) largest = std::max(largest, p.newCards + p.learning + p.wellKnown);
+  for (const ListProgress& p : lists)
+    largest = std::max(largest, p.newCards + p.learning + p.wellKnown);
   const size_t shown = lists.size() > kListRows ? kListRows - 1 : lists.size();
   for (size_t i = 0; i < shown; ++i) {
     const ListProgress& p = lists[i];
@@ -102,8 +104,9 @@ void DrawDays(Screen& screen, const std::array<DayTally, kProgressDays>& days, U
     most = std::max(most, d.answers);
   }
   At(screen, 14, 6, kLabel, "Answers on each of the last 30 days:");
-  screen.PrintAt(14, 43, NumberText(answers) + (answers == 1 ? "answer," : "answers,") +
-                             NumberText(RoundedPercent(right, answers)) + "% right");
+  screen.PrintAt(14, 43,
+                 NumberText(answers) + (answers == 1 ? "answer," : "answers,") +
+                     NumberText(RoundedPercent(right, answers)) + "% right");
   At(screen, 15, 5, kHint, Count(most));
   for (int i = 0; i < kProgressDays; ++i) {
     const DayTally& d = days[static_cast<size_t>(i)];

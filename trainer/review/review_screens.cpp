@@ -56,7 +56,8 @@ void DrawDueChart(Screen& screen, const std::vector<CardRef>& cards, const Memor
   screen.PrintAt(11, 8, "Cards due on each of the next 14 days:");
   for (int k = 0; k < kForecastDays; ++k) {
     const int column = 12 + 4 * k;
-    DrawVerticalBar(screen, 18, column, 2, {{HalvesFor(due[static_cast<size_t>(k)], most, 12), kDueBar}});
+    DrawVerticalBar(screen, 18, column, 2,
+                    {{HalvesFor(due[static_cast<size_t>(k)], most, 12), kDueBar}});
     char text[16];
     std::snprintf(text, sizeof text, "%02d", DayOfMonth(today + k));
     screen.SetForeground(kHint);
@@ -68,7 +69,8 @@ void DrawDueChart(Screen& screen, const std::vector<CardRef>& cards, const Memor
   screen.SetForeground(kText);
 }
 
-void DrawNotices(Screen& screen, const std::vector<std::string>& notices, int firstRow, int lastRow) {
+void DrawNotices(Screen& screen, const std::vector<std::string>& notices, int firstRow,
+                 int lastRow) {
   screen.SetForeground(kNotice);
   int row = firstRow;
   for (const std::string& notice : notices) {
@@ -94,7 +96,8 @@ std::string DueText(UtcDay due, UtcDay today) {
 }
 
 void ShowReviewSummary(Trainer& t, const ReviewTally& tally, const std::vector<CardRef>& cards,
-                       const MemoryBook& book, UtcDay today, const std::vector<std::string>& notices) {
+                       const MemoryBook& book, UtcDay today,
+                       const std::vector<std::string>& notices) {
   Screen& screen = t.screen;
   StartScreen(screen, 34, "Review summary");
   Labelled(screen, 5, "Cards reviewed:", NumberText(tally.reviewed));

@@ -21,7 +21,8 @@ struct ReviewTally {
 std::string DueText(UtcDay due, UtcDay today);
 
 void ShowReviewSummary(Trainer& t, const ReviewTally& tally, const std::vector<CardRef>& cards,
-                       const MemoryBook& book, UtcDay today, const std::vector<std::string>& notices);
+                       const MemoryBook& book, UtcDay today,
+                       const std::vector<std::string>& notices);
 void ShowNothingDue(Trainer& t, const std::vector<CardRef>& cards, const MemoryBook& book,
                     UtcDay today, const std::vector<std::string>& notices);
 

@@ -1,5 +1,6 @@
-// The damaged-list message and the too-long-to-edit message, on the text screen in the style of the failure
-// handlers' messages: a text panel, white on blue, and Esc to go on.
+// The damaged-list message and the too-long-to-edit message, on the text
+// screen in the style of the failure handlers' messages: a text panel,
+// white on blue, and Esc to go on.
 #include "trainer/wordlists/damaged_list.h"
 
 #include "trainer/shell/panel_screen.h"

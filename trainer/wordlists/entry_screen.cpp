@@ -9,6 +9,7 @@
 #include "trainer/cyrillic/phonetic_keyboard.h"
 #include "trainer/shell/panel_screen.h"
 #include "trainer/wordlists/edit_list.h"
+#include "trainer/wordlists/list_lock.h"
 #include "trainer/wordlists/pair_confirmation.h"
 #include "wordfile/entry_writer.h"
 #include "wordfile/field_reader.h"
@@ -187,6 +188,9 @@ WordEntry EnterPair(Trainer& t, EntryStart start, OpenList* list) {
     }
     if (Confirm(t, english, russian) == Confirmation::No) continue;
     if (t.listMode == ListMode::Editing || !list) return WordEntry{english, russian};
+    // A list replaced under the flow by a program that takes no lock: the
+    // pair would go to the old file and be lost, so it is not claimed saved.
+    if (!t.files.StillNamed(list->file, t.fileName)) ShowListInUse(t);
     WriteEntry(t.files, list->file, english, russian, list->closing);
     list->closing.clear();
     ++list->entryCount;

@@ -8,9 +8,7 @@
 
 namespace zel {
 
-FileLock LockListForWriting(Trainer& t) {
-  FileLock lock = t.files.LockForWriting(t.fileName);
-  if (lock.Held()) return lock;
+void ShowListInUse(Trainer& t) {
   t.files.CloseAll();
   const std::string inUse = "The file " + t.fileName + " is in use by another program.";
   DrawPanelScreen(t.screen, {6, 15, 10, 70},
@@ -19,6 +17,12 @@ FileLock LockListForWriting(Trainer& t) {
                    {12, 28, "Press <Esc> to continue."}});
   t.console.WaitForOneOf("\x1b");
   GoTo(EntryPoint::FileManagementMenu);
+}
+
+FileLock LockListForWriting(Trainer& t) {
+  FileLock lock = t.files.LockForWriting(t.fileName);
+  if (!lock.Held()) ShowListInUse(t);
+  return lock;
 }
 
 }  // namespace zel

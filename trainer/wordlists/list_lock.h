@@ -14,4 +14,9 @@ namespace zel {
 // exist fails as opening it does (code 53).
 [[nodiscard]] FileLock LockListForWriting(Trainer& t);
 
+// The same message, for a list that another program (one that takes no
+// lock) removed or replaced while this one was writing it: the pair in
+// hand is not written, since it would be lost with the old file.
+[[noreturn]] void ShowListInUse(Trainer& t);
+
 }  // namespace zel

@@ -1,0 +1,43 @@
+#include "host/window_x11_wait.h"
+
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <poll.h>
+
+#include "host/signals.h"
+
+namespace zel {
+
+std::unique_ptr<X11EventWait> X11EventWait::For(const SdlLibrary& sdl, SDL_Window* window) {
+  auto windowInfo =
+      reinterpret_cast<decltype(&SDL_GetWindowWMInfo)>(dlsym(sdl.library, "SDL_GetWindowWMInfo"));
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!windowInfo || windowInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return nullptr;
+  }
+  // SDL has opened the X library itself; this takes the same one.
+  void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!library) return nullptr;
+  auto queued = reinterpret_cast<QueuedFunction>(dlsym(library, "XEventsQueued"));
+  auto connection = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XConnectionNumber"));
+  if (!queued || !connection) return nullptr;
+  Display* display = info.info.x11.display;
+  return std::unique_ptr<X11EventWait>(new X11EventWait(sdl, display, connection(display), queued));
+}
+
+bool X11EventWait::Wait(int timeoutMs) {
+  // Events the X library read along with a reply (a redraw waits for one)
+  // are in its queue and no longer on the connection.
+  if (sdl_.SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
+      queued_(display_, QueuedAfterReading) > 0) {
+    return true;
+  }
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+  const nfds_t count = SignalWakeFd() >= 0 ? 2 : 1;
+  if (poll(fds, count, timeoutMs) <= 0) return false;
+  if (count == 2 && fds[1].revents != 0) DrainSignalWake();
+  return fds[0].revents != 0;
+}
+
+}  // namespace zel

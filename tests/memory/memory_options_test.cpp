@@ -1,0 +1,49 @@
+// The trainer's memory options as its command line takes them.
+#include <gtest/gtest.h>
+
+#include "trainer/review/memory_programs.h"
+
+namespace zel {
+namespace {
+
+std::string Reason(const std::vector<std::string>& args) {
+  ProgramInfo info{"zelvora2", "test"};
+  info.options = MemoryOptionSpecs();
+  info.operands = "[NAME]...";
+  info.check = CheckMemoryOptions;
+  const ParsedProgramCommand parsed = ParseProgramCommand(args, info);
+  return parsed.action == CommandAction::UsageError ? parsed.reason : "";
+}
+
+TEST(MemoryOptions, WhatTheCommandLineTakes) {
+  struct Case {
+    std::vector<std::string> args;
+    bool usageError;
+  };
+  const std::vector<Case> cases = {
+      {{}, false},
+      {{"--no-history"}, false},
+      {{"--review"}, false},
+      {{"--review", "verbs", "nouns.rus"}, false},
+      {{"--review", "--new", "0"}, false},
+      {{"--review", "--new=25", "verbs"}, false},
+      {{"--progress", "verbs"}, false},
+      {{"--progress", "--no-history"}, false},
+      {{"verbs"}, true},  // names only with --review or --progress
+      {{"--review", "--progress"}, true},
+      {{"--progress", "--new", "3"}, true},  // --new only with --review
+      {{"--review", "--new", "-1"}, true},
+      {{"--review", "--new", "ten"}, true},
+      {{"--review", "--new", "10001"}, true},
+      {{"--review", "--new", "5x"}, true},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    EXPECT_EQ(!Reason(c.args).empty(), c.usageError) << line << ": " << Reason(c.args);
+  }
+  EXPECT_EQ(Reason({"--review", "--progress"}), "--review and --progress cannot be used together");
+}
+
+}  // namespace
+}  // namespace zel
