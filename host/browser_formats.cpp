@@ -9,13 +9,16 @@
 namespace zel::zellist {
 namespace {
 
-const char* const kNoAnki = "reading Anki packages needs libzip, libzstd and SQLite, "
-                            "which a web page cannot load";
-const char* const kNoKvtml = "reading and writing KVTML needs libxml2, which a web page cannot load";
+const char* const kNoAnki =
+    "reading Anki packages needs libzip, libzstd and SQLite, "
+    "which a web page cannot load";
+const char* const kNoKvtml =
+    "reading and writing KVTML needs libxml2, which a web page cannot load";
 
 }  // namespace
 
-std::unique_ptr<AnkiPackage> AnkiPackage::Open(const std::string&, std::string, std::string& error) {
+std::unique_ptr<AnkiPackage> AnkiPackage::Open(const std::string&, std::string,
+                                               std::string& error) {
   error = kNoAnki;
   return nullptr;
 }
