@@ -1,30 +1,46 @@
-// zellist's readers of other programs' formats in the web page: a page
-// cannot load libraries at run time, so libzip, libzstd, SQLite and libxml2
-// are never there, and an Anki package or a KVTML file is refused with the
-// reason zellist gives for a library that is not installed. Text imports
+// zellist's readers of other programs' formats in the web page. They load
+// libzip, libzstd, SQLite and libxml2 at run time, which a page cannot, so
+// here an Anki package or a KVTML file is refused with that reason, as
+// zellist refuses it where the libraries are not installed; text imports
 // need none of them.
-#include "zellist/format_libraries.h"
+#include "zellist/anki_package.h"
+#include "zellist/kvtml.h"
 
 namespace zel::zellist {
+namespace {
 
-const ZipLibrary* Zip(std::string& missing) {
-  missing = "libzip (a web page cannot load it)";
+const char* const kNoAnki =
+    "reading Anki packages needs libzip, libzstd and SQLite, "
+    "which a web page cannot load";
+const char* const kNoKvtml =
+    "reading and writing KVTML needs libxml2, which a web page cannot load";
+
+}  // namespace
+
+std::unique_ptr<AnkiPackage> AnkiPackage::Open(const std::string&, std::string,
+                                               std::string& error) {
+  error = kNoAnki;
   return nullptr;
 }
 
-const ZstdLibrary* Zstd(std::string& missing) {
-  missing = "libzstd (a web page cannot load it)";
-  return nullptr;
+AnkiPackage::~AnkiPackage() = default;
+
+void AnkiPackage::ForEachNote(const NoteVisit&) {}
+
+std::string ImportAnkiPackage(AnkiPackage&, const ImportOptions&, PairBuilder&) { return kNoAnki; }
+
+std::string DescribeAnkiFields(const AnkiPackage&, const ImportOptions&) { return kNoAnki; }
+
+std::string ImportKvtml(const KvtmlFill&, const ImportOptions&, PairBuilder&) { return kNoKvtml; }
+
+std::string DescribeKvtmlFields(const KvtmlFill&, const ImportOptions&, std::string& problem) {
+  problem = kNoKvtml;
+  return {};
 }
 
-const SqliteLibrary* Sqlite(std::string& missing) {
-  missing = "SQLite (a web page cannot load it)";
-  return nullptr;
-}
-
-const XmlLibrary* Xml(std::string& missing) {
-  missing = "libxml2 (a web page cannot load it)";
-  return nullptr;
+std::string FormatKvtml(const WordList&, const std::string&, ColumnOrder, std::string& problem) {
+  problem = kNoKvtml;
+  return {};
 }
 
 }  // namespace zel::zellist

@@ -502,6 +502,12 @@ check(/not uploaded/.test(said) && same(await readList(tab.page, 'pairs.rus'),
                                         Array.from(fs.readFileSync(nativeList))),
       'text that is no list is refused with zellist\'s reason, the old list kept', said);
 
+const anki = path.join(work, 'deck.apkg');
+fs.writeFileSync(anki, Buffer.from('PK\x03\x04 not really a package', 'latin1'));
+said = await upload(tab.page, [anki], []);
+check(/not uploaded.*cannot load/.test(said) && await readList(tab.page, 'deck.rus') === null,
+      'an Anki package is refused with the reason', said);
+
 const zip = await download(tab.page, '\u0000all', 'zelvora-lists.zip');
 const inZip = zip ? fflate.unzipSync(new Uint8Array(zip)) : {};
 const inBrowser = await tab.page.evaluate(() => {
@@ -542,8 +548,13 @@ await sleep(200);
 await send(tab, '{Enter}');
 await sleep(200);
 await send(tab, '{Enter}');
+const refusalSaid = await tab.page.waitForFunction(
+  () => /did not store/.test(document.getElementById('storage').textContent), { timeout: 10000 })
+  .then(() => true, () => false);
+await sleep(500);
 const nextEntry = reference(toEntry + 'one{Enter}odin{Enter}{Enter}');
-check(await differingPixels(tab.page, nextEntry, 1500) > 0, 'a refused store does not go on as if stored');
+check(refusalSaid && await differingPixels(tab.page, nextEntry, 1000) > 0,
+      'a refused store does not go on as if stored');
 const fullScreen = await tab.page.evaluate(() => Array.from(
   document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data.slice(0, 640 * 480 * 4)).join(','));
 check(same(await readList(tab.page, 'full.rus'), []), 'the refused pair is cut back from the list');
@@ -567,6 +578,9 @@ await sleep(200);
 await send(tab, '{Enter}');
 await sleep(200);
 await send(tab, '{Enter}');
+await tab.page.waitForFunction(
+  () => /did not store/.test(document.getElementById('storage').textContent), { timeout: 10000 })
+  .catch(() => {});
 await sleep(500);
 const otherScreen = await tab.page.evaluate(() => Array.from(
   document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data).join(','));
