@@ -140,6 +140,8 @@ TEST(PairText, PlainLinesTakenDirectlyGiveWhatTheWholeWayGives) {
       "yes\t\"да\"\n"                       // quotes
       "Ё\tёлка\n"                          // Cyrillic in English
       "tree\tёлка \n"
+      "paper\t«Правда»\n"
+      "nbsp\tда\xC2\xA0нет\n"                // a non-breaking space
       "x\tKOT\n"                           // Latin letters
       "long\t" + std::string(40, 'a') + "\n"
       "stress\tприве\xCC\x81т\n";
