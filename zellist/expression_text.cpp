@@ -207,11 +207,12 @@ bool PlainRussian(std::string_view utf8, std::string& bytes) {
     uint8_t code = 0;
     if (b < 0x80) {
       code = b == ',' ? 0 : table.ascii[b];
-    } else if ((b == 0xD0 || b == 0xD1) && i + 1 < utf8.size()) {
+    } else if ((b == 0xD0 || b == 0xD1 || b == 0xC2) && i + 1 < utf8.size()) {
       const auto next = static_cast<uint8_t>(utf8[++i]);
       if ((next & 0xC0) != 0x80) return false;
       const char32_t c = static_cast<char32_t>((b & 0x1F) << 6 | (next & 0x3F));
       if (c >= 0x400 && c < 0x460) code = table.cyrillic[c - 0x400];
+      if (c == U'«' || c == U'»') code = c == U'«' ? 174 : 175;
     }
     if (code == 0) return false;
     bytes.push_back(static_cast<char>(code));

@@ -39,7 +39,7 @@ struct Expression {
 // The list bytes of plain UTF-8 text, written into `bytes`, when the text
 // needs none of the checks and changes of the functions below: English of
 // printable ASCII without a comma or a double quote, Russian of Russian
-// letters (Cyrillic) and the signs; 1 to 32 characters after blanks at
+// letters (Cyrillic), « » and the signs; 1 to 32 characters after blanks at
 // either end are dropped. False when the text is not that plain (the
 // functions below then decide).
 bool PlainEnglish(std::string_view utf8, std::string& bytes);

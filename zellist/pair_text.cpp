@@ -22,12 +22,20 @@ ImportResult ParsePairText(std::string_view text, const ImportOptions& options) 
   return result;
 }
 
-void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order) {
+void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order, bool firstLine) {
   const bool englishFirst = order == ColumnOrder::EnglishFirst;
+  const size_t start = out.size();
   if (englishFirst) {
     AppendEnglishText(out, entry.english);
   } else {
     AppendRussianText(out, entry.russian);
+  }
+  // A first line such as "#html:..." would be read back as a header line
+  // of Anki's: in double quotes it is an expression.
+  if (firstLine && out.size() > start && out[start] == '#') {
+    std::string field = "\"";
+    for (size_t i = start; i < out.size(); ++i) field += out[i] == '"' ? "\"\"" : std::string(1, out[i]);
+    out.replace(start, std::string::npos, field + "\"");
   }
   out += '\t';
   if (englishFirst) {
@@ -41,7 +49,7 @@ void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order)
 std::string FormatPairText(const WordList& list, ColumnOrder order) {
   std::string out;
   out.reserve(static_cast<size_t>(list.Count()) * 40);
-  for (const WordEntry& entry : list.entries) AppendPairLine(out, entry, order);
+  for (const WordEntry& entry : list.entries) AppendPairLine(out, entry, order, out.empty());
   return out;
 }
 

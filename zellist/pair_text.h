@@ -25,8 +25,9 @@ ImportResult ParsePairText(std::string_view text, const ImportOptions& options);
 // One line for each entry: the two expressions, a tab between them, a line
 // feed after.
 std::string FormatPairText(const WordList& list, ColumnOrder order);
-// The line of one entry, appended to `out`.
-void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order);
+// The line of one entry, appended to `out`; `firstLine` for the text's
+// first, which must not read as a header line.
+void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order, bool firstLine);
 
 // Numbered lines with the English column padded, for reading.
 std::string FormatShowText(const WordList& list);

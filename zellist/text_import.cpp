@@ -173,11 +173,11 @@ bool TextImport::PlainRow(int number, std::string_view bytes) {
     return false;
   }
   // The whole line must be valid UTF-8, as the whole way finds it: here, only
-  // ASCII and the two-byte forms of Cyrillic letters are taken.
+  // ASCII and the two-byte forms of U+0080 to U+00BF and Cyrillic are taken.
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<uint8_t>(bytes[i]);
     if (b < 0x80) continue;
-    if ((b != 0xD0 && b != 0xD1) || i + 1 >= bytes.size() ||
+    if ((b != 0xD0 && b != 0xD1 && b != 0xC2) || i + 1 >= bytes.size() ||
         (static_cast<uint8_t>(bytes[i + 1]) & 0xC0) != 0x80) {
       return false;
     }

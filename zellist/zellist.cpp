@@ -282,8 +282,10 @@ void StreamPairText(const std::string& path, ColumnOrder order, Write write, std
   std::string piece;
   piece.reserve(kPieceBytes + 512);
   WordEntry entry;
+  bool first = true;
   while (entries.Next(entry)) {
-    AppendPairLine(piece, entry, order);
+    AppendPairLine(piece, entry, order, first);
+    first = false;
     if (piece.size() >= kPieceBytes) {
       write(piece);
       piece.clear();

@@ -72,6 +72,10 @@ TEST(PairText, ExportShowsRussianBytesAsCyrillicAndEnglishAsCp437) {
   EXPECT_EQ(FormatPairText(list, ColumnOrder::EnglishFirst),
             "house\tДОМ\nhouse\tдом\nI\tя\ncafe é\tВНРСуЬ\nquote\t«\"'1!? ;»\nodd\tD#\n");
   EXPECT_EQ(FormatPairText(ListOf({{"I", Bytes({127})}}), ColumnOrder::RussianFirst), "я\tI\n");
+  // A first line that would read as one of Anki's header lines is quoted.
+  const WordList hash = ListOf({{"#html:\"x\"", "a"}, {"#tags:b", "a"}});
+  EXPECT_EQ(FormatPairText(hash, ColumnOrder::EnglishFirst), "\"#html:\"\"x\"\"\"\tа\n#tags:b\tа\n");
+  EXPECT_EQ(Parse(FormatPairText(hash, ColumnOrder::EnglishFirst)).list.entries, hash.entries);
 }
 
 TEST(PairText, ShowNumbersTheLinesAndPadsTheEnglishColumn) {
@@ -140,6 +144,8 @@ TEST(PairText, PlainLinesTakenDirectlyGiveWhatTheWholeWayGives) {
       "yes\t\"да\"\n"                       // quotes
       "Ё\tёлка\n"                          // Cyrillic in English
       "tree\tёлка \n"
+      "paper\t«Правда»\n"
+      "nbsp\tда\xC2\xA0нет\n"                // a non-breaking space
       "x\tKOT\n"                           // Latin letters
       "long\t" + std::string(40, 'a') + "\n"
       "stress\tприве\xCC\x81т\n";
