@@ -11,10 +11,15 @@ namespace zel {
 namespace {
 
 constexpr char kQuote = '"';
-constexpr std::string_view kSplitters = ",\r\n";
 
+// A comma, a carriage return or a line feed. A plain loop: find_first_of
+// searches the text once for each byte of it, which zellist's import of a
+// long file feels.
 bool HoldsSplitter(std::string_view text) {
-  return text.find_first_of(kSplitters) != std::string_view::npos;
+  for (const char c : text) {
+    if (c == ',' || c == '\r' || c == '\n') return true;
+  }
+  return false;
 }
 
 bool HoldsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
