@@ -8,14 +8,10 @@
 # Usage: memory.sh BIN_DIR   (exit 77: tmux is missing)
 set -u
 bin=${1:?usage: memory.sh BIN_DIR}
-command -v tmux >/dev/null 2>&1 || exit 77
-trainer="$(cd "$bin" && pwd)/zelvora2"
-[ -x "$trainer" ] || { echo "FAIL: $trainer is not built"; exit 1; }
-
-export LC_ALL=C.UTF-8
-work=$(mktemp -d)
 source "$(dirname "$0")/lib/terminal.sh"
-trap cleanup EXIT
+require_tmux
+built_program trainer "$bin" zelvora2
+begin_work
 runs=0
 
 mkdir -p "$work/lists"
@@ -53,10 +49,7 @@ EOF
 }
 
 ended_well() {
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$work/status" ] && break
-    sleep 0.05
-  done
+  wait_for_file "$work/status"
   [ "$(cat "$work/status" 2>/dev/null)" = "status=0" ] ||
     fail "$1 ended with $(cat "$work/status" 2>/dev/null || echo "no status")"
 }
