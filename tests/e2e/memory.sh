@@ -14,21 +14,9 @@ built_program trainer "$bin" zelvora2
 begin_work
 runs=0
 
+source "$(dirname "$0")/lib/small_list.sh"
 mkdir -p "$work/lists"
-printf 'house,\x86o\x94,cat,\x91o\x98,table,c\x98o\x93,sugar,caxap,' >"$work/lists/small.rus"
-
-english_for() {
-  case "$1" in
-    "дoм") echo house ;;
-    "кoт") echo cat ;;
-    "cтoл") echo table ;;
-    "caxap") echo sugar ;;
-    *) echo "?" ;;
-  esac
-}
-question_prompt() {
-  screen_text | sed -n 7p | awk -F'║' '{ gsub(/^ +| +$/, "", $3); print $3 }'
-}
+write_small_list "$work/lists"
 
 # Starts the trainer at time $1 with the arguments that follow.
 start() {
