@@ -21,7 +21,7 @@ for tool in Xvfb xdotool; do
 done
 
 work=$(mktemp -d)
-xvfb=""
+source "$(dirname "$0")/../tests/e2e/lib/display.sh"
 trainer=""
 cleanup() {
   [ -n "$trainer" ] && kill "$trainer" 2>/dev/null
@@ -30,13 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display 1280x1024x24 /dev/null || { echo "Xvfb did not start"; exit 1; }
 
 # CPU nanoseconds used so far by every thread of a process.
 cpu_ns() {

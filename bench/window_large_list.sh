@@ -13,20 +13,14 @@ for tool in Xvfb script; do
 done
 
 work=$(mktemp -d)
-xvfb=""
+source "$(dirname "$0")/../tests/e2e/lib/display.sh"
 cleanup() {
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display 1280x1024x24 /dev/null || { echo "Xvfb did not start"; exit 1; }
 
 # The terminal presenter draws into the pseudo-terminal; the figures go to
 # a file of their own.

@@ -22,6 +22,7 @@
 #include "host/command_line.h"
 #include "host/files.h"
 #include "host/history_files.h"
+#include "host/program_ending.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/program_end.h"
@@ -104,15 +105,14 @@ int main(int argc, char** argv) {
   info.options = zel::MemoryOptionSpecs();
   info.operands = "[NAME]...";
   const zel::ParsedProgramCommand command = zel::ParseProgramCommand(given, info);
-  int status = 0;
-  std::string reason = command.action == zel::CommandAction::UsageError
-                           ? command.reason
-                           : zel::CheckMemoryOptions(command.arguments);
+  const std::string reason = command.action == zel::CommandAction::UsageError
+                                 ? command.reason
+                                 : zel::CheckMemoryOptions(command.arguments);
   if (!reason.empty()) {
     zel_page_ended(2, reason.c_str());
     return 2;
   }
-  try {
+  const zel::ProgramEnd end = zel::RunToEnd([&] {
     const std::unique_ptr<zel::Presenter> presenter = zel::MakeBrowserPresenter();
     zel::Console console(*presenter);
     zel::Files files;
@@ -125,17 +125,7 @@ int main(int argc, char** argv) {
     zel::MemoryContext memory{storage, clock,
                               command.arguments.Has("no-history") ? nullptr : &recorder};
     zel::RunTrainerWithMemory(trainer, memory, command.arguments);
-  } catch (const zel::ProgramEnd& end) {
-    status = end.status;
-    reason = end.reason;
-  } catch (const zel::FileFailure& failure) {
-    status = 1;
-    reason = "stopped after a file failure it does not handle (code " +
-             std::to_string(failure.code) + ")";
-  } catch (const std::exception& e) {
-    status = 1;
-    reason = e.what();
-  }
-  zel_page_ended(status, reason.c_str());
-  return status;
+  });
+  zel_page_ended(end.status, end.reason.c_str());
+  return end.status;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/browser_keys.h"
+#include "host/picture_changes.h"
 #include "host/window_frame.h"
 #include "screen/program_end.h"
 #include "screen/render.h"
@@ -45,8 +46,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kBlinkHalfPeriod{250};
-constexpr milliseconds kFlashLength{120};
 constexpr milliseconds kYieldInterval{16};
 // Ctrl+C ends the program as it does in a terminal and in the window.
 constexpr int kInterruptedStatus = 130;
@@ -88,7 +87,7 @@ class BrowserPresenter : public Presenter {
   }
 
   void Beep() override {
-    flashUntil_ = Clock::now() + kFlashLength;
+    changes_.Flash();
     if (screen_) Draw(*screen_, Clock::now());
   }
 
@@ -105,8 +104,7 @@ class BrowserPresenter : public Presenter {
           name.data(), {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0});
       switch (press.command) {
         case BrowserCommand::Key:
-          // The cursor shows at once after a key, as it does while typing.
-          blinkStart_ = Clock::now();
+          changes_.KeyTaken();
           return press.key;
         case BrowserCommand::EndProgram:
           throw ProgramEnd{kInterruptedStatus, {}};
@@ -120,31 +118,17 @@ class BrowserPresenter : public Presenter {
     return {};
   }
 
-  static bool CursorBlinks(const Screen& screen) {
-    return screen.Mode() == TextMode && screen.CursorVisible();
-  }
-
-  bool CursorOn(const Screen& screen, Clock::time_point now) const {
-    return CursorBlinks(screen) && ((now - blinkStart_) / kBlinkHalfPeriod) % 2 == 0;
-  }
-
   // Until the picture next changes by itself; -1 when it never does.
   int WaitTimeoutMs(const Screen& screen, Clock::time_point now) const {
-    auto timeout = milliseconds::max();
-    if (CursorBlinks(screen)) {
-      const auto intoPhase = (now - blinkStart_) % kBlinkHalfPeriod;
-      timeout = std::chrono::ceil<milliseconds>(kBlinkHalfPeriod - intoPhase);
-    }
-    if (flashUntil_ > now) {
-      timeout = std::min(timeout, std::chrono::ceil<milliseconds>(flashUntil_ - now));
-    }
-    if (timeout == milliseconds::max()) return -1;
-    return static_cast<int>(std::max<milliseconds::rep>(1, timeout.count()));
+    const auto left = changes_.UntilNextChange(screen, now);
+    if (!left) return -1;
+    return static_cast<int>(
+        std::max<milliseconds::rep>(1, std::chrono::ceil<milliseconds>(*left).count()));
   }
 
   void Draw(const Screen& screen, Clock::time_point now) {
-    const bool cursorOn = CursorOn(screen, now);
-    const bool flash = flashUntil_ > now;
+    const bool cursorOn = changes_.CursorOn(screen, now);
+    const bool flash = changes_.Flashing(now);
     if (drawn_ && screen.Revision() == shownRevision_ && cursorOn == shownCursorOn_ &&
         flash == shownFlash_) {
       return;
@@ -185,8 +169,7 @@ class BrowserPresenter : public Presenter {
   uint64_t shownRevision_ = 0;
   bool shownCursorOn_ = false;
   bool shownFlash_ = false;
-  Clock::time_point blinkStart_ = Clock::now();
-  Clock::time_point flashUntil_{};
+  PictureChanges changes_;
   Clock::time_point lastYield_ = Clock::now();
 };
 

@@ -13,6 +13,7 @@
 
 #include "host/files.h"
 #include "host/presenter_factory.h"
+#include "host/program_ending.h"
 #include "host/signals.h"
 #include "host/user_folder.h"
 #include "screen/program_end.h"
@@ -108,28 +109,16 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
     }
     return 1;
   }
-  int status = 0;
-  std::string reason;
-  try {
+  const ProgramEnd end = RunToEnd([&] {
     Console console(*presenter);
     body(console, arguments);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-    reason = end.reason;
-  } catch (const FileFailure& failure) {
-    status = 1;
-    reason = "stopped after a file failure it does not handle (code " +
-             std::to_string(failure.code) + ")";
-  } catch (const std::exception& e) {
-    status = 1;
-    reason = e.what();
-  }
+  });
   presenter.reset();  // restores the terminal or closes the window
-  if (!reason.empty()) {
+  if (!end.reason.empty()) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(info.name.size()), info.name.data(),
-                 reason.c_str());
+                 end.reason.c_str());
   }
-  return status;
+  return end.status;
 }
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info,

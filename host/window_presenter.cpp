@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "host/picture_changes.h"
 #include "host/presenter_factory.h"
 #include "host/sdl_library.h"
 #include "host/signals.h"
@@ -41,8 +42,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kBlinkHalfPeriod{250};
-constexpr milliseconds kFlashLength{120};
 // How often the window looks for signals in case the thread that turns them
 // into events could not start.
 constexpr milliseconds kSignalCheckFallback{250};
@@ -101,7 +100,7 @@ class WindowPresenter : public Presenter {
   }
 
   void Beep() override {
-    flashUntil_ = Clock::now() + kFlashLength;
+    changes_.Flash();
     if (screen_) Draw(*screen_, Clock::now());
   }
 
@@ -148,8 +147,7 @@ class WindowPresenter : public Presenter {
     if (keys_.empty()) return {};
     Key key = std::move(keys_.front());
     keys_.pop_front();
-    // The cursor shows at once after a key, as it does while typing on a PC.
-    blinkStart_ = Clock::now();
+    changes_.KeyTaken();
     return key;
   }
 
@@ -197,26 +195,16 @@ class WindowPresenter : public Presenter {
     return {left, top, left + kCellWidthPx - 1, top + kCellHeightPx - 1};
   }
 
-  static bool CursorBlinks(const Screen& screen) {
-    return screen.Mode() == TextMode && screen.CursorVisible();
-  }
-
-  bool CursorOn(const Screen& screen, Clock::time_point now) const {
-    return CursorBlinks(screen) && ((now - blinkStart_) / kBlinkHalfPeriod) % 2 == 0;
-  }
-
   // How long the wait may sleep: until the next change of the picture, or
   // without limit (-1) when nothing on it changes by itself. The wait ends
   // a little after the change is due rather than a little before it, which
   // would only wake the program twice for one blink.
   int WaitTimeoutMs(const Screen& screen, Clock::time_point now) const {
-    std::optional<Clock::duration> timeout;
-    auto earliest = [&timeout](Clock::duration left) {
-      timeout = timeout ? std::min(*timeout, left) : left;
-    };
-    if (!x11Wait_ && !signalEvents_->Running()) earliest(kSignalCheckFallback);
-    if (CursorBlinks(screen)) earliest(kBlinkHalfPeriod - (now - blinkStart_) % kBlinkHalfPeriod);
-    if (flashUntil_ > now) earliest(flashUntil_ - now);
+    std::optional<Clock::duration> timeout = changes_.UntilNextChange(screen, now);
+    if (!x11Wait_ && !signalEvents_->Running()) {
+      timeout = timeout ? std::min<Clock::duration>(*timeout, kSignalCheckFallback)
+                        : kSignalCheckFallback;
+    }
     if (!timeout) return -1;
     return static_cast<int>(std::chrono::ceil<milliseconds>(*timeout).count()) + 1;
   }
@@ -236,8 +224,8 @@ class WindowPresenter : public Presenter {
   // Draws the picture when anything that it shows has changed, sending
   // only the part that changed unless the whole window needs drawing.
   void Draw(const Screen& screen, Clock::time_point now) {
-    const bool cursorOn = CursorOn(screen, now);
-    const bool flash = flashUntil_ > now;
+    const bool cursorOn = changes_.CursorOn(screen, now);
+    const bool flash = changes_.Flashing(now);
     if (!redraw_ && screen.Revision() == shownRevision_ && cursorOn == shownCursorOn_ &&
         flash == shownFlash_) {
       return;
@@ -319,8 +307,7 @@ class WindowPresenter : public Presenter {
   uint64_t shownRevision_ = 0;
   bool shownCursorOn_ = false;
   bool shownFlash_ = false;
-  Clock::time_point blinkStart_ = Clock::now();
-  Clock::time_point flashUntil_{};
+  PictureChanges changes_;
   std::chrono::time_point<Clock, milliseconds> lastEventCheck_{};
 };
 

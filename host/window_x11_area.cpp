@@ -1,7 +1,8 @@
 #include "host/window_x11_area.h"
 
-#include <SDL_syswm.h>
 #include <dlfcn.h>
+
+#include "host/window_x11_handles.h"
 
 namespace zel {
 
@@ -14,16 +15,9 @@ struct X11AreaWriter::Api {
 };
 
 std::unique_ptr<X11AreaWriter> X11AreaWriter::For(const SdlLibrary& sdl, SDL_Window* window) {
-  auto windowInfo =
-      reinterpret_cast<decltype(&SDL_GetWindowWMInfo)>(dlsym(sdl.library, "SDL_GetWindowWMInfo"));
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!windowInfo || windowInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return nullptr;
-  }
-  // SDL has opened the X library itself; this takes the same one.
-  void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!library) return nullptr;
+  const std::optional<X11Handles> x11 = X11HandlesOf(sdl, window);
+  if (!x11) return nullptr;
+  void* library = x11->library;
   auto api = std::make_unique<Api>();
   api->createGc = reinterpret_cast<decltype(api->createGc)>(dlsym(library, "XCreateGC"));
   api->freeGc = reinterpret_cast<decltype(api->freeGc)>(dlsym(library, "XFreeGC"));
@@ -36,8 +30,8 @@ std::unique_ptr<X11AreaWriter> X11AreaWriter::For(const SdlLibrary& sdl, SDL_Win
       !attributes) {
     return nullptr;
   }
-  Display* display = info.info.x11.display;
-  const Window target = info.info.x11.window;
+  Display* display = x11->display;
+  const Window target = x11->window;
   // The frame's pixels go out as they are: only a window of 24-bit RGB
   // takes them so.
   XWindowAttributes shape{};

@@ -1,28 +1,21 @@
 #include "host/window_x11_wait.h"
 
-#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <poll.h>
 
 #include "host/signals.h"
+#include "host/window_x11_handles.h"
 
 namespace zel {
 
 std::unique_ptr<X11EventWait> X11EventWait::For(const SdlLibrary& sdl, SDL_Window* window) {
-  auto windowInfo =
-      reinterpret_cast<decltype(&SDL_GetWindowWMInfo)>(dlsym(sdl.library, "SDL_GetWindowWMInfo"));
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!windowInfo || windowInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return nullptr;
-  }
-  // SDL has opened the X library itself; this takes the same one.
-  void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!library) return nullptr;
+  const std::optional<X11Handles> x11 = X11HandlesOf(sdl, window);
+  if (!x11) return nullptr;
+  void* library = x11->library;
   auto queued = reinterpret_cast<QueuedFunction>(dlsym(library, "XEventsQueued"));
   auto connection = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XConnectionNumber"));
   if (!queued || !connection) return nullptr;
-  Display* display = info.info.x11.display;
+  Display* display = x11->display;
   return std::unique_ptr<X11EventWait>(new X11EventWait(sdl, display, connection(display), queued));
 }
 

@@ -14,9 +14,6 @@
 // the new one once its closing screen was up; a temporary file that a kill
 // left must be gone once the next program starts on the folder. Exit
 // status 0 when every round holds, 1 on the first that does not.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,12 +25,12 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/files.h"
 #include "host/headless_presenter.h"
 #include "screen/console.h"
+#include "tools/killed_child.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/wordlists/flows.h"
 #include "wordfile/field_reader.h"
@@ -180,25 +177,11 @@ Round RunRound(const Journey& j, const std::string& folder,
   fs::remove_all(folder);
   fs::create_directories(folder);
   if (!j.old.empty()) WriteFile(folder + "/" + j.list, Bytes(j.old));
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) std::exit(2);
-  const pid_t child = fork();
-  if (child < 0) std::exit(2);
-  if (child == 0) {
-    close(pipeFds[0]);
-    RunChild(j, folder, pipeFds[1]);
-  }
-  close(pipeFds[1]);
-  if (delay && delay->count() > 0) std::this_thread::sleep_for(*delay);
+  const KilledChild child =
+      RunChildAndKill([&](int reportFd) { RunChild(j, folder, reportFd); }, delay);
   Round round;
-  round.finished = waitpid(child, nullptr, delay ? WNOHANG : 0) == child;
-  if (!round.finished) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
-  uint32_t taken;
-  while (read(pipeFds[0], &taken, sizeof taken) == sizeof taken) round.keysTaken = taken;
-  close(pipeFds[0]);
+  round.keysTaken = child.lastReport;
+  round.finished = child.finished;
   round.temporaryFiles = TemporaryFilesIn(folder);
   return round;
 }
@@ -239,24 +222,11 @@ std::string Check(const Journey& j, const std::string& folder, const Round& roun
 
 // How long one uninterrupted run of the journey takes, the longest of a few.
 std::chrono::microseconds Length(const Journey& j, const std::string& folder) {
-  std::chrono::microseconds longest{0};
-  for (int i = 0; i < 3; ++i) {
-    const auto start = Clock::now();
-    RunRound(j, folder, std::nullopt);
-    longest = std::max(longest,
-                       std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start));
-  }
-  return longest;
+  return LongestOfThree([&] { RunRound(j, folder, std::nullopt); });
 }
 
 int Main(int argc, char** argv) {
-  int kills = 1000;
-  unsigned seed = std::random_device{}();
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string flag = argv[i];
-    if (flag == "--kills") kills = std::atoi(argv[i + 1]);
-    if (flag == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
-  }
+  const auto [kills, seed] = ReadDriverFlags(argc, argv, 1000);
   char pattern[] = "/tmp/zelvora-crash-XXXXXX";
   const char* base = mkdtemp(pattern);
   if (!base) return 2;
@@ -274,8 +244,8 @@ int Main(int argc, char** argv) {
     int roundsOfJourney = 0;
     int killedOfJourney = 0;
     int editedNew = 0;
-    const int share = (kills + static_cast<int>(journeys.size()) - 1) /
-                      static_cast<int>(journeys.size());
+    const int share =
+        (kills + static_cast<int>(journeys.size()) - 1) / static_cast<int>(journeys.size());
     std::uniform_int_distribution<long> delayUs(0, length.count());
     for (int r = 0; killedOfJourney < share && failures == 0; ++r) {
       const Round round = RunRound(j, folder, std::chrono::microseconds(delayUs(random)));
@@ -291,8 +261,8 @@ int Main(int argc, char** argv) {
       if (j.kind == Kind::Edit && ReadList(folder, j.list).entries == j.edited) ++editedNew;
     }
     killed += killedOfJourney;
-    std::printf("%-8s: %d rounds, %d killed mid-flow, flow length %ld us", j.name,
-                roundsOfJourney, killedOfJourney, static_cast<long>(length.count()));
+    std::printf("%-8s: %d rounds, %d killed mid-flow, flow length %ld us", j.name, roundsOfJourney,
+                killedOfJourney, static_cast<long>(length.count()));
     if (j.kind == Kind::Edit) std::printf(", edited list found new %d times", editedNew);
     std::printf("\n");
   }

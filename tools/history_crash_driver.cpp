@@ -14,9 +14,6 @@
 // read back but at most one torn line per kill, and no line may hold parts
 // of two records. Exit status 0 when every round holds, 1 on the first that
 // does not.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,12 +24,12 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "host/files.h"
 #include "host/headless_presenter.h"
 #include "host/history_files.h"
 #include "screen/console.h"
+#include "tools/killed_child.h"
 #include "trainer/memory/memory_book.h"
 #include "trainer/review/memory_context.h"
 #include "trainer/shell/trainer.h"
@@ -97,26 +94,9 @@ struct Round {
 };
 
 Round RunRound(const std::string& folder, std::optional<std::chrono::microseconds> delay) {
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) std::exit(2);
-  const pid_t child = fork();
-  if (child < 0) std::exit(2);
-  if (child == 0) {
-    close(pipeFds[0]);
-    RunChild(folder, pipeFds[1]);
-  }
-  close(pipeFds[1]);
-  if (delay && delay->count() > 0) std::this_thread::sleep_for(*delay);
-  Round round;
-  round.finished = waitpid(child, nullptr, delay ? WNOHANG : 0) == child;
-  if (!round.finished) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
-  uint32_t n;
-  while (read(pipeFds[0], &n, sizeof n) == sizeof n) round.recorded = n;
-  close(pipeFds[0]);
-  return round;
+  const KilledChild child =
+      RunChildAndKill([&](int reportFd) { RunChild(folder, reportFd); }, delay);
+  return {child.lastReport, child.finished};
 }
 
 // The history as a review reads it.
@@ -126,25 +106,14 @@ MemoryBook ReadHistory(const std::string& folder) {
 }
 
 std::chrono::microseconds Length(const std::string& folder) {
-  std::chrono::microseconds longest{0};
-  for (int i = 0; i < 3; ++i) {
+  return LongestOfThree([&] {
     fs::remove(folder + "/zelvora.his");
-    const auto start = SteadyClock::now();
     RunRound(folder, std::nullopt);
-    longest = std::max(
-        longest, std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start));
-  }
-  return longest;
+  });
 }
 
 int Main(int argc, char** argv) {
-  int kills = 100;
-  unsigned seed = std::random_device{}();
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string flag = argv[i];
-    if (flag == "--kills") kills = std::atoi(argv[i + 1]);
-    if (flag == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
-  }
+  const auto [kills, seed] = ReadDriverFlags(argc, argv, 100);
   char pattern[] = "/tmp/zelvora-history-crash-XXXXXX";
   const char* base = mkdtemp(pattern);
   if (!base) return 2;

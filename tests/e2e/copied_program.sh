@@ -7,11 +7,9 @@
 # Usage: copied_program.sh BUILD/bin   (exit 77: tmux is missing)
 set -u
 bin=$(cd "${1:?usage: copied_program.sh BIN_DIR}" && pwd)
-command -v tmux >/dev/null 2>&1 || exit 77
-export LC_ALL=C.UTF-8
-work=$(mktemp -d)
 source "$(dirname "$0")/lib/terminal.sh"
-trap cleanup EXIT
+require_tmux
+begin_work
 mkdir -p "$work/copy" "$work/lists"
 cp "$bin/zelvora2" "$work/copy/"
 

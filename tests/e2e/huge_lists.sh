@@ -7,14 +7,10 @@
 # Usage: huge_lists.sh BIN_DIR   (exit 77: tmux is missing)
 set -u
 bin=${1:?usage: huge_lists.sh BIN_DIR}
-command -v tmux >/dev/null 2>&1 || exit 77
-trainer="$(cd "$bin" && pwd)/zelvora2"
-[ -x "$trainer" ] || { echo "FAIL: $trainer is not built"; exit 1; }
-
-export LC_ALL=C.UTF-8
-work=$(mktemp -d)
 source "$(dirname "$0")/lib/terminal.sh"
-trap cleanup EXIT
+require_tmux
+built_program trainer "$bin" zelvora2
+begin_work
 
 # A sanitizer build reads ten times slower and cannot run under a limit of
 # virtual memory: it reads a smaller sparse list and skips the memory case.
@@ -54,11 +50,7 @@ view() {
   tm send-keys -t zel Enter
 }
 status_is() {
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [ -s "$work/status" ] && break
-    sleep 0.05
-  done
+  wait_for_file "$work/status" 200
   [ "$(cat "$work/status" 2>/dev/null)" = "status=$1" ] ||
     fail "the trainer ended with $(cat "$work/status" 2>/dev/null || echo "no status"), not $1"
 }

@@ -8,31 +8,15 @@
 # Usage: memory.sh BIN_DIR   (exit 77: tmux is missing)
 set -u
 bin=${1:?usage: memory.sh BIN_DIR}
-command -v tmux >/dev/null 2>&1 || exit 77
-trainer="$(cd "$bin" && pwd)/zelvora2"
-[ -x "$trainer" ] || { echo "FAIL: $trainer is not built"; exit 1; }
-
-export LC_ALL=C.UTF-8
-work=$(mktemp -d)
 source "$(dirname "$0")/lib/terminal.sh"
-trap cleanup EXIT
+require_tmux
+built_program trainer "$bin" zelvora2
+begin_work
 runs=0
 
+source "$(dirname "$0")/lib/small_list.sh"
 mkdir -p "$work/lists"
-printf 'house,\x86o\x94,cat,\x91o\x98,table,c\x98o\x93,sugar,caxap,' >"$work/lists/small.rus"
-
-english_for() {
-  case "$1" in
-    "дoм") echo house ;;
-    "кoт") echo cat ;;
-    "cтoл") echo table ;;
-    "caxap") echo sugar ;;
-    *) echo "?" ;;
-  esac
-}
-question_prompt() {
-  screen_text | sed -n 7p | awk -F'║' '{ gsub(/^ +| +$/, "", $3); print $3 }'
-}
+write_small_list "$work/lists"
 
 # Starts the trainer at time $1 with the arguments that follow.
 start() {
@@ -53,10 +37,7 @@ EOF
 }
 
 ended_well() {
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$work/status" ] && break
-    sleep 0.05
-  done
+  wait_for_file "$work/status"
   [ "$(cat "$work/status" 2>/dev/null)" = "status=0" ] ||
     fail "$1 ended with $(cat "$work/status" 2>/dev/null || echo "no status")"
 }

@@ -11,16 +11,14 @@
 # Usage: signals.sh BIN_DIR   (exit 77: tmux or a program is missing)
 set -u
 bin=${1:?usage: signals.sh BIN_DIR}
-command -v tmux >/dev/null 2>&1 || exit 77
+source "$(dirname "$0")/lib/terminal.sh"
+require_tmux
 bin=$(cd "$bin" && pwd)
 for program in zelvora2 zelstart zelconv; do
   [ -x "$bin/$program" ] || { echo "skipped: $program is not built"; exit 77; }
 done
 
-export LC_ALL=C.UTF-8
-work=$(mktemp -d)
-source "$(dirname "$0")/lib/terminal.sh"
-trap cleanup EXIT
+begin_work
 # Waits are longer here: a machine busy with other tests is slow to start.
 wait_tries=200
 
@@ -54,12 +52,8 @@ program_pid() {
 }
 
 expect_end() {
-  local want=$1 i
-  for ((i = 0; i < 200; i++)); do
-    [ -s "$case_dir/status" ] && break
-    sleep 0.05
-  done
-  [ -s "$case_dir/status" ] || { fail "the program did not end"; return; }
+  local want=$1
+  wait_for_file "$case_dir/status" 200 || { fail "the program did not end"; return; }
   [ "$(cat "$case_dir/status")" = "status=$want" ] ||
     fail "ended with $(cat "$case_dir/status"), expected status=$want"
   cmp -s "$case_dir/stty.before" "$case_dir/stty.after" ||

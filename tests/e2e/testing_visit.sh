@@ -6,39 +6,16 @@
 # Usage: testing_visit.sh BIN_DIR   (exit 77: tmux is missing)
 set -u
 bin=${1:?usage: testing_visit.sh BIN_DIR}
-command -v tmux >/dev/null 2>&1 || exit 77
-trainer="$(cd "$bin" && pwd)/zelvora2"
-[ -x "$trainer" ] || { echo "FAIL: $trainer is not built"; exit 1; }
-
-export LC_ALL=C.UTF-8
-work=$(mktemp -d)
 source "$(dirname "$0")/lib/terminal.sh"
+require_tmux
+built_program trainer "$bin" zelvora2
+begin_work
 socket="$work/tmux"
 sockets=("$socket")
-trap cleanup EXIT
 
-# The list: house/дом, cat/кот, table/стол, sugar/сахар in the trainer's
-# letter codes (look-alike letters as Latin letters, the others 127-173).
+source "$(dirname "$0")/lib/small_list.sh"
 mkdir -p "$work/lists"
-printf 'house,\x86o\x94,cat,\x91o\x98,table,c\x98o\x93,sugar,caxap,' >"$work/lists/small.rus"
-
-# The English for the Russian prompt as the terminal shows it (look-alike
-# letters appear as the Latin letters they are stored as).
-english_for() {
-  case "$1" in
-    "дoм") echo house ;;
-    "кoт") echo cat ;;
-    "cтoл") echo table ;;
-    "caxap") echo sugar ;;
-    *) echo "?" ;;
-  esac
-}
-
-# The prompt inside the double box on row 7 of the question screen: the
-# third field between the frame's and the box's vertical bars.
-question_prompt() {
-  screen_text | sed -n 7p | awk -F'║' '{ gsub(/^ +| +$/, "", $3); print $3 }'
-}
+write_small_list "$work/lists"
 
 cat >"$work/run.sh" <<EOF
 cd "$work/lists"
@@ -133,10 +110,7 @@ tm send-keys -t zel Escape
 expect_screen "<1> test yourself?"
 tm send-keys -t zel Escape
 
-for ((i = 0; i < 100; i++)); do
-  [ -s "$work/status" ] && break
-  sleep 0.05
-done
+wait_for_file "$work/status"
 [ "$(cat "$work/status" 2>/dev/null)" = "status=0" ] ||
   fail "the trainer ended with $(cat "$work/status" 2>/dev/null || echo "no status")"
 

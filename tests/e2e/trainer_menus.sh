@@ -7,24 +7,11 @@
 # Usage: trainer_menus.sh BIN_DIR   (exit 77: tmux is missing)
 set -u
 bin=${1:?usage: trainer_menus.sh BIN_DIR}
-command -v tmux >/dev/null 2>&1 || exit 77
-trainer="$(cd "$bin" && pwd)/zelvora2"
-[ -x "$trainer" ] || { echo "FAIL: $trainer is not built"; exit 1; }
-
-export LC_ALL=C.UTF-8
-work=$(mktemp -d)
 # One tmux server per case: a server just killed may still hold its socket.
 source "$(dirname "$0")/lib/terminal.sh"
-trap cleanup EXIT
-
-wait_for_file() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+require_tmux
+built_program trainer "$bin" zelvora2
+begin_work
 
 # Starts the trainer in a fresh empty folder; the pane records the terminal's
 # settings before and after, and the exit status.

@@ -8,14 +8,10 @@
 # Usage: two_trainers.sh BIN_DIR   (exit 77: tmux is missing)
 set -u
 bin=${1:?usage: two_trainers.sh BIN_DIR}
-command -v tmux >/dev/null 2>&1 || exit 77
-trainer="$(cd "$bin" && pwd)/zelvora2"
-[ -x "$trainer" ] || { echo "FAIL: $trainer is not built"; exit 1; }
-
-export LC_ALL=C.UTF-8
-work=$(mktemp -d)
 source "$(dirname "$0")/lib/terminal.sh"
-trap cleanup EXIT
+require_tmux
+built_program trainer "$bin" zelvora2
+begin_work
 
 mkdir -p "$work/lists"
 original=$(printf 'house,\x86o\x94,')
@@ -98,10 +94,7 @@ for name in first second; do
   tm send-keys -t zel Escape
   expect_screen "<1> test yourself?"
   tm send-keys -t zel Escape
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$work/status-$name" ] && break
-    sleep 0.05
-  done
+  wait_for_file "$work/status-$name"
   [ "$(cat "$work/status-$name" 2>/dev/null)" = "status=0" ] ||
     fail "the $name trainer ended with $(cat "$work/status-$name" 2>/dev/null || echo "no status")"
 done

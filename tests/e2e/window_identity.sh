@@ -11,7 +11,7 @@ for tool in Xvfb xdotool xprop; do
 done
 
 work=$(mktemp -d)
-xvfb=""
+source "$(dirname "$0")/lib/display.sh"
 program=""
 cleanup() {
   [ -n "$program" ] && kill "$program" 2>/dev/null
@@ -20,14 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "skipped: Xvfb did not start"; exit 77; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display 1024x768x24 "$work/xvfb.log" || { echo "skipped: Xvfb did not start"; exit 77; }
 printf 'leak:libdbus-1.so\n' >"$work/leaks.supp"
 export LSAN_OPTIONS="suppressions=$work/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 

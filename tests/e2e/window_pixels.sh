@@ -23,7 +23,7 @@ for program in zelvora2 screen_picture; do
 done
 
 work=$(mktemp -d)
-xvfb=""
+source "$(dirname "$0")/lib/display.sh"
 trainer=""
 cleanup() {
   [ -n "$trainer" ] && kill "$trainer" 2>/dev/null
@@ -32,18 +32,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
+if ! start_display 1280x1024x24 "$work/xvfb.log"; then
   echo "skipped: Xvfb did not start"
   exit 77
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
 
 # Built with the leak checker, the programs would fail at exit over what the
 # desktop libraries under SDL keep until the process ends; only their

@@ -8,6 +8,7 @@
 
 #include "tests/support/session.h"
 #include "tests/zellist/anki_fixture.h"
+#include "tests/zellist/run_zellist.h"
 #include "trainer/cyrillic/letter_codes.h"
 #include "zellist/list_file.h"
 #include "zellist/utf8.h"
@@ -20,19 +21,6 @@ using zel::test::TempDir;
 using fixture::FixtureDeck;
 using fixture::PackageForm;
 using fixture::WriteAnkiPackage;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome Zellist(const std::vector<std::string>& args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = RunZellist(args, in, out, err);
-  return {status, out.str(), err.str()};
-}
 
 // The stored bytes of Cyrillic text, letter by letter from the trainer's table.
 std::string Ru(std::string_view utf8) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/support/session.h"
+#include "tests/zellist/run_zellist.h"
 #include "zellist/list_file.h"
 #include "zellist/zellist.h"
 #include "wordfile/entry_writer.h"
@@ -18,19 +19,6 @@ namespace {
 
 using test::Bytes;
 using test::TempDir;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome Zellist(const std::vector<std::string>& args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = RunZellist(args, in, out, err);
-  return {status, out.str(), err.str()};
-}
 
 std::vector<std::string> Names(const TempDir& dir) {
   std::vector<std::string> names;
