@@ -8,10 +8,15 @@
 //   - the time of "PROGRAM --version" (start to end, output to /dev/null),
 //     against "bare_program --version".
 //
-// Each line gives the medians of both and the median of the pair-by-pair
-// ratios; goal: within 2x.
+// Every start is also paired with bare_cpp_program, the same yardstick
+// written with the C++ library, which maps the shared C++ runtime as every
+// C++ program does; with --vs OLD_BIN_DIR, also with the same program of an
+// older build, so that a change is measured in the same run.
 //
-// Usage: startup_bench [BIN_DIR] [--runs N]   (default 20 pairs each)
+// Each line gives the medians of all and the median of the pair-by-pair
+// ratios; goal: within 2x of bare_program.
+//
+// Usage: startup_bench [BIN_DIR] [--runs N] [--vs OLD_BIN_DIR]   (default 20 runs each)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +36,9 @@
 #endif
 #ifndef ZELVORA_BARE_PROGRAM
 #define ZELVORA_BARE_PROGRAM "./bare_program"
+#endif
+#ifndef ZELVORA_BARE_CPP_PROGRAM
+#define ZELVORA_BARE_CPP_PROGRAM "./bare_cpp_program"
 #endif
 
 namespace {
@@ -82,28 +90,47 @@ double TimeVersion(const std::string& program) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-// Runs `measure(true)` (the program) and `measure(false)` (the yardstick) in
-// turns and prints one line; false when a run failed.
+// What a start is paired with: a name for the output and a program path.
+struct Yardstick {
+  std::string name;
+  std::string path;
+};
+
+// Runs `measure(program)` and then `measure(yardstick)` for each yardstick,
+// in turns, and prints one line; false when a run failed.
 template <typename Measure>
-bool Compare(const std::string& what, int runs, Measure measure) {
-  std::vector<double> program;
-  std::vector<double> bare;
-  std::vector<double> ratios;
-  measure(true);  // a first start of each that is not counted fills the caches
-  measure(false);
+bool Compare(const std::string& what, const std::string& program, int runs,
+             const std::vector<Yardstick>& yardsticks, Measure measure) {
+  std::vector<double> own;
+  std::vector<std::vector<double>> theirs(yardsticks.size());
+  std::vector<std::vector<double>> ratios(yardsticks.size());
+  // A first start of each that is not counted fills the caches.
+  measure(program);
+  for (const Yardstick& y : yardsticks) measure(y.path);
   for (int i = 0; i < runs; ++i) {
-    const double a = measure(true);
-    const double b = measure(false);
-    if (a < 0 || b < 0) {
+    const double a = measure(program);
+    if (a < 0) {
       std::fprintf(stderr, "startup_bench: %s failed\n", what.c_str());
       return false;
     }
-    program.push_back(a);
-    bare.push_back(b);
-    ratios.push_back(a / b);
+    own.push_back(a);
+    for (size_t k = 0; k < yardsticks.size(); ++k) {
+      const double b = measure(yardsticks[k].path);
+      if (b < 0) {
+        std::fprintf(stderr, "startup_bench: %s (%s) failed\n", what.c_str(),
+                     yardsticks[k].name.c_str());
+        return false;
+      }
+      theirs[k].push_back(b);
+      ratios[k].push_back(a / b);
+    }
   }
-  std::printf("%-34s %6.2f ms  bare %5.2f ms  ratio %.2f (pairs %d; goal: within 2x)\n",
-              what.c_str(), Median(program), Median(bare), Median(ratios), runs);
+  std::printf("%-34s %6.2f ms", what.c_str(), Median(own));
+  for (size_t k = 0; k < yardsticks.size(); ++k) {
+    std::printf("  %s %5.2f ms ratio %.2f", yardsticks[k].name.c_str(), Median(theirs[k]),
+                Median(ratios[k]));
+  }
+  std::printf("  (runs %d; goal: within 2x of bare)\n", runs);
   return true;
 }
 
@@ -111,29 +138,37 @@ bool Compare(const std::string& what, int runs, Measure measure) {
 
 int main(int argc, char** argv) {
   std::string bin = ZELVORA_BIN_DIR;
+  std::string old;
   int runs = 20;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--vs") == 0 && i + 1 < argc) {
+      old = argv[++i];
     } else {
       bin = argv[i];
     }
   }
   const std::string bare = ZELVORA_BARE_PROGRAM;
+  const std::string bareCpp = ZELVORA_BARE_CPP_PROGRAM;
   bool ok = true;
   for (const Program& p : kPrograms) {
-    const std::string path = bin + "/" + p.name;
-    ok = Compare(std::string(p.name) + " first screen in a terminal", runs,
-                 [&](bool real) {
-                   return real ? TimeToText(path, {}, p.firstScreenText)
-                               : TimeToText(bare, {p.firstScreenText}, p.firstScreenText);
+    std::vector<Yardstick> yardsticks = {{"bare", bare}, {"c++", bareCpp}};
+    if (!old.empty()) yardsticks.push_back({"old", old + "/" + p.name});
+    ok = Compare(std::string(p.name) + " first screen in a terminal", bin + "/" + p.name, runs,
+                 yardsticks,
+                 [&](const std::string& path) {
+                   const bool yardstick = path == bare || path == bareCpp;
+                   return yardstick ? TimeToText(path, {p.firstScreenText}, p.firstScreenText)
+                                    : TimeToText(path, {}, p.firstScreenText);
                  }) &&
          ok;
   }
   for (const Program& p : kPrograms) {
-    const std::string path = bin + "/" + p.name;
-    ok = Compare(std::string(p.name) + " --version", runs,
-                 [&](bool real) { return TimeVersion(real ? path : bare); }) &&
+    std::vector<Yardstick> yardsticks = {{"bare", bare}, {"c++", bareCpp}};
+    if (!old.empty()) yardsticks.push_back({"old", old + "/" + p.name});
+    ok = Compare(std::string(p.name) + " --version", bin + "/" + p.name, runs, yardsticks,
+                 TimeVersion) &&
          ok;
   }
   return ok ? 0 : 1;

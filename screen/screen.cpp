@@ -20,16 +20,23 @@ int Clamp(int value, int low, int high) { return std::min(std::max(value, low), 
 
 }  // namespace
 
-Screen::Screen()
-    : palette_(kStandardPalette),
-      cells_(kRows * kColumns),
-      pixels_(static_cast<size_t>(kWidthPx) * kHeightPx, 0) {}
+Screen::Screen() : palette_(kStandardPalette), cells_(kRows * kColumns) {}
+
+const std::vector<uint8_t>& Screen::Pixels() const {
+  if (pixels_.empty()) pixels_.assign(static_cast<size_t>(kWidthPx) * kHeightPx, 0);
+  return pixels_;
+}
+
+std::vector<uint8_t>& Screen::WritablePixels() {
+  Pixels();
+  return pixels_;
+}
 
 void Screen::SetScreenMode(ScreenMode mode) {
   mode_ = mode;
   palette_ = kStandardPalette;
   std::fill(cells_.begin(), cells_.end(), Cell{' ', static_cast<uint8_t>(foreground_), 0});
-  std::fill(pixels_.begin(), pixels_.end(), 0);
+  std::fill(pixels_.begin(), pixels_.end(), 0);  // nothing to clear while unallocated
   glyphMarks_.clear();
   frameMarks_.clear();
   windowTop_ = 1;
@@ -59,8 +66,7 @@ void Screen::SetBackground(int background) {
 
 void Screen::ClearScreen() {
   const uint8_t background = mode_ == TextMode ? static_cast<uint8_t>(background_) : 0;
-  std::fill(cells_.begin(), cells_.end(),
-            Cell{' ', static_cast<uint8_t>(foreground_), background});
+  std::fill(cells_.begin(), cells_.end(), Cell{' ', static_cast<uint8_t>(foreground_), background});
   if (mode_ == GraphicsMode) {
     std::fill(pixels_.begin(), pixels_.end(), 0);
     glyphMarks_.clear();
@@ -140,9 +146,10 @@ void Screen::ScrollWindowUp() {
   if (mode_ == GraphicsMode) {
     const int topPx = (windowTop_ - 1) * kCellHeightPx;
     const int bottomPx = windowBottom_ * kCellHeightPx;
-    auto first = pixels_.begin() + static_cast<std::ptrdiff_t>(topPx) * kWidthPx;
+    std::vector<uint8_t>& pixels = WritablePixels();
+    auto first = pixels.begin() + static_cast<std::ptrdiff_t>(topPx) * kWidthPx;
     auto from = first + static_cast<std::ptrdiff_t>(kCellHeightPx) * kWidthPx;
-    auto last = pixels_.begin() + static_cast<std::ptrdiff_t>(bottomPx) * kWidthPx;
+    auto last = pixels.begin() + static_cast<std::ptrdiff_t>(bottomPx) * kWidthPx;
     std::copy(from, last, first);
     std::fill(last - static_cast<std::ptrdiff_t>(kCellHeightPx) * kWidthPx, last, 0);
     std::vector<GlyphMark> kept;
@@ -167,12 +174,13 @@ void Screen::PutCell(int row, int column, uint8_t ch) {
 
 void Screen::DrawCellPixels(int row, int column, uint8_t ch, int colour) {
   const uint8_t* rows = FontGlyph(ch);
+  std::vector<uint8_t>& pixels = WritablePixels();
   const int x0 = (column - 1) * kCellWidthPx;
   const int y0 = (row - 1) * kCellHeightPx;
   for (int dy = 0; dy < kCellHeightPx; ++dy) {
     for (int dx = 0; dx < kCellWidthPx; ++dx) {
       const bool on = (rows[dy] >> (7 - dx)) & 1;
-      pixels_[(y0 + dy) * kWidthPx + x0 + dx] = on ? static_cast<uint8_t>(colour) : 0;
+      pixels[(y0 + dy) * kWidthPx + x0 + dx] = on ? static_cast<uint8_t>(colour) : 0;
     }
   }
 }
@@ -185,7 +193,7 @@ void Screen::ForgetGlyphsAt(int row, int column) {
 
 void Screen::SetPixel(int xPx, int yPx, int colour) {
   if (xPx < 0 || yPx < 0 || xPx >= kWidthPx || yPx >= kHeightPx) return;
-  pixels_[yPx * kWidthPx + xPx] = static_cast<uint8_t>(colour & 15);
+  WritablePixels()[yPx * kWidthPx + xPx] = static_cast<uint8_t>(colour & 15);
 }
 
 void Screen::DrawLine(int x1, int y1, int x2, int y2, int colour) {
@@ -226,8 +234,9 @@ void Screen::DrawFilledBox(int x1, int y1, int x2, int y2, int colour) {
   const int right = Clamp(x2, 0, kWidthPx - 1);
   const int top = Clamp(y1, 0, kHeightPx - 1);
   const int bottom = Clamp(y2, 0, kHeightPx - 1);
+  std::vector<uint8_t>& pixels = WritablePixels();
   for (int y = top; y <= bottom; ++y) {
-    std::fill_n(pixels_.begin() + y * kWidthPx + left, right - left + 1,
+    std::fill_n(pixels.begin() + y * kWidthPx + left, right - left + 1,
                 static_cast<uint8_t>(colour & 15));
   }
   // A cell whose middle lies inside the box no longer shows its character or
@@ -259,6 +268,7 @@ void Screen::PlaceGlyph(int xPx, int yPx, const GlyphImage& glyph) {
   const int height = b[2] | (b[3] << 8);
   if (width == 0 || height == 0) return;  // an image never loaded draws nothing
   const int bytesPerPlane = (width + 7) / 8;
+  std::vector<uint8_t>& pixels = WritablePixels();
   for (int row = 0; row < height; ++row) {
     for (int plane = 0; plane < 4; ++plane) {
       const size_t offset = 4 + static_cast<size_t>((row * 4 + plane) * bytesPerPlane);
@@ -268,7 +278,7 @@ void Screen::PlaceGlyph(int xPx, int yPx, const GlyphImage& glyph) {
         const int x = xPx + px;
         const int y = yPx + row;
         if (x < 0 || y < 0 || x >= kWidthPx || y >= kHeightPx) continue;
-        pixels_[y * kWidthPx + x] ^= static_cast<uint8_t>(1 << plane);
+        pixels[y * kWidthPx + x] ^= static_cast<uint8_t>(1 << plane);
       }
     }
   }

@@ -99,8 +99,8 @@ class Screen {
   const Cell& CellAt(int row, int column) const { return cells_[Index(row, column)]; }
   std::string RowText(int row) const;
   std::string TextAt(int row, int column, int length) const;
-  uint8_t PixelAt(int xPx, int yPx) const { return pixels_[yPx * kWidthPx + xPx]; }
-  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  uint8_t PixelAt(int xPx, int yPx) const { return Pixels()[yPx * kWidthPx + xPx]; }
+  const std::vector<uint8_t>& Pixels() const;
   int DisplayedColour(int number) const { return palette_[number & 15]; }
   const std::vector<GlyphMark>& GlyphMarks() const { return glyphMarks_; }
   const std::vector<FrameMark>& FrameMarks() const { return frameMarks_; }
@@ -117,6 +117,7 @@ class Screen {
   void SetPixel(int xPx, int yPx, int colour);
   void ForgetGlyphsAt(int row, int column);
   void Touch() { ++revision_; }
+  std::vector<uint8_t>& WritablePixels();
 
   ScreenMode mode_ = TextMode;
   int foreground_ = 7;
@@ -128,7 +129,10 @@ class Screen {
   int windowBottom_ = kRows;
   std::array<int, 16> palette_{};
   std::vector<Cell> cells_;
-  std::vector<uint8_t> pixels_;
+  // Allocated at the first use: a session in the text mode never needs the
+  // 224,000 bytes, and zeroing them is a good part of the start-up's own
+  // work. Empty stands for all pixels 0.
+  mutable std::vector<uint8_t> pixels_;
   std::vector<GlyphMark> glyphMarks_;
   std::vector<FrameMark> frameMarks_;
   uint64_t revision_ = 0;
