@@ -13,7 +13,7 @@ work=${ZELVORA_WEB_BUILD_DIR:-$source_dir/build-web}
 site=${1:-$work/site}
 jobs=${ZELVORA_JOBS:-$(nproc)}
 
-bash "$source_dir/scripts/install-deps.sh"
+bash "$source_dir/scripts/install-deps.sh" run
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 install_packages() {
