@@ -90,7 +90,7 @@ if expect_screen "Zelvora 2.0" "Press <Enter> to begin."; then
   tm send-keys -t zel Enter
   expect_screen "<2>  to type in the answers?"
   tm send-keys -t zel C-c
-  for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.05; done
+  wait_for_file "$work/status"
   [ "$(cat "$work/status" 2>/dev/null)" = "status=130" ] || fail "the trainer did not end on Ctrl-C"
 fi
 [ -f "$HOME/.local/share/zelvora/colours.rus" ] || fail "the Zelvora folder has no sample lists"
