@@ -6,15 +6,12 @@
 //
 // usage: node web/figures.mjs SITE_DIR NATIVE_BIN_DIR
 import { execFileSync } from 'node:child_process';
-import { createServer } from 'node:http';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { launchChromium, serveSite } from './headless.mjs';
 
-const require = createRequire(new URL('package.json', import.meta.url));
-const puppeteer = require('puppeteer-core');
 const [siteDir, binDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!siteDir || !binDir) {
   console.error('usage: node web/figures.mjs SITE_DIR NATIVE_BIN_DIR');
@@ -42,26 +39,13 @@ for (let i = 0; i < 100000; ++i) big += `the kitchen table ${i},\x8f\x96c\x98o\x
 const bigBytes = Buffer.from(big, 'latin1');
 
 // ---- The browser ----
-const server = createServer((request, response) => {
-  const name = new URL(request.url, 'http://x').pathname.replace(/^\/+/, '') || 'index.html';
-  const file = path.join(siteDir, name);
-  if (!fs.existsSync(file)) return response.writeHead(404).end();
-  response.writeHead(200, { 'Content-Type': name.endsWith('.html') ? 'text/html' : 'text/javascript' });
-  response.end(fs.readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/index.html`;
-const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const { server, origin } = await serveSite(siteDir);
+const url = `${origin}/index.html`;
 
 const loads = [];
 let browser;
 for (let round = 0; round < 5; ++round) {
-  browser = await puppeteer.launch({
-    executablePath: process.env.ZELVORA_CHROMIUM || '/usr/bin/chromium', headless: true, args,
-    userDataDir: path.join(work, 'profile' + round),
-  });
+  browser = await launchChromium(path.join(work, 'profile' + round));
   const page = (await browser.pages())[0] || await browser.newPage();
   await page.goto(url);
   await page.waitForFunction(() => window.Module && Module.zelvoraPage &&

@@ -12,17 +12,16 @@
 //
 // usage: node session.mjs SITE_DIR NATIVE_BIN_DIR
 import { execFileSync } from 'node:child_process';
-import { createServer } from 'node:http';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { launchChromium, serveSite } from '../../web/headless.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = path.resolve(here, '../..');
 const require = createRequire(path.join(sourceDir, 'web/package.json'));
-const puppeteer = require('puppeteer-core');
 const fflate = require('fflate');
 
 const [siteDir, binDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
@@ -30,7 +29,6 @@ if (!siteDir || !binDir) {
   console.error('usage: node session.mjs SITE_DIR NATIVE_BIN_DIR');
   process.exit(2);
 }
-const chromium = process.env.ZELVORA_CHROMIUM || '/usr/bin/chromium';
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-browser-'));
 const SEED = 7;
 
@@ -49,19 +47,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // ---- A static server for the page --------------------------------------
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.txt': 'text/plain' };
-const server = createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
-  const file = path.join(siteDir, name || 'index.html');
-  if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  response.end(fs.readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = 'http://127.0.0.1:' + server.address().port;
+const { server, origin } = await serveSite(siteDir);
 
 // ---- The browser --------------------------------------------------------
 
@@ -69,14 +55,8 @@ const profile = path.join(work, 'profile');
 const downloads = path.join(work, 'downloads');
 fs.mkdirSync(downloads);
 
-async function launch() {
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({
-    executablePath: chromium, headless: true, userDataDir: profile, args,
-    defaultViewport: { width: 1400, height: 1100 },
-  });
+function launch() {
+  return launchChromium(profile, { defaultViewport: { width: 1400, height: 1100 } });
 }
 
 // Opens the page and waits until the program has drawn its first screen.
