@@ -60,8 +60,8 @@ complete_line "zellist import --" --force --separator= --no-limit
 complete_line "zellist import --separator " tab comma semicolon
 complete_line "zellist show " verbs.rus FOOD.RUS '!notes.txt'
 complete_line "zellist import " notes.txt
-# The trainer takes list names only where its help says so.
-if zelvora2 --help | head -n 1 | grep -q NAME; then
-  complete_line "zelvora2 --review " verbs FOOD
-fi
+# List names are offered to the trainer, which takes them, and not to the
+# launcher, which takes none.
+complete_line "zelvora2 --review " verbs FOOD
+complete_line "zelstart " '!verbs' '!FOOD'
 exit $((failures > 0))
