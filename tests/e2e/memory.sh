@@ -115,8 +115,14 @@ case_name="usage"
 out=$("$trainer" --progress --review 2>&1)
 [ $? -eq 2 ] || fail "--progress --review is not a usage error"
 echo "$out" | grep -qF "Try 'zelvora2 --help' for more information." || fail "no pointer to --help: $out"
-out=$(cd "$work/lists" && ZELVORA_NOW=soon "$trainer" --progress </dev/null 2>&1)
-[ $? -ne 0 ] || fail "a ZELVORA_NOW that is no time was taken"
+# In a terminal, so that it is the clock and not the missing terminal that
+# ends the trainer.
+case_name="a clock that is no time"
+start soon --progress
+wait_for_file "$work/status"
+[ "$(cat "$work/status" 2>/dev/null)" = "status=2" ] ||
+  fail "the trainer ended with $(cat "$work/status" 2>/dev/null || echo "no status"), not 2"
+expect_screen "ZELVORA_NOW is not an ISO 8601 time: soon"
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"
