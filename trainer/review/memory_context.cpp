@@ -102,4 +102,11 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
   return lists;
 }
 
+MemoryBook LoadShownBook(HistoryStorage& storage, std::vector<std::string>& notices) {
+  MemoryBook book = LoadMemoryBook(storage);
+  for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
+  if (book.unrecordedSince) storage.ClearUnrecordedNote();
+  return book;
+}
+
 }  // namespace zel
