@@ -3,6 +3,7 @@
 #include "trainer/review/memory_context.h"
 
 #include "screen/program_end.h"
+#include "trainer/cyrillic/blank_template.h"
 #include "trainer/shell/error_handlers.h"
 #include "wordfile/field_reader.h"
 
@@ -33,7 +34,7 @@ std::string WithoutSuffix(std::string_view name) {
 bool IsGlyphTemplate(std::string_view name) {
   std::string lower(name);
   for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  return lower == "blank1.rus";
+  return lower == kTemplateFileName;
 }
 
 // Reads one list; false when it is damaged.
@@ -100,6 +101,13 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
   }
   t.files.SetFailureHandler([&t](int code) { HandleFailure(t, code); });
   return lists;
+}
+
+MemoryBook LoadShownBook(HistoryStorage& storage, std::vector<std::string>& notices) {
+  MemoryBook book = LoadMemoryBook(storage);
+  for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
+  if (book.unrecordedSince) storage.ClearUnrecordedNote();
+  return book;
 }
 
 }  // namespace zel

@@ -76,9 +76,7 @@ void RunTrainerWithMemory(Trainer& t, MemoryContext& memory, const ProgramArgume
   if (args.Has("progress")) {
     std::vector<std::string> notices;
     const std::vector<NamedList> lists = LoadMemoryLists(t, args.operands(), notices);
-    const MemoryBook book = LoadMemoryBook(memory.storage);
-    for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
-    if (book.unrecordedSince) memory.storage.ClearUnrecordedNote();
+    const MemoryBook book = LoadShownBook(memory.storage, notices);
     ShowProgress(t, lists, book, DayOf(memory.clock.Now()), notices);
     return;
   }

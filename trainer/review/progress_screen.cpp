@@ -133,20 +133,10 @@ void DrawDays(Screen& screen, const std::array<DayTally, kProgressDays>& days, U
 void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
                   UtcDay today, const std::vector<std::string>& notices) {
   Screen& screen = t.screen;
-  screen.SetScreenMode(GraphicsMode);
-  screen.SetColors(kText, 1);
-  screen.ClearScreen();
-  screen.SetCursorVisible(false);
-  DrawFramedPanel(screen, 15, 15, 625, 320);
-  At(screen, 3, 34, kLabel, "Your progress");
+  StartMemoryScreen(screen, 34, "Your progress");
   DrawLists(screen, ProgressOf(lists, book));
   DrawDays(screen, RecentDays(book, today), today);
-  screen.SetForeground(14);
-  int row = 21;
-  for (const std::string& notice : notices) {
-    if (row > 22) break;
-    screen.PrintAt(row++, 6, notice.substr(0, 72));
-  }
+  DrawMemoryNotices(screen, notices, 21, 22);
   screen.SetForeground(kHint);
   screen.PrintAt(24, 29, "Press <Enter> to leave.");
   screen.SetForeground(kText);

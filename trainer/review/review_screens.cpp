@@ -22,17 +22,6 @@ constexpr int kHint = 7;
 constexpr int kNotice = 14;
 constexpr int kDueBar = 11;
 
-void StartScreen(Screen& screen, int titleColumn, std::string_view title) {
-  screen.SetScreenMode(GraphicsMode);
-  screen.SetColors(kText, 1);
-  screen.ClearScreen();
-  screen.SetCursorVisible(false);
-  DrawFramedPanel(screen, 15, 15, 625, 320);
-  screen.SetForeground(kLabel);
-  screen.PrintAt(3, titleColumn, title);
-  screen.SetForeground(kText);
-}
-
 void Labelled(Screen& screen, int row, std::string_view label, std::string_view value) {
   screen.SetForeground(kLabel);
   screen.PrintAt(row, 8, label);
@@ -69,17 +58,6 @@ void DrawDueChart(Screen& screen, const std::vector<CardRef>& cards, const Memor
   screen.SetForeground(kText);
 }
 
-void DrawNotices(Screen& screen, const std::vector<std::string>& notices, int firstRow,
-                 int lastRow) {
-  screen.SetForeground(kNotice);
-  int row = firstRow;
-  for (const std::string& notice : notices) {
-    if (row > lastRow) break;
-    screen.PrintAt(row++, 6, notice.substr(0, 72));
-  }
-  screen.SetForeground(kText);
-}
-
 void WaitToLeave(Trainer& t, std::string_view prompt) {
   t.screen.SetForeground(kHint);
   t.screen.PrintAt(24, static_cast<int>(41 - prompt.size() / 2), prompt);
@@ -88,6 +66,28 @@ void WaitToLeave(Trainer& t, std::string_view prompt) {
 }
 
 }  // namespace
+
+void StartMemoryScreen(Screen& screen, int titleColumn, std::string_view title) {
+  screen.SetScreenMode(GraphicsMode);
+  screen.SetColors(kText, 1);
+  screen.ClearScreen();
+  screen.SetCursorVisible(false);
+  DrawFramedPanel(screen, 15, 15, 625, 320);
+  screen.SetForeground(kLabel);
+  screen.PrintAt(3, titleColumn, title);
+  screen.SetForeground(kText);
+}
+
+void DrawMemoryNotices(Screen& screen, const std::vector<std::string>& notices, int firstRow,
+                       int lastRow) {
+  screen.SetForeground(kNotice);
+  int row = firstRow;
+  for (const std::string& notice : notices) {
+    if (row > lastRow) break;
+    screen.PrintAt(row++, 6, notice.substr(0, 72));
+  }
+  screen.SetForeground(kText);
+}
 
 std::string DueText(UtcDay due, UtcDay today) {
   if (due <= today) return "today";
@@ -99,24 +99,24 @@ void ShowReviewSummary(Trainer& t, const ReviewTally& tally, const std::vector<C
                        const MemoryBook& book, UtcDay today,
                        const std::vector<std::string>& notices) {
   Screen& screen = t.screen;
-  StartScreen(screen, 34, "Review summary");
+  StartMemoryScreen(screen, 34, "Review summary");
   Labelled(screen, 5, "Cards reviewed:", NumberText(tally.reviewed));
   Labelled(screen, 6, "Answered right:", NumberText(tally.right));
   Labelled(screen, 7, "Score:", NumberText(RoundedPercent(tally.right, tally.reviewed)) + "%");
   screen.PrintAt(9, 8, NextDueLine(cards, book, today));
   DrawDueChart(screen, cards, book, today);
-  DrawNotices(screen, notices, 21, 22);
+  DrawMemoryNotices(screen, notices, 21, 22);
   WaitToLeave(t, "Press <Enter> to end the review.");
 }
 
 void ShowNothingDue(Trainer& t, const std::vector<CardRef>& cards, const MemoryBook& book,
                     UtcDay today, const std::vector<std::string>& notices) {
   Screen& screen = t.screen;
-  StartScreen(screen, 35, "Nothing is due");
+  StartMemoryScreen(screen, 35, "Nothing is due");
   screen.PrintAt(6, 8, "There is no card to review now.");
   screen.PrintAt(8, 8, NextDueLine(cards, book, today));
   DrawDueChart(screen, cards, book, today);
-  DrawNotices(screen, notices, 21, 22);
+  DrawMemoryNotices(screen, notices, 21, 22);
   WaitToLeave(t, "Press <Enter> to end the review.");
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "trainer/memory/review_plan.h"
@@ -16,6 +17,13 @@ struct ReviewTally {
   int reviewed = 0;
   int right = 0;
 };
+
+// Clears the graphics screen to the framed panel with `title` on row 3.
+void StartMemoryScreen(Screen& screen, int titleColumn, std::string_view title);
+// The history's and the lists' notices in yellow, one a row, cut to the
+// panel, as many as rows firstRow to lastRow hold.
+void DrawMemoryNotices(Screen& screen, const std::vector<std::string>& notices, int firstRow,
+                       int lastRow);
 
 // "today", "tomorrow, 2026-12-24" or "on 2026-12-30, in 7 days".
 std::string DueText(UtcDay due, UtcDay today);

@@ -57,13 +57,11 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
                int newPerDay) {
   std::vector<std::string> notices;
   const std::vector<NamedList> lists = LoadMemoryLists(t, names, notices);
-  MemoryBook book = LoadMemoryBook(memory.storage);
+  MemoryBook book = LoadShownBook(memory.storage, notices);
   const UtcSeconds now = memory.clock.Now();
   const UtcDay today = DayOf(now);
   const std::vector<CardRef> cards = CardsOf(lists);
   const std::vector<CardRef> plan = PlanReview(cards, book, today, newPerDay);
-  for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
-  if (book.unrecordedSince) memory.storage.ClearUnrecordedNote();
 
   if (plan.empty()) {
     ShowNothingDue(t, cards, book, today, notices);
