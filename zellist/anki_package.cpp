@@ -122,12 +122,6 @@ std::vector<std::u32string> SplitNoteFields(const std::u32string& text) {
   }
 }
 
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) out += Utf8Of(c);
-  return out;
-}
-
 std::string ColumnText(sqlite3_stmt* statement, int column) {
   const unsigned char* text = sqliteLib->sqlite3_column_text(statement, column);
   return text ? std::string(reinterpret_cast<const char*>(text),
@@ -286,7 +280,7 @@ void AnkiPackage::Survey() {
     for (size_t i = 0; i < fields.size(); ++i) {
       const std::u32string text = HtmlToText(fields[i], ignored);
       type.contents.Note(i, HoldsCyrillic(text), !text.empty());
-      if (type.examples[i].empty() && !text.empty()) type.examples[i] = Utf8(text.substr(0, 30));
+      if (type.examples[i].empty() && !text.empty()) type.examples[i] = Utf8Of(text.substr(0, 30));
     }
   });
 }

@@ -218,13 +218,15 @@ std::string DescribeKvtmlFields(const KvtmlFill& fill, const ImportOptions& opti
   std::string out = "KVTML file: " + std::to_string(document.entries.size()) +
                     (document.entries.size() == 1 ? " entry\n" : " entries\n");
   int number = 0;
+  std::u32string example;
   for (const auto& [id, column] : document.columns) {
     out += "  " + std::to_string(++number) + "  " + (column.name.empty() ? "(no name)" : column.name);
     if (!column.locale.empty()) out += " [" + column.locale + "]";
+    // Cut by characters: a cut by bytes would split a Cyrillic letter.
     for (const Entry& entry : document.entries) {
       const auto found = entry.texts.find(id);
-      if (found != entry.texts.end() && !found->second.empty()) {
-        out += "  e.g. " + found->second.substr(0, 40);
+      if (found != entry.texts.end() && DecodeUtf8(found->second, example) && !example.empty()) {
+        out += "  e.g. " + Utf8Of(std::u32string_view(example).substr(0, 40));
         break;
       }
     }

@@ -23,11 +23,6 @@ bool LineReader::Refill() {
   return end_ > 0;
 }
 
-std::string_view LineReader::Peek(size_t count) {
-  if (begin_ == end_) Refill();
-  return std::string_view(buffer_.data() + begin_, std::min(count, end_ - begin_));
-}
-
 bool LineReader::Next(std::string_view& line, bool& cut) {
   long_.clear();
   cut = false;

@@ -27,9 +27,6 @@ class LineReader {
   // first bytes are given. False at the end of the input.
   bool Next(std::string_view& line, bool& cut);
 
-  // The first bytes of the input, read but not consumed.
-  std::string_view Peek(size_t count);
-
  private:
   bool Refill();
 

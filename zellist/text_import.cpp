@@ -38,12 +38,6 @@ std::string Narrow(std::u32string_view text) {
   return out;
 }
 
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) out += Utf8Of(c);
-  return out;
-}
-
 template <typename Fields>
 std::vector<std::string> Names(const Fields& fields) {
   std::vector<std::string> names;
@@ -51,7 +45,7 @@ std::vector<std::string> Names(const Fields& fields) {
     std::u32string_view name = field;
     while (!name.empty() && name.front() == U' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == U' ') name.remove_suffix(1);
-    names.push_back(Utf8(name));
+    names.push_back(Utf8Of(name));
   }
   return names;
 }

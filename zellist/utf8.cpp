@@ -91,4 +91,10 @@ std::string Utf8Of(char32_t character) {
   return out;
 }
 
+std::string Utf8Of(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) AppendUtf8(out, c);
+  return out;
+}
+
 }  // namespace zel::zellist

@@ -13,7 +13,8 @@ namespace zel::zellist {
 // alphabet (and so may need the learners' typography mended).
 bool DecodeUtf8(std::string_view text, std::u32string& characters, bool* typographic = nullptr);
 
-// One character as UTF-8.
+// One character, or a run of them, as UTF-8.
 std::string Utf8Of(char32_t character);
+std::string Utf8Of(std::u32string_view text);
 
 }  // namespace zel::zellist

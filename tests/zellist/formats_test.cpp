@@ -286,6 +286,19 @@ TEST(Formats, KvtmlImportChoosesColumnsByLocale) {
             std::string::npos)
       << swapped.err;
 
+  // The example of a column is cut at a character, not inside a letter.
+  std::string longRussian = "a";
+  for (int i = 0; i < 45; ++i) longRussian += "ж";
+  std::string shownRussian = "a";
+  for (int i = 0; i < 39; ++i) shownRussian += "ж";
+  dir.Write("long.kvtml",
+            "<kvtml version=\"2.0\"><identifiers><identifier id=\"0\"><name>A</name></identifier>"
+            "</identifiers><entries><entry id=\"0\"><translation id=\"0\"><text>" +
+                longRussian + "</text></translation></entry></entries></kvtml>");
+  EXPECT_NE(
+      Zellist({"fields", dir.File("long.kvtml")}).out.find("  1  A  e.g. " + shownRussian + "\n"),
+      std::string::npos);
+
   dir.Write("broken.kvtml", "<?xml version=\"1.0\"?><kvtml><entries><entry>");
   EXPECT_EQ(Zellist({"import", dir.File("broken.kvtml"), dir.File("b.rus")}).err,
             "zellist: cannot import " + dir.File("broken.kvtml") + ": it is not well-formed XML\n");
