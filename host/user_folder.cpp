@@ -1,8 +1,9 @@
 // Making the user's Zelvora folder on first use. The sample lists (every
 // "*.rus" that ships except the glyph template, and the version-1.1 files
 // "Russ*.dat" for the converter) are copied in one by one through a
-// temporary file that is linked to its name, so that a copy cut short never
-// leaves half a list and a file that is there is never replaced.
+// temporary file that is renamed to its name without replacing, so that a
+// copy cut short never leaves half a list and a file that is there is never
+// replaced.
 #include "host/user_folder.h"
 
 #include <dirent.h>
@@ -14,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "host/rename_no_replace.h"
+#include "host/temporary_files.h"
 
 namespace zel {
 namespace {
@@ -47,22 +51,23 @@ bool CopyContents(int from, int to) {
 }
 
 // Copies one sample; false when it was not copied (a name that is already
-// taken keeps its file, and a sample that cannot be read is left out).
-bool CopySample(const std::string& from, const std::string& folder, const std::string& name) {
+// taken keeps its file, and a sample that cannot be read is left out). The
+// copy is made as the lists' own temporary files are, so that one cut short
+// is swept away like theirs; it stays open, and so locked, until renamed.
+bool CopySample(const std::string& from, int folderFd, const std::string& name) {
   const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return false;
-  const std::string target = folder + "/" + name;
-  const std::string temporary = folder + "/." + name + ".copy";
-  bool linked = false;
-  const int copy = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  std::string temporary;
+  bool renamed = false;
+  const int copy = CreateTemporaryFile(folderFd, O_RDWR, 0644, temporary);
   if (copy >= 0) {
-    const bool copied = CopyContents(source, copy);
-    // link() never replaces a file, unlike rename().
-    linked = close(copy) == 0 && copied && link(temporary.c_str(), target.c_str()) == 0;
-    unlink(temporary.c_str());
+    renamed = CopyContents(source, copy) &&
+              RenameWithoutReplacing(folderFd, temporary.c_str(), name.c_str()) == 0;
+    if (!renamed) unlinkat(folderFd, temporary.c_str(), 0);
+    close(copy);
   }
   close(source);
-  return linked;
+  return renamed;
 }
 
 // mkdir -p; true when `path` was made now (not there before).
@@ -104,15 +109,18 @@ bool PrepareUserFolder(const std::string& folder, const std::vector<std::string>
   bool made = false;
   if (!MakeFolders(folder, made, error)) return false;
   if (!made) return true;
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return true;  // made, but no samples: the programs report what they miss
   for (const std::string& directory : dataDirectories) {
     DIR* listing = opendir(directory.c_str());
     if (!listing) continue;
     while (const dirent* entry = readdir(listing)) {
       const std::string name = entry->d_name;
-      if (IsSample(name)) CopySample(directory + "/" + name, folder, name);
+      if (IsSample(name)) CopySample(directory + "/" + name, folderFd, name);
     }
     closedir(listing);
   }
+  close(folderFd);
   return true;
 }
 

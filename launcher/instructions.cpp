@@ -20,6 +20,15 @@ namespace {
 constexpr int kPageLines = 20;
 constexpr int kTabWidth = 8;
 
+// Whether `byte`, just read from `doc`, ends the line (CR LF, LF or a lone
+// CR); the LF of a CR LF is read with it.
+bool TakeLineEnd(Files& files, FileId doc, int byte) {
+  if (byte == '\n') return true;
+  if (byte != '\r') return false;
+  if (files.PeekByte(doc) == '\n') files.ReadByte(doc);
+  return true;
+}
+
 // The document handed out in pieces that fit the row the cursor is on, read
 // a row at a time: however long its lines (a document may have no line end
 // at all), no more than a row of it is ever held, and every page is read
@@ -50,7 +59,7 @@ class PageSource {
         continue;
       }
       const int byte = files_.ReadByte(doc_);
-      if (byte < 0 || TakeLineEnd(byte)) {
+      if (byte < 0 || TakeLineEnd(files_, doc_, byte)) {
         inLine_ = false;
         return true;
       }
@@ -64,7 +73,8 @@ class PageSource {
     // A line that ends where its row ends leaves no empty row behind it.
     if (blanksDue_ == 0) {
       const int next = files_.PeekByte(doc_);
-      if (next < 0 || ((next == '\r' || next == '\n') && TakeLineEnd(files_.ReadByte(doc_)))) {
+      if (next < 0 ||
+          ((next == '\r' || next == '\n') && TakeLineEnd(files_, doc_, files_.ReadByte(doc_)))) {
         inLine_ = false;
       }
     }
@@ -72,15 +82,6 @@ class PageSource {
   }
 
  private:
-  // Whether `byte`, just read, ends the line (CR LF, LF or a lone CR); the
-  // LF of a CR LF is read with it.
-  bool TakeLineEnd(int byte) {
-    if (byte == '\n') return true;
-    if (byte != '\r') return false;
-    if (files_.PeekByte(doc_) == '\n') files_.ReadByte(doc_);
-    return true;
-  }
-
   Files& files_;
   FileId doc_;
   bool inLine_ = false;
@@ -127,8 +128,7 @@ class PrintSource {
         lineOpen_ = false;
         break;
       }
-      if (byte == '\r' || byte == '\n') {
-        if (byte == '\r' && l_.files.PeekByte(doc_) == '\n') l_.files.ReadByte(doc_);
+      if (TakeLineEnd(l_.files, doc_, byte)) {
         piece += "\r\n";
         lineOpen_ = false;
       } else {

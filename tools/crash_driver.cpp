@@ -29,6 +29,7 @@
 
 #include "host/files.h"
 #include "host/headless_presenter.h"
+#include "host/temporary_files.h"
 #include "screen/console.h"
 #include "tools/killed_child.h"
 #include "trainer/shell/trainer.h"
@@ -165,7 +166,7 @@ struct Round {
 int TemporaryFilesIn(const std::string& folder) {
   int count = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().filename().string().starts_with(".zelvora-")) ++count;
+    if (IsTemporaryName(entry.path().filename().string())) ++count;
   }
   return count;
 }
