@@ -7,19 +7,12 @@
 #include "trainer/wordlists/entry_screen.h"
 #include "trainer/wordlists/flows.h"
 #include "trainer/wordlists/list_lock.h"
+#include "trainer/wordlists/load_word_list.h"
 #include "trainer/wordlists/name_prompt.h"
 #include "wordfile/field_reader.h"
 
 namespace zel {
 namespace {
-
-// Esc while a huge list is read leaves the flow; other keys are dropped.
-void TakeKeysWhileReading(Trainer& t) {
-  if (IsKey(t.console.PollKey(), kEsc)) {
-    t.files.CloseAll();
-    GoTo(EntryPoint::FileManagementMenu);
-  }
-}
 
 // Counts the entries, and learns whether the last field was left open (a
 // list written by hand may end without its comma, or with a line feed),

@@ -96,13 +96,13 @@ void EditList(Trainer& t) {
   t.fileName = typedName + ".rus";
   const FileLock lock = LockListForWriting(t);
   const WordList loaded = LoadWordList(t, typedName);
+  // A list holding an expression that was cut on loading would lose the
+  // rest of it when written back; it is refused from the loading screen.
+  if (loaded.expressionsCut) ShowTooLongToEdit(t);
   Screen& s = t.screen;
   s.ClearScreen();
   s.SetScreenMode(GraphicsMode);
   s.SetCursorVisible(false);
-  // A list holding an expression that was cut on loading would lose the
-  // rest of it when written back.
-  if (loaded.expressionsCut) ShowTooLongToEdit(t);
   KeptEntries kept;
   // The walk never grows the list: every loaded entry is kept, replaced by
   // one pair or deleted.

@@ -9,6 +9,13 @@ namespace zel {
 
 std::string NumberText(int number) { return " " + std::to_string(number) + " "; }
 
+void TakeKeysWhileReading(Trainer& t) {
+  if (IsKey(t.console.PollKey(), kEsc)) {
+    t.files.CloseAll();
+    GoTo(EntryPoint::FileManagementMenu);
+  }
+}
+
 WordList LoadWordList(Trainer& t, std::string_view typedName) {
   Screen& s = t.screen;
   if (s.Mode() != TextMode) s.SetScreenMode(TextMode);
@@ -23,16 +30,9 @@ WordList LoadWordList(Trainer& t, std::string_view typedName) {
   DrawTextPanel(s, 9, 11, 28, 50);
   s.SetCursorVisible(false);
   s.PrintAt(10, 31, "loading...");
-  // Keys pressed while the list loads are taken, also inside a huge field:
-  // Esc abandons the load, any other key is dropped.
-  auto takeKeys = [&t] {
-    if (IsKey(t.console.PollKey(), kEsc)) {
-      t.files.CloseAll();
-      GoTo(EntryPoint::FileManagementMenu);
-    }
-  };
+  // Keys pressed while the list loads are taken, also inside a huge field.
   FieldReading reading;
-  reading.poll = takeKeys;
+  reading.poll = [&t] { TakeKeysWhileReading(t); };
   WordList list;
   while (HasMoreFields(t.files, file)) {
     WordEntry entry;
@@ -40,7 +40,7 @@ WordList LoadWordList(Trainer& t, std::string_view typedName) {
       ShowDamagedList(t, EntryPoint::FileManagementMenu);
     }
     list.entries.push_back(std::move(entry));
-    takeKeys();
+    TakeKeysWhileReading(t);
     s.SetColors(15, 1);
     s.PrintAt(10, 42, NumberText(list.Count()));
   }

@@ -16,6 +16,10 @@ namespace zel {
 // may hold any number of entries.
 WordList LoadWordList(Trainer& t, std::string_view typedName);
 
+// Takes a key pressed while a list is read: Esc closes every file and goes
+// to FileManagementMenu, any other key is dropped.
+void TakeKeysWhileReading(Trainer& t);
+
 // A number as the screens write it: a blank for the sign, the digits, and
 // one more blank (" 7 ").
 std::string NumberText(int number);
