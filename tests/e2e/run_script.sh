@@ -27,13 +27,18 @@ printf 'install ok installed'
 EOS
 chmod 755 "$work/tools/dpkg-query"
 for tool in bash env id cat dirname sed grep; do ln -s "$(command -v $tool)" "$work/tools/$tool"; done
+# The scripts from a folder the user nobody can read: the checkout itself
+# may sit in a folder only root can enter (mktemp -d makes them so).
+mkdir -p "$work/source"
+cp -r "$source_dir/scripts" "$work/source/"
+chmod -R a+rX "$work/source"
 
 # run_as HOME: the script as nobody; its status and standard error.
 run_as() {
   local home=$1
   status=0
   setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -i PATH="$work/tools" ${home:+HOME="$home"} bash "$source_dir/scripts/run.sh" \
+    env -i PATH="$work/tools" ${home:+HOME="$home"} bash "$work/source/scripts/run.sh" \
     >"$work/out" 2>"$work/err" || status=$?
 }
 
