@@ -7,15 +7,24 @@
 # Also how long the program takes to end after SIGTERM, which reaches the
 # wait as an event.
 #
+# The blinking is measured side by side with blink_yardstick (built next to
+# the benchmarks), the least an X11 client can do for the same blink: both
+# run on the one display over the same seconds, so their ratio holds on a
+# busy machine, and the yardstick's figure is what a blink costs on this
+# machine whatever the program does.
+#
 # CPU time is the scheduler's run time of all the program's threads
 # (/proc/PID/task/*/schedstat, in nanoseconds); the clock-tick counts of
 # /proc/PID/stat are too coarse for a few milliseconds.
 #
-# usage: bench/window_idle_cpu.sh BUILD/bin [SECONDS]
+# usage: bench/window_idle_cpu.sh BUILD/bin [SECONDS] [ROUNDS]
 set -eu
 
 bin=$(cd "$1" && pwd)
 seconds=${2:-10}
+rounds=${3:-3}
+yardstick="$bin/../bench/blink_yardstick"
+[ -x "$yardstick" ] || { echo "needs $yardstick (cmake --build BUILD --target blink_yardstick)"; exit 77; }
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "needs $tool"; exit 77; }
 done
@@ -23,8 +32,10 @@ done
 work=$(mktemp -d)
 source "$(dirname "$0")/../tests/e2e/lib/display.sh"
 trainer=""
+blinker=""
 cleanup() {
   [ -n "$trainer" ] && kill "$trainer" 2>/dev/null
+  [ -n "$blinker" ] && kill "$blinker" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
@@ -42,14 +53,18 @@ cpu_ns() {
   echo "$total"
 }
 
-# CPU used during the next `seconds` seconds, in milliseconds.
+# CPU used by each of the given processes during the next `seconds`
+# seconds, in milliseconds, on one line.
 measure() {
-  local before after
+  local pid before=() after=() i
   sleep 1  # let the screen settle
-  before=$(cpu_ns "$trainer")
+  for pid in "$@"; do before+=("$(cpu_ns "$pid")"); done
   sleep "$seconds"
-  after=$(cpu_ns "$trainer")
-  awk -v ns=$((after - before)) 'BEGIN { printf "%.2f", ns / 1e6 }'
+  for pid in "$@"; do after+=("$(cpu_ns "$pid")"); done
+  for i in "${!before[@]}"; do
+    awk -v ns=$((after[i] - before[i])) 'BEGIN { printf "%.2f ", ns / 1e6 }'
+  done
+  echo
 }
 
 (cd "$work" && exec "$bin/zelvora2" --window </dev/null >/dev/null 2>&1) &
@@ -57,9 +72,25 @@ trainer=$!
 window=$(timeout 20 xdotool search --sync --name '^zelvora2$' | head -n1)
 xdotool windowfocus --sync "$window"
 
-echo "CPU while waiting ${seconds} s at the title screen (cursor blinking): $(measure) ms; goal: under 3 ms in 10 s"
+(exec "$yardstick" >/dev/null 2>&1) &
+blinker=$!
+timeout 20 xdotool search --sync --name '^blink_yardstick$' >/dev/null
+xdotool windowfocus --sync "$window"
+
+ratios=()
+for round in $(seq "$rounds"); do
+  read -r own theirs < <(measure "$trainer" "$blinker")
+  ratio=$(awk -v a="$own" -v b="$theirs" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+  ratios+=("$ratio")
+  echo "round $round: CPU while waiting ${seconds} s at the title screen (cursor blinking): $own ms; blink_yardstick $theirs ms; ratio $ratio"
+done
+median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+echo "blinking: median ratio to blink_yardstick $median; goal: under 3 ms in 10 s"
+kill "$blinker"
+blinker=""
+
 xdotool key Return
-echo "CPU while waiting ${seconds} s at the main menu (no cursor): $(measure) ms; goal: under 0.5 ms in 10 s"
+echo "CPU while waiting ${seconds} s at the main menu (no cursor): $(measure "$trainer")ms; goal: under 0.5 ms in 10 s"
 
 start=$(date +%s%N)
 kill -TERM "$trainer"

@@ -73,6 +73,7 @@ class WindowPresenter : public Presenter {
   void Show(const Screen& screen) override {
     screen_ = &screen;
     Draw(screen, Clock::now());
+    FlushDirectDrawing();
   }
 
   Key TakeKey() override {
@@ -102,6 +103,7 @@ class WindowPresenter : public Presenter {
   void Beep() override {
     changes_.Flash();
     if (screen_) Draw(*screen_, Clock::now());
+    FlushDirectDrawing();
   }
 
   bool ColourDisplay() const override { return true; }
@@ -131,6 +133,12 @@ class WindowPresenter : public Presenter {
       TakeWaitingEvents();
     }
     TakeSignals();
+  }
+
+  // What went straight to the X11 window goes out at once when no wait
+  // follows (a wait sends it together with looking for events).
+  void FlushDirectDrawing() {
+    if (x11Area_) x11Area_->Flush();
   }
 
   void TakeWaitingEvents() {
@@ -265,14 +273,17 @@ class WindowPresenter : public Presenter {
       if (whole && (place.widthPx != target->w || place.heightPx != target->h)) {
         sdl_.SDL_FillRect(target, nullptr, sdl_.SDL_MapRGB(target->format, 0, 0, 0));
       }
-      sdl_.SDL_UpperBlit(frame_, &part, target, &where);
+      // A blink or a typed letter goes straight from the frame to an X11
+      // window, without waiting for the server. The window's surface then
+      // keeps the cell as it was, which nothing shows: every later update
+      // copies its own part to the surface first, and a redraw copies all.
+      const bool direct = !whole && x11Area_ && part.w * part.h <= kDirectAreaPx;
+      if (!direct) sdl_.SDL_UpperBlit(frame_, &part, target, &where);
       if (whole) {
         sdl_.SDL_UpdateWindowSurface(window_);
         shownPicture_ = *picture;
       } else {
-        // A blink or a typed letter goes straight to an X11 window, without
-        // waiting for the server; the window's own copy has it all the same.
-        if (x11Area_ && part.w * part.h <= kDirectAreaPx) {
+        if (direct) {
           x11Area_->Send(*frame_, part, where);
         } else {
           sdl_.SDL_UpdateWindowSurfaceRects(window_, &where, 1);
@@ -366,9 +377,9 @@ std::unique_ptr<Presenter> MakeWindowPresenter(std::string_view title, std::stri
   }
   sdl.SDL_SetWindowMinimumSize(window, kFrameWidthPx, kFrameHeightPx);
   WindowIcon icon = SuiteWindowIcon();
-  if (SDL_Surface* iconSurface = sdl.SDL_CreateRGBSurfaceWithFormatFrom(
-          icon.argb.data(), icon.sizePx, icon.sizePx, 32, icon.sizePx * 4,
-          SDL_PIXELFORMAT_ARGB8888)) {
+  if (SDL_Surface* iconSurface =
+          sdl.SDL_CreateRGBSurfaceWithFormatFrom(icon.argb.data(), icon.sizePx, icon.sizePx, 32,
+                                                 icon.sizePx * 4, SDL_PIXELFORMAT_ARGB8888)) {
     sdl.SDL_SetWindowIcon(window, iconSurface);
     sdl.SDL_FreeSurface(iconSurface);
   }

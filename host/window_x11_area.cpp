@@ -73,7 +73,8 @@ void X11AreaWriter::Send(const SDL_Surface& frame, const SDL_Rect& part, const S
   Display* display = static_cast<Display*>(display_);
   api_->putImage(display, window_, static_cast<GC>(gc_), &image, part.x, part.y, where.x, where.y,
                  static_cast<unsigned>(part.w), static_cast<unsigned>(part.h));
-  api_->flush(display);
 }
+
+void X11AreaWriter::Flush() { api_->flush(static_cast<Display*>(display_)); }
 
 }  // namespace zel

@@ -20,9 +20,10 @@ class X11AreaWriter {
   X11AreaWriter(const X11AreaWriter&) = delete;
   X11AreaWriter& operator=(const X11AreaWriter&) = delete;
 
-  // Sends `part` of `frame` (32-bit 0xRRGGBB pixels) to the window at
-  // `where`.
+  // Queues `part` of `frame` (32-bit 0xRRGGBB pixels) for the window at
+  // `where`; it goes out with the next Flush() or X11EventWait::Wait().
   void Send(const SDL_Surface& frame, const SDL_Rect& part, const SDL_Rect& where);
+  void Flush();
 
  private:
   struct Api;

@@ -18,21 +18,24 @@ class X11EventWait {
   // the one SDL uses.
   static std::unique_ptr<X11EventWait> For(const SdlLibrary& sdl, SDL_Window* window);
 
-  // Sleeps until events are there to be taken (true), a signal arrived or
-  // `timeoutMs` passed (false); -1 is no limit. Events that were already
-  // read from the connection (into SDL's queue or the X library's) do not
-  // wait.
+  // Sends what is queued for the X server, then sleeps until events are
+  // there to be taken (true), a signal arrived or `timeoutMs` passed
+  // (false); -1 is no limit. Events that were already read from the
+  // connection (into SDL's queue or the X library's) do not wait.
   bool Wait(int timeoutMs);
 
  private:
   using QueuedFunction = int (*)(void* display, int mode);
-  X11EventWait(const SdlLibrary& sdl, void* display, int fd, QueuedFunction queued)
-      : sdl_(sdl), display_(display), fd_(fd), queued_(queued) {}
+  using FlushFunction = int (*)(void* display);
+  X11EventWait(const SdlLibrary& sdl, void* display, int fd, QueuedFunction queued,
+               FlushFunction flush)
+      : sdl_(sdl), display_(display), fd_(fd), queued_(queued), flush_(flush) {}
 
   const SdlLibrary& sdl_;
   void* display_;
   int fd_;
   QueuedFunction queued_;
+  FlushFunction flush_;
 };
 
 }  // namespace zel
