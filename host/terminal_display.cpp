@@ -6,10 +6,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 
+// After the C++ headers: term.h defines macros with everyday names.
 #include <curses.h>
 #include <term.h>
 
@@ -68,8 +71,8 @@ void PrepareEmergencyRestore(const termios& original) {
 // Ctrl-Z and Ctrl-\ arrive as bytes too, so that the program alone decides
 // what they do (a parent such as the launcher is not interrupted with it).
 void EnterRawMode(termios mode) {
-  mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                         ICRNL | IXON | IXOFF);
+  mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                         IXON | IXOFF);
   mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
@@ -131,6 +134,11 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Start(std::string& error) {
     return nullptr;
   }
   PrepareEmergencyRestore(display->original_);
+  // Until curses has once come back from endwin(), it sends its output at
+  // every cursor movement: a screen would go out in dozens of writes, each
+  // a wake-up of the terminal. Leaving here, before the program's own modes
+  // are set, and coming back at once below makes every screen one write.
+  endwin();
   // Curses reads no keys here, but keep its Esc wait short all the same.
   set_escdelay(kDefaultEscapeDelayMs);
   nonl();
@@ -138,6 +146,7 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Start(std::string& error) {
   noecho();
   EnterRawMode(display->original_);
   def_prog_mode();
+  doupdate();
 
   if (!NoColourWanted() && has_colors() && start_color() == OK && COLORS >= 8) {
     display->colours_ = COLORS >= 16 ? Colours::Sixteen : Colours::Eight;
@@ -199,8 +208,10 @@ void TerminalDisplay::ShowNotice() {
   erase();
   SetCursor(0);
   // Word-wrapped to the width there is.
-  const std::string notice = "Zelvora needs a terminal of at least 80 x 25. Please enlarge this one.";
-  const std::string size = "(This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".)";
+  const std::string notice =
+      "Zelvora needs a terminal of at least 80 x 25. Please enlarge this one.";
+  const std::string size =
+      "(This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".)";
   int row = 0;
   for (const std::string& text : {notice, size}) {
     std::string line;
@@ -232,32 +243,42 @@ short TerminalDisplay::PairFor(short foreground, short background) {
   return pair;
 }
 
-void TerminalDisplay::PutCell(int row, int column, const ViewCell& cell) {
-  attr_t attributes = A_NORMAL;
-  short pair = 0;
-  const int foreground = cell.foreground & 15;
-  const int background = cell.background & 15;
-  if (colours_ == Colours::None) {
-    if (foreground >= 8) attributes |= A_BOLD;
-    if (foreground == 0 && background != 0) attributes |= A_REVERSE;
-  } else {
-    const bool sixteen = colours_ == Colours::Sixteen;
-    short fore = kCursesColour[foreground & 7];
-    short back = kCursesColour[background & 7];
-    if (foreground >= 8) {
-      if (sixteen) {
-        fore = static_cast<short>(fore + 8);
-      } else {
-        attributes |= A_BOLD;
-      }
+void TerminalDisplay::PutCells(int row, int column, const ViewCell* cells, int count) {
+  std::array<cchar_t, kColumns> run;
+  count = std::min(count, kColumns);
+  for (int k = 0; k < count; ++k) {
+    const ViewCell& cell = cells[k];
+    // Runs of one cell (blanks of one colour) are most of a screen, and
+    // making a curses cell is most of what drawing one costs.
+    if (k > 0 && cell == cells[k - 1]) {
+      run[static_cast<size_t>(k)] = run[static_cast<size_t>(k - 1)];
+      continue;
     }
-    if (background >= 8 && sixteen) back = static_cast<short>(back + 8);
-    pair = PairFor(fore, back);
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+    const int foreground = cell.foreground & 15;
+    const int background = cell.background & 15;
+    if (colours_ == Colours::None) {
+      if (foreground >= 8) attributes |= A_BOLD;
+      if (foreground == 0 && background != 0) attributes |= A_REVERSE;
+    } else {
+      const bool sixteen = colours_ == Colours::Sixteen;
+      short fore = kCursesColour[foreground & 7];
+      short back = kCursesColour[background & 7];
+      if (foreground >= 8) {
+        if (sixteen) {
+          fore = static_cast<short>(fore + 8);
+        } else {
+          attributes |= A_BOLD;
+        }
+      }
+      if (background >= 8 && sixteen) back = static_cast<short>(back + 8);
+      pair = PairFor(fore, back);
+    }
+    const wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
+    setcchar(&run[static_cast<size_t>(k)], text, attributes, pair, nullptr);
   }
-  const wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
-  cchar_t character;
-  setcchar(&character, text, attributes, pair, nullptr);
-  mvadd_wchnstr(row, column, &character, 1);
+  mvadd_wchnstr(row, column, run.data(), count);
 }
 
 void TerminalDisplay::SetCursor(int state) {
@@ -277,10 +298,20 @@ void TerminalDisplay::Show(const Screen& screen) {
     erase();
     shown_.clear();
   }
+  // Each run of changed cells in a row goes to curses in one call.
   for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      const size_t i = static_cast<size_t>(row * kColumns + column);
-      if (shown_.empty() || view[i] != shown_[i]) PutCell(row, column, view[i]);
+    const ViewCell* line = view.data() + static_cast<size_t>(row) * kColumns;
+    const ViewCell* before =
+        shown_.empty() ? nullptr : shown_.data() + static_cast<size_t>(row) * kColumns;
+    int column = 0;
+    while (column < kColumns) {
+      if (before && line[column] == before[column]) {
+        ++column;
+        continue;
+      }
+      const int start = column;
+      while (column < kColumns && !(before && line[column] == before[column])) ++column;
+      PutCells(row, start, line + start, column - start);
     }
   }
   // The text cursor shows where the model has it; the graphics mode has none.

@@ -49,7 +49,8 @@ class TerminalDisplay {
   enum class Colours { None, Eight, Sixteen };
   TerminalDisplay() = default;
   void ShowNotice();
-  void PutCell(int row, int column, const ViewCell& cell);
+  // Draws `count` cells from (row, column) on, within the row.
+  void PutCells(int row, int column, const ViewCell* cells, int count);
   short PairFor(short foreground, short background);
   void SetCursor(int state);
 
