@@ -17,9 +17,6 @@
 namespace zel {
 namespace {
 
-constexpr int kLabel = 11;
-constexpr int kText = 15;
-constexpr int kHint = 7;
 constexpr int kNew = 7;
 constexpr int kLearning = 14;
 constexpr int kWellKnown = 10;
@@ -37,7 +34,7 @@ std::string Count(int n) {
 void At(Screen& screen, int row, int column, int colour, std::string_view text) {
   screen.SetForeground(colour);
   screen.PrintAt(row, column, text);
-  screen.SetForeground(kText);
+  screen.SetForeground(kMemoryText);
 }
 
 // The list's bar of `bar` half cells cut into its well-known, learning and
@@ -69,7 +66,7 @@ std::vector<BarSegment> SplitBar(int bar, const ListProgress& p) {
 }
 
 void DrawLists(Screen& screen, const std::vector<ListProgress>& lists) {
-  At(screen, 5, 6, kLabel, "List");
+  At(screen, 5, 6, kMemoryLabel, "List");
   At(screen, 5, 57, kNew, "new");
   At(screen, 5, 62, kLearning, "learning");
   At(screen, 5, 72, kWellKnown, "known");
@@ -89,11 +86,11 @@ void DrawLists(Screen& screen, const std::vector<ListProgress>& lists) {
     screen.PrintAt(row, 73, Count(p.wellKnown));
   }
   if (shown < lists.size()) {
-    At(screen, 5 + kListRows, 6, kHint,
+    At(screen, 5 + kListRows, 6, kMemoryHint,
        "and " + std::to_string(lists.size() - shown) + " more lists");
   }
-  if (lists.empty()) At(screen, 6, 6, kHint, "There are no lists in this folder.");
-  At(screen, 12, 6, kHint, "Well known: remembered for 21 days or more.");
+  if (lists.empty()) At(screen, 6, 6, kMemoryHint, "There are no lists in this folder.");
+  At(screen, 12, 6, kMemoryHint, "Well known: remembered for 21 days or more.");
 }
 
 void DrawDays(Screen& screen, const std::array<DayTally, kProgressDays>& days, UtcDay today) {
@@ -103,11 +100,11 @@ void DrawDays(Screen& screen, const std::array<DayTally, kProgressDays>& days, U
     right += d.right;
     most = std::max(most, d.answers);
   }
-  At(screen, 14, 6, kLabel, "Answers on each of the last 30 days:");
+  At(screen, 14, 6, kMemoryLabel, "Answers on each of the last 30 days:");
   screen.PrintAt(14, 43,
                  NumberText(answers) + (answers == 1 ? "answer," : "answers,") +
                      NumberText(RoundedPercent(right, answers)) + "% right");
-  At(screen, 15, 5, kHint, Count(most));
+  At(screen, 15, 5, kMemoryHint, Count(most));
   for (int i = 0; i < kProgressDays; ++i) {
     const DayTally& d = days[static_cast<size_t>(i)];
     const int column = 10 + 2 * i;
@@ -121,7 +118,7 @@ void DrawDays(Screen& screen, const std::array<DayTally, kProgressDays>& days, U
     if ((kProgressDays - 1 - i) % 7 == 0) {
       char text[16];
       std::snprintf(text, sizeof text, "%02d", DayOfMonth(today - (kProgressDays - 1) + i));
-      At(screen, 20, column, kHint, text);
+      At(screen, 20, column, kMemoryHint, text);
     }
   }
   At(screen, 20, 73, kRight, "right");
@@ -137,9 +134,9 @@ void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryB
   DrawLists(screen, ProgressOf(lists, book));
   DrawDays(screen, RecentDays(book, today), today);
   DrawMemoryNotices(screen, notices, 21, 22);
-  screen.SetForeground(kHint);
+  screen.SetForeground(kMemoryHint);
   screen.PrintAt(24, 29, "Press <Enter> to leave.");
-  screen.SetForeground(kText);
+  screen.SetForeground(kMemoryText);
 }
 
 void ShowProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,

@@ -16,16 +16,13 @@
 namespace zel {
 namespace {
 
-constexpr int kLabel = 11;
-constexpr int kText = 15;
-constexpr int kHint = 7;
 constexpr int kNotice = 14;
 constexpr int kDueBar = 11;
 
 void Labelled(Screen& screen, int row, std::string_view label, std::string_view value) {
-  screen.SetForeground(kLabel);
+  screen.SetForeground(kMemoryLabel);
   screen.PrintAt(row, 8, label);
-  screen.SetForeground(kText);
+  screen.SetForeground(kMemoryText);
   screen.PrintAt(row, 30, value);
 }
 
@@ -41,7 +38,7 @@ void DrawDueChart(Screen& screen, const std::vector<CardRef>& cards, const Memor
                   UtcDay today) {
   const std::array<int, kForecastDays> due = DueForecast(cards, book, today);
   const int most = *std::max_element(due.begin(), due.end());
-  screen.SetForeground(kLabel);
+  screen.SetForeground(kMemoryLabel);
   screen.PrintAt(11, 8, "Cards due on each of the next 14 days:");
   for (int k = 0; k < kForecastDays; ++k) {
     const int column = 12 + 4 * k;
@@ -49,19 +46,19 @@ void DrawDueChart(Screen& screen, const std::vector<CardRef>& cards, const Memor
                     {{HalvesFor(due[static_cast<size_t>(k)], most, 12), kDueBar}});
     char text[16];
     std::snprintf(text, sizeof text, "%02d", DayOfMonth(today + k));
-    screen.SetForeground(kHint);
+    screen.SetForeground(kMemoryHint);
     screen.PrintAt(19, column, text);
     std::snprintf(text, sizeof text, "%3d", std::min(due[static_cast<size_t>(k)], 999));
-    screen.SetForeground(kText);
+    screen.SetForeground(kMemoryText);
     screen.PrintAt(20, column - 1, text);
   }
-  screen.SetForeground(kText);
+  screen.SetForeground(kMemoryText);
 }
 
 void WaitToLeave(Trainer& t, std::string_view prompt) {
-  t.screen.SetForeground(kHint);
+  t.screen.SetForeground(kMemoryHint);
   t.screen.PrintAt(24, static_cast<int>(41 - prompt.size() / 2), prompt);
-  t.screen.SetForeground(kText);
+  t.screen.SetForeground(kMemoryText);
   WaitEnterOrEsc(t);
 }
 
@@ -69,13 +66,13 @@ void WaitToLeave(Trainer& t, std::string_view prompt) {
 
 void StartMemoryScreen(Screen& screen, int titleColumn, std::string_view title) {
   screen.SetScreenMode(GraphicsMode);
-  screen.SetColors(kText, 1);
+  screen.SetColors(kMemoryText, 1);
   screen.ClearScreen();
   screen.SetCursorVisible(false);
   DrawFramedPanel(screen, 15, 15, 625, 320);
-  screen.SetForeground(kLabel);
+  screen.SetForeground(kMemoryLabel);
   screen.PrintAt(3, titleColumn, title);
-  screen.SetForeground(kText);
+  screen.SetForeground(kMemoryText);
 }
 
 void DrawMemoryNotices(Screen& screen, const std::vector<std::string>& notices, int firstRow,
@@ -86,7 +83,7 @@ void DrawMemoryNotices(Screen& screen, const std::vector<std::string>& notices, 
     if (row > lastRow) break;
     screen.PrintAt(row++, 6, notice.substr(0, 72));
   }
-  screen.SetForeground(kText);
+  screen.SetForeground(kMemoryText);
 }
 
 std::string DueText(UtcDay due, UtcDay today) {

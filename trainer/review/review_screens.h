@@ -13,6 +13,11 @@
 
 namespace zel {
 
+// The colours of the memory screens: labels, the text they label, hints.
+inline constexpr int kMemoryLabel = 11;
+inline constexpr int kMemoryText = 15;
+inline constexpr int kMemoryHint = 7;
+
 struct ReviewTally {
   int reviewed = 0;
   int right = 0;
