@@ -303,14 +303,15 @@ void TerminalDisplay::Show(const Screen& screen) {
     const ViewCell* line = view.data() + static_cast<size_t>(row) * kColumns;
     const ViewCell* before =
         shown_.empty() ? nullptr : shown_.data() + static_cast<size_t>(row) * kColumns;
+    auto changed = [&](int column) { return !before || line[column] != before[column]; };
     int column = 0;
     while (column < kColumns) {
-      if (before && line[column] == before[column]) {
+      if (!changed(column)) {
         ++column;
         continue;
       }
       const int start = column;
-      while (column < kColumns && !(before && line[column] == before[column])) ++column;
+      while (column < kColumns && changed(column)) ++column;
       PutCells(row, start, line + start, column - start);
     }
   }

@@ -20,7 +20,13 @@ trace="$work/writes"
 tm new-session -d -x 80 -y 25 -s zel \
   "cd '$work/lists' && TERM=xterm-256color strace -o '$trace' -e trace=write '$trainer'; sleep 600"
 
-writes_so_far() { grep -c '^write(1,' "$trace" 2>/dev/null || echo 0; }
+# grep -c prints 0 itself when nothing matches; nothing only when there is
+# no trace yet.
+writes_so_far() {
+  local n
+  n=$(grep -c '^write(1,' "$trace" 2>/dev/null)
+  echo "${n:-0}"
+}
 
 # expect_screen_in WRITES TEXT: the screen shows TEXT, and since the last
 # call it took at most WRITES writes to the terminal.
