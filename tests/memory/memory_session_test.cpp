@@ -228,6 +228,25 @@ TEST_F(MemorySession, NewCardsComeAfterDueOnesUpToTheDailyNumber) {
   EXPECT_TRUE(Review(1).empty());
 }
 
+TEST_F(MemorySession, MultipleChoiceWithTooFewDifferentAnswersGivesTheNoticeAndAsksAgain) {
+  // Three different English expressions among the lists' pairs.
+  std::vector<WordEntry> few = list;
+  few[3].english = few[0].english;
+  s.dir.Write("four.rus", ListBytes(few));
+  std::vector<Screen> screens;
+  s.presenter.OnWait([&](const Screen& screen) { screens.push_back(screen); });
+  // Multiple choice, Esc at the notice, then typed answers.
+  s.presenter.Type(
+      "11\x1b"
+      "2");
+  s.Run([&] { RunReview(s.trainer, memory, {}, kNewCardsPerDay); });
+  ASSERT_EQ(screens.size(), 5u);
+  EXPECT_EQ(screens[2].TextAt(9, 19, 43), "A multiple choice test needs four different");
+  EXPECT_EQ(screens[2].TextAt(10, 18, 45), "English expressions, and this list has fewer.");
+  EXPECT_EQ(screens[3].TextAt(10, 25, 28), "<1>  a multiple choice test?");
+  EXPECT_EQ(screens[4].TextAt(13, 16, 17), "Type your answer:");
+}
+
 TEST_F(MemorySession, SummaryShowsTheSessionAndTheCardsDueOnTheNextDays) {
   s.dir.Write("four.rus", ListBytes({list[0], list[1]}));
   TestedOnDay0();  // only the two pairs of the list count

@@ -37,12 +37,16 @@ bool IsGlyphTemplate(std::string_view name) {
   return lower == kTemplateFileName;
 }
 
-// Reads one list; false when it is damaged.
-bool ReadList(Files& files, const std::string& name, WordList& list) {
+// Reads one list; false when it is damaged. A huge file in the folder takes
+// long to read through: an ending signal still ends the program at once.
+bool ReadList(Console& console, Files& files, const std::string& name, WordList& list) {
   const FileId file = files.OpenForReading(name + std::string(kSuffix));
+  FieldReading reading;
+  reading.poll = [&console] { console.EndIfAsked(); };
   while (HasMoreFields(files, file)) {
+    console.EndIfAsked();
     WordEntry entry;
-    if (ReadEntry(files, file, entry) == EntryRead::EndsInsideEntry) {
+    if (ReadEntry(files, file, entry, &reading) == EntryRead::EndsInsideEntry) {
       files.Close(file);
       return false;
     }
@@ -89,7 +93,7 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
     NamedList named{name, {}};
     bool whole = false;
     try {
-      whole = ReadList(t.files, name, named.list);
+      whole = ReadList(t.console, t.files, name, named.list);
     } catch (const ListUnreadable&) {
       t.files.CloseAll();
     }
