@@ -1,6 +1,7 @@
 // Parsing of zellist's arguments, GNU style: options before, between or
-// after the operands, "--opt=value" or "--opt value", "--" ends the options,
-// and a lone "-" is an operand (standard input or output).
+// after the operands, "--opt=value" or "--opt value", a unique beginning of
+// a long option for the option, "--" ends the options, and a lone "-" is an
+// operand (standard input or output).
 #include "zellist/command_line.h"
 
 #include "zellist/field_choice.h"
@@ -18,6 +19,12 @@ enum class Scope { ImportOnly, ImportAndFields, ImportAndExport };
 struct OptionUse {
   std::string name;  // as the user wrote it, without "=value"
   Scope scope;
+};
+
+// Every long option, so that a unique beginning of one stands for it.
+constexpr std::string_view kLongOptions[] = {
+    "force",  "russian-first", "latin-lookalikes", "no-limit",  "strict",    "comma-alternatives",
+    "header", "no-header",     "fields",           "separator", "help",      "version",
 };
 
 std::optional<CommandKind> CommandNamed(std::string_view word) {
@@ -67,12 +74,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::string name = arg;
     std::optional<std::string> value;
     if (arg.starts_with("--")) {
-      if (const size_t equals = arg.find('='); equals != std::string::npos) {
-        name = arg.substr(0, equals);
-        value = arg.substr(equals + 1);
-      }
+      const size_t equals = arg.find('=');
+      if (equals != std::string::npos) value = arg.substr(equals + 1);
+      std::string reason;
+      const std::optional<std::string_view> resolved =
+          ResolveLongOption(kLongOptions, std::string_view(arg).substr(2, equals - 2), arg, reason);
+      if (!resolved) return fail(reason);
+      name = "--" + std::string(*resolved);
     } else if (arg.size() > 2) {
       return fail("unknown option '" + arg + "'");
+    } else if (arg != "-h" && arg != "-f") {
+      return fail("invalid option -- '" + arg.substr(1) + "'");
     }
     if (name == "-h" || name == "--help") {
       command.kind = CommandKind::Help;
@@ -125,8 +137,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return fail("option '--separator' takes tab, comma or semicolon, not '" + *value + "'");
       }
       uses.push_back({name, Scope::ImportAndFields});
-    } else {
-      return fail("unknown option '" + arg + "'");
     }
   }
 

@@ -222,8 +222,14 @@ TEST(Zellist, UsageErrorsExitWith2) {
       {{"export", "a.rus", "b.txt", "c.txt"}, "export takes a list and at most one output file"},
       {{"import", "a.txt"}, "import takes an input file and a list"},
       {{"show", "a.rus", "b.rus"}, "show takes one list"},
-      {{"show", "--bogus", "a.rus"}, "unknown option '--bogus'"},
-      {{"show", "-x", "a.rus"}, "unknown option '-x'"},
+      {{"show", "--bogus", "a.rus"}, "unrecognized option '--bogus'"},
+      {{"show", "-x", "a.rus"}, "invalid option -- 'x'"},
+      {{"show", "-fx", "a.rus"}, "unknown option '-fx'"},
+      {{"import", "--h", "a", "b"}, "option '--h' is ambiguous; possibilities: '--header' '--help'"},
+      {{"import", "--no-", "a", "b"}, "option '--no-' is ambiguous; possibilities: '--no-limit' '--no-header'"},
+      {{"show", "--forc", "a.rus"}, "option '--force' does not go with show"},
+      {{"import", "--stric=1", "a", "b"}, "option '--strict' takes no value"},
+      {{"import", "a", "b", "--sep"}, "option '--separator' needs a value: tab, comma or semicolon"},
       {{"show", "--force", "a.rus"}, "option '--force' does not go with show"},
       {{"export", "--latin-lookalikes", "a.rus"}, "option '--latin-lookalikes' does not go with export"},
       {{"import", "--force=yes", "a", "b"}, "option '--force' takes no value"},
@@ -247,6 +253,34 @@ TEST(Zellist, HelpAndVersion) {
     EXPECT_NE(help.out.find(form), std::string::npos) << form;
   }
   EXPECT_TRUE(Zellist({"--version"}).out.starts_with("zellist (Zelvora) 2.0.0\nCopyright"));
+}
+
+// A unique beginning of a long option stands for it, as in the other
+// programs; the whole name still wins over a longer one it begins.
+TEST(Zellist, UniqueBeginningOfALongOptionIsTheOption) {
+  TempDir dir;
+  const std::string dom = "\x86o\x94";  // дом in letter codes
+  dir.Write("a.rus", "house," + dom + ",");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--vers"}, "zellist (Zelvora) 2.0.0\n"},
+      {{"--hel"}, "Usage: zellist export"},
+      {{"export", "--russ", dir.File("a.rus")}, "дом\thouse\n"},
+      {{"export", "--russian-first", dir.File("a.rus")}, "дом\thouse\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Zellist(c.args);
+    EXPECT_EQ(run.status, 0) << c.args.front() << ": " << run.err;
+    EXPECT_TRUE(run.out.starts_with(c.out)) << c.args.front() << ": " << run.out;
+  }
+  const Outcome header = Zellist({"fields", "--header", "-"}, "English\tRussian\nhouse\tдом\n");
+  EXPECT_EQ(header.status, 0) << header.err;
+  const Outcome separator = Zellist({"import", "--separ", "comma", "-", dir.File("b.rus")}, "house,дом\n");
+  EXPECT_EQ(separator.status, 0) << separator.err;
+  EXPECT_EQ(dir.Read("b.rus"), "house," + dom + ",");
 }
 
 TEST(Zellist, WarnsWhenTheTrainerCannotOpenTheName) {
