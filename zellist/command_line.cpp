@@ -4,12 +4,11 @@
 // operand (standard input or output).
 #include "zellist/command_line.h"
 
-#include "zellist/field_choice.h"
-
 #include <optional>
 #include <string_view>
 
 #include "host/command_line.h"
+#include "zellist/field_choice.h"
 
 namespace zel::zellist {
 namespace {
@@ -23,8 +22,8 @@ struct OptionUse {
 
 // Every long option, so that a unique beginning of one stands for it.
 constexpr std::string_view kLongOptions[] = {
-    "force",  "russian-first", "latin-lookalikes", "no-limit",  "strict",    "comma-alternatives",
-    "header", "no-header",     "fields",           "separator", "help",      "version",
+    "force",  "russian-first", "latin-lookalikes", "no-limit",  "strict", "comma-alternatives",
+    "header", "no-header",     "fields",           "separator", "help",   "version",
 };
 
 std::optional<CommandKind> CommandNamed(std::string_view word) {
@@ -98,9 +97,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (value && !takesValue) return fail("option '" + name + "' takes no value");
     if (takesValue && !value) {
       if (i + 1 >= args.size()) {
-        return fail(name == "--separator" ? "option '--separator' needs a value: tab, comma or semicolon"
-                                          : "option '--fields' needs a value: the English and the "
-                                            "Russian field (--fields Front,Back or --fields 2,1)");
+        return fail(name == "--separator"
+                        ? "option '--separator' needs a value: tab, comma or semicolon"
+                        : "option '--fields' needs a value: the English and the "
+                          "Russian field (--fields Front,Back or --fields 2,1)");
       }
       value = args[++i];
     }
@@ -142,15 +142,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
   if (operands.empty()) return fail("no command given (export, import, show or fields)");
   const std::optional<CommandKind> kind = CommandNamed(operands.front());
-  if (!kind) return fail("unknown command '" + operands.front() + "' (export, import, show or fields)");
+  if (!kind)
+    return fail("unknown command '" + operands.front() + "' (export, import, show or fields)");
   command.kind = *kind;
   command.operands.assign(operands.begin() + 1, operands.end());
   const std::string word = CommandWord(command.kind);
 
   for (const OptionUse& use : uses) {
-    const bool allowed = command.kind == CommandKind::Import ||
-                         (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport) ||
-                         (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
+    const bool allowed =
+        command.kind == CommandKind::Import ||
+        (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport) ||
+        (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
     if (!allowed) return fail("option '" + use.name + "' does not go with " + word);
   }
   const size_t count = command.operands.size();
