@@ -77,7 +77,8 @@ void RunTrainerWithMemory(Trainer& t, MemoryContext& memory, const ProgramArgume
     std::vector<std::string> notices;
     const std::vector<NamedList> lists = LoadMemoryLists(t, args.operands(), notices);
     const MemoryBook book = LoadShownBook(memory.storage, notices);
-    ShowProgress(t, lists, book, DayOf(memory.clock.Now()), notices);
+    ShowProgress(t, lists, book, DayOf(memory.clock.Now()), notices,
+                 args.operands().empty() ? ProgressChart::AllAnswers : ProgressChart::ShownLists);
     return;
   }
   RunTrainer(t);

@@ -110,7 +110,7 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
     const bool right = AnswerIsRight(s, s.givenAnswer, s.rightAnswer);
     if (t.answerJudged) {
       t.answerJudged({card.list, card.pair.english, card.pair.russian, card.direction,
-                      *s.questionKind, s.answerStyle, right});
+                      *s.questionKind, JudgingStyle(s), right});
     }
     book.Take(card.pair, card.direction, right, now);
     ++tally.reviewed;
@@ -123,7 +123,10 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
     ShowQuestionsLeft(t, static_cast<int>(plan.size() - i - 1), "Reviewing your cards.", 27);
     if (EndOfCard(t, i + 1 == plan.size()) == After::Leave) break;
   }
-  ShowReviewSummary(t, tally, cards, book, today, notices);
+  // What a review now would still ask today: cards left when the session
+  // was ended early, and new cards of today's number not yet shown.
+  const std::vector<CardRef> left = PlanReview(cards, book, today, newPerDay);
+  ShowReviewSummary(t, tally, cards, left, book, today, notices);
 }
 
 }  // namespace zel

@@ -138,7 +138,7 @@ void ReportAnswer(Trainer& t, bool right) {
                             rtoe ? s.promptText : s.rightAnswer,
                             *s.direction,
                             *s.questionKind,
-                            s.answerStyle,
+                            JudgingStyle(s),
                             right};
   t.answerJudged(answer);
 }
