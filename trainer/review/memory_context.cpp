@@ -56,6 +56,30 @@ bool ReadList(Console& console, Files& files, const std::string& name, WordList&
   return true;
 }
 
+// The history storage with the ending signals looked at before every piece
+// of a read, so that a huge history does not hold the program.
+class WatchedReading final : public HistoryStorage {
+ public:
+  WatchedReading(Console& console, HistoryStorage& storage)
+      : console_(console), storage_(storage) {}
+  HistoryRead Read(const std::function<void(std::string_view piece)>& piece) override {
+    return storage_.Read([&](std::string_view bytes) {
+      console_.EndIfAsked();
+      piece(bytes);
+    });
+  }
+  bool Append(std::string_view line, std::string_view header) override {
+    return storage_.Append(line, header);
+  }
+  void NoteUnrecorded(UtcSeconds since) override { storage_.NoteUnrecorded(since); }
+  std::optional<UtcSeconds> UnrecordedNote() override { return storage_.UnrecordedNote(); }
+  void ClearUnrecordedNote() override { storage_.ClearUnrecordedNote(); }
+
+ private:
+  Console& console_;
+  HistoryStorage& storage_;
+};
+
 }  // namespace
 
 void RecordAnswers(Trainer& t, HistoryRecorder& recorder) {
@@ -107,8 +131,10 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
   return lists;
 }
 
-MemoryBook LoadShownBook(HistoryStorage& storage, std::vector<std::string>& notices) {
-  MemoryBook book = LoadMemoryBook(storage);
+MemoryBook LoadShownBook(Console& console, HistoryStorage& storage,
+                         std::vector<std::string>& notices) {
+  WatchedReading watched(console, storage);
+  MemoryBook book = LoadMemoryBook(watched);
   for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
   if (book.unrecordedSince) storage.ClearUnrecordedNote();
   return book;

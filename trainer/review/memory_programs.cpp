@@ -76,7 +76,7 @@ void RunTrainerWithMemory(Trainer& t, MemoryContext& memory, const ProgramArgume
   if (args.Has("progress")) {
     std::vector<std::string> notices;
     const std::vector<NamedList> lists = LoadMemoryLists(t, args.operands(), notices);
-    const MemoryBook book = LoadShownBook(memory.storage, notices);
+    const MemoryBook book = LoadShownBook(t.console, memory.storage, notices);
     ShowProgress(t, lists, book, DayOf(memory.clock.Now()), notices,
                  args.operands().empty() ? ProgressChart::AllAnswers : ProgressChart::ShownLists);
     return;
