@@ -9,7 +9,7 @@
 #include <set>
 
 #include "tests/testing/testing_session.h"
-#include "trainer/cyrillic/letter_codes.h"
+#include "letters/letter_codes.h"
 #include "trainer/testing/question_cycle.h"
 #include "trainer/testing/results.h"
 #include "trainer/testing/run_testing.h"
