@@ -23,7 +23,7 @@ bool AllDifferent(const std::array<std::string, kChoiceCount>& choices) {
 
 // Rounds of drawing all three distractors at once. Any list with a fair mix
 // of expressions succeeds within a handful; only one that is nearly all
-// one expression runs out of them, in well under a millisecond.
+// one expression runs out of them, in a few milliseconds.
 constexpr int kDrawRounds = 10000;
 
 // Three different distractors, none the right answer, each drawn at random
