@@ -4,7 +4,8 @@
 // the same the engine renders for that text; phoneme input moves the
 // stress (за́мок against замо́к) and changes the samples; a new utterance
 // cuts the one that plays; once loaded, speech needs no more fetches; the
-// switch is remembered; a missing engine is said on the page.
+// switch is remembered; the page opened from the disk speaks too; a
+// missing engine is said on the page.
 //
 // usage: node speech.mjs SITE_DIR
 import fs from 'node:fs';
@@ -240,6 +241,23 @@ check(!(await tab.page.$eval('#speak', (box) => box.checked)) &&
       speechFiles(tab.requests).length === 0, 'switched off, it stays off and loads nothing',
       tab.requests.join(' '));
 await tab.page.close();
+
+// ---- From the disk ------------------------------------------------------------
+
+{
+  const local = await browser.newPage();
+  await local.goto('file://' + path.join(siteDir, 'index.html'));
+  await local.waitForFunction(() => window.Module && Module.zelvoraPage &&
+                              Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+  await local.click('#speak');
+  await local.evaluate(() => Module.zelvoraSpeak('кот'));
+  const spoken = await local.waitForFunction(() => window.ZelvoraSpeech &&
+                                             ZelvoraSpeech.lastPlayed !== null, { timeout: 20000 })
+    .then(() => true, () => false);
+  check(spoken && (await playedLoudness(local)).rms > 0.01, 'opened from the disk, the page speaks');
+  await local.click('#speak');
+  await local.close();
+}
 
 // ---- A missing engine ---------------------------------------------------------
 

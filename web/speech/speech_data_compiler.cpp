@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The dictionary is compiled with the letters and rules of its own voice.
+  // Taking the voice, the engine says that it cannot read ru_dict: the
+  // file that is about to be compiled.
   const std::string dictionaries = root + "/dictsource/";
   if (!Succeeded("starting the engine", espeak_ng_Initialize(&context), context) ||
       !Succeeded("its output", espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr),
