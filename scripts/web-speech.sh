@@ -46,8 +46,13 @@ debian_archive() {
 if [ "$(cat "$espeak_source/.zelvora-version" 2>/dev/null)" != "$espeak_version" ]; then
   archive=$(debian_archive)
   if [ -z "$archive" ]; then
+    # A machine whose package lists were never fetched knows no archive yet.
+    $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+    archive=$(debian_archive)
+  fi
+  if [ -z "$archive" ]; then
     echo "web-speech.sh: apt knows no Debian archive to take espeak-ng's source from" >&2
-    echo "  (apt-cache policy lists none for this release's main; run apt-get update)" >&2
+    echo "  (apt-cache policy lists none for this release's main)" >&2
     exit 1
   fi
   apt_dir=$speech/apt
