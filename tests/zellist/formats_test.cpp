@@ -242,7 +242,10 @@ TEST(Formats, LearnersTypographyIsMendedAndCountedOrRefusedWhenStrict) {
                             "stress mark (--strict keeps it from being changed)\n"),
             std::string::npos)
       << strict.err;
-  EXPECT_NE(strict.err.find("not written: 5 lines refused\n"), std::string::npos) << strict.err;
+  EXPECT_NE(strict.err.find(
+                "not written: 5 lines refused (--skip-refused skips them and imports the rest)\n"),
+            std::string::npos)
+      << strict.err;
 }
 
 TEST(Formats, KvtmlImportChoosesColumnsByLocale) {

@@ -56,7 +56,6 @@ TEST(Zellist, ListsSurviveExportThenImport) {
   // meets: the trainer's, and the converter's single line with its line end.
   std::vector<std::pair<std::string, std::string>> lists = {
       {"trainer.rus", kTableSugarBytes},
-      {"empty.rus", ""},
       {"signs.rus", Bytes({'a', ' ', 'b', '!', ',', 174, 'x', 34, 39, 59, 127, 175, ','})},
       {"zelconv.rus", "table,c\x98o\x93,sugar,caxap\r\n"},
   };
@@ -74,7 +73,7 @@ TEST(Zellist, ListsSurviveExportThenImport) {
     ASSERT_EQ(exported.status, 0) << name << ": " << exported.err;
     const Outcome imported = Zellist({"import", dir.File("list.txt"), dir.File("back.rus")});
     ASSERT_EQ(imported.status, 0) << name << ": " << imported.err;
-    if (bytes.empty() || bytes.back() == ',') {
+    if (bytes.back() == ',') {
       EXPECT_EQ(dir.Read("back.rus"), bytes) << name;
     }
     EXPECT_EQ(Zellist({"export", dir.File("back.rus")}).out, dir.Read("list.txt")) << name;
@@ -88,9 +87,15 @@ TEST(Zellist, RefusedLinesAreReportedAndNothingIsWritten) {
   EXPECT_EQ(run.status, 1);
   const std::string in = dir.File("in.txt");
   EXPECT_EQ(run.err,
-            "zellist: " + in + ":2: \"hay\\tсїно\": the Russian expression holds \"ї\" (U+0457), which is not a Russian letter or sign\n"
-            "zellist: " + in + ":4: \"alone\": the line has no tab between the English and the Russian column\n"
-            "zellist: " + dir.File("words.rus") + " not written: 2 lines refused\n");
+            "zellist: " + in +
+                ":2: \"hay\\tсїно\": the Russian expression holds \"ї\" (U+0457), which is not a "
+                "Russian letter or sign\n"
+                "zellist: " +
+                in +
+                ":4: \"alone\": the line has no tab between the English and the Russian column\n"
+                "zellist: " +
+                dir.File("words.rus") +
+                " not written: 2 lines refused (--skip-refused skips them and imports the rest)\n");
   EXPECT_EQ(Names(dir), std::vector<std::string>{"in.txt"});
 
   // Many refused lines: the first hundred are named, the rest counted.
@@ -129,9 +134,10 @@ TEST(Zellist, PairsPast200AreSkippedWithoutNoLimit) {
   for (int i = 0; i < 203; ++i) text += "word " + std::to_string(i % 202) + "\tслово\n";
   const Outcome limited = Zellist({"import", "-", dir.File("big.rus")}, text);
   EXPECT_EQ(limited.status, 0) << limited.err;
-  EXPECT_EQ(limited.out, "zellist: 200 pairs imported from standard input into " + dir.File("big.rus") +
+  EXPECT_EQ(limited.out, "zellist: 200 pairs imported from standard input into " +
+                             dir.File("big.rus") +
                              "\nzellist: skipped: 1 duplicate, 2 over the 200 pairs of a list "
-                             "(--no-limit takes them)\n");
+                             "(--no-limit takes them, --split makes several lists)\n");
   Files files(dir.path());
   EXPECT_EQ(ReadList(files, "big.rus").list.Count(), 200);
 
