@@ -448,7 +448,8 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
     err << FormatRefusals(report, shownIn);
     std::string message = listPath +
                           " not written: " + RowsRefused(report.naming, report.refusalCount) +
-                          " (--skip-refused skips them and imports the rest)";
+                          (report.refusalCount == 1 ? " (--skip-refused skips it and imports the rest)"
+                                                    : " (--skip-refused skips them and imports the rest)");
     if (report.laterLineRefusals > 0) {
       message += "; " + std::to_string(report.laterLineRefusals) + " of them " +
                  (report.laterLineRefusals == 1 ? "has" : "have") +
