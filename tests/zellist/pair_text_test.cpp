@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "letters/letter_codes.h"
 #include "tests/support/session.h"
-#include "trainer/cyrillic/letter_codes.h"
 #include "zellist/text_cleaning.h"
 
 namespace zel::zellist {
