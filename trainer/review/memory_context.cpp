@@ -103,8 +103,9 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
   return lists;
 }
 
-MemoryBook LoadShownBook(HistoryStorage& storage, std::vector<std::string>& notices) {
-  MemoryBook book = LoadMemoryBook(storage);
+MemoryBook LoadShownBook(MemoryContext& memory, std::vector<std::string>& notices) {
+  HistoryStorage& storage = memory.storage;
+  MemoryBook book = LoadMemoryBook(storage, memory.clock.Now());
   for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
   if (book.unrecordedSince) storage.ClearUnrecordedNote();
   return book;
