@@ -4,7 +4,6 @@
 #include "wordfile/entry_writer.h"
 #include "wordfile/field_reader.h"
 
-
 namespace zel::zellist {
 
 ListEntries::ListEntries(Files& files, std::string_view name)
@@ -43,6 +42,14 @@ void WriteList(Files& files, std::string_view name, PairStore& pairs) {
     entry.russian.assign(pairs.Russian(i));
     stream.Add(entry);
   }
+  stream.Finish();
+  files.CommitReplacement(file);
+}
+
+void WriteList(Files& files, std::string_view name, const WordList& list) {
+  const FileId file = files.OpenReplacement(name);
+  EntryStream stream(files, file);
+  for (const WordEntry& entry : list.entries) stream.Add(entry);
   stream.Finish();
   files.CommitReplacement(file);
 }

@@ -45,5 +45,7 @@ class ListEntries {
 // disk, then renamed over it, so a failure leaves the old file (or none).
 // The store's index is dropped first: writing needs none.
 void WriteList(Files& files, std::string_view name, PairStore& pairs);
+// The same for entries held as a list.
+void WriteList(Files& files, std::string_view name, const WordList& list);
 
 }  // namespace zel::zellist
