@@ -4,7 +4,6 @@
 #include "host/device_identity.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,7 +40,19 @@ std::string Hex(uint64_t value) {
   return text;
 }
 
+// 8 random bytes from the system (the browser's crypto in the web page).
+bool RandomWord(uint64_t& value) {
+  const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool read8 = read(fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value);
+  close(fd);
+  return read8;
+}
+
 std::string HostName() {
+#ifdef __EMSCRIPTEN__
+  return "web browser";
+#endif
   char name[256] = {};
   if (gethostname(name, sizeof name - 1) != 0 || !*name) return "this device";
   std::string text(name);
@@ -127,7 +138,7 @@ DeviceIdentity EnsureDeviceIdentity(const std::string& stateFolder,
     DeviceIdentity made;
     uint64_t random = 0;
     if (stateFolder.empty() || !MakeFolders(stateFolder) ||
-        getrandom(&random, sizeof random, 0) != sizeof random) {
+        !RandomWord(random)) {
       DeviceIdentity steady = SteadyIdentity();
       if (name) steady.name = *name;
       return steady;
