@@ -2,7 +2,9 @@
 // reader every reader of lists uses, written whole in one replacement.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/files.h"
 #include "wordfile/word_list.h"
@@ -47,5 +49,11 @@ class ListEntries {
 void WriteList(Files& files, std::string_view name, PairStore& pairs);
 // The same for entries held as a list.
 void WriteList(Files& files, std::string_view name, const WordList& list);
+
+// Writes the pairs in order to the lists `names`, `perList` pairs to each
+// (the last takes the rest). Every list is written whole to its temporary
+// file before any is put in place, so a failure while writing leaves every
+// old file (or none).
+void WriteLists(Files& files, const std::vector<std::string>& names, PairStore& pairs, int perList);
 
 }  // namespace zel::zellist
