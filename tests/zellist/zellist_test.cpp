@@ -332,8 +332,8 @@ TEST(Zellist, UsageErrorsExitWith2) {
     std::string message;
   };
   const Case cases[] = {
-      {{}, "no command given (export, import, show or fields)"},
-      {{"list", "a.rus"}, "unknown command 'list' (export, import, show or fields)"},
+      {{}, "no command given (export, import, show, fields or merge)"},
+      {{"list", "a.rus"}, "unknown command 'list' (export, import, show, fields or merge)"},
       {{"fields"}, "fields takes one input file"},
       {{"import", "--fields=Front", "a", "b"},
        "option '--fields' takes the English and the Russian field, named or numbered from 1 "
