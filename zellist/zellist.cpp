@@ -19,6 +19,7 @@
 #include "screen/cp437.h"
 #include "zellist/command_line.h"
 #include "zellist/list_file.h"
+#include "zellist/anki_collection.h"
 #include "zellist/anki_package.h"
 #include "zellist/kvtml.h"
 #include "zellist/line_reader.h"
@@ -114,13 +115,22 @@ class InputFile {
       head_.resize(FillFromFile(head_.data(), head_.size()));
       return;
     }
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read by name: a FIFO would block the open, and
+    // a device (/dev/zero, a terminal) gives bytes without end. Standard
+    // input may be anything.
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0) StopWith(err, "cannot read " + path + ": " + ErrnoText(errno, false));
     struct stat st;
-    if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      const bool directory = S_ISDIR(st.st_mode);
       close(fd_);
-      StopWith(err, "cannot read " + path + ": it is a directory");
+      fd_ = -1;
+      StopWith(err, "cannot read " + path + ": " +
+                        (directory ? "it is a directory"
+                                   : "it is not a regular file (a device, a pipe or a socket; give it on "
+                                     "standard input as -)"));
     }
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     head_.resize(1 << 12);
     head_.resize(FillFromFile(head_.data(), head_.size()));
   }
@@ -132,6 +142,8 @@ class InputFile {
 
   const std::string& path() const { return path_; }
   bool IsStandardInput() const { return fd_ < 0; }
+  // The named file's descriptor; -1 for standard input.
+  int Descriptor() const { return fd_; }
   std::string Shown() const { return fd_ < 0 ? "standard input" : path_; }
 
   // The first bytes, which tell the format.
@@ -146,14 +158,6 @@ class InputFile {
       return count;
     }
     return FillFromFile(buffer, size);
-  }
-
-  // The rest of the input, for the formats that need all of it at once.
-  std::string ReadAll() {
-    std::string all;
-    char buffer[1 << 16];
-    while (const size_t n = Fill(buffer, sizeof buffer)) all.append(buffer, n);
-    return all;
   }
 
  private:
@@ -347,9 +351,21 @@ bool TrainerCanOpen(const std::string& name) {
 }
 
 std::unique_ptr<AnkiPackage> OpenPackage(InputFile& input, std::ostream& err) {
+  // libzip reads a package from a file: standard input is copied to one
+  // first, which is removed at once and lives while it is open.
   std::string error;
-  std::unique_ptr<AnkiPackage> package =
-      AnkiPackage::Open(input.path(), input.IsStandardInput() ? input.ReadAll() : std::string(), error);
+  int fd = -1;
+  if (input.IsStandardInput()) {
+    TemporaryFile spool;
+    error = SpoolToFile([&input](char* buffer, size_t size) { return input.Fill(buffer, size); },
+                        kMaxCollectionBytes, spool);
+    spool.Unlink();
+    if (error.empty()) fd = fcntl(spool.fd(), F_DUPFD_CLOEXEC, 0);
+  } else {
+    fd = fcntl(input.Descriptor(), F_DUPFD_CLOEXEC, 0);
+  }
+  if (error.empty() && fd < 0) error = ErrnoText(errno, false);
+  std::unique_ptr<AnkiPackage> package = error.empty() ? AnkiPackage::Open(fd, error) : nullptr;
   if (!package) StopWith(err, "cannot read " + input.Shown() + ": " + error);
   return package;
 }

@@ -1,0 +1,225 @@
+// Unpacking a package's collection with libzip and zstd, a piece at a time.
+// The size a zip entry or a zstd frame declares is checked before anything
+// is unpacked (against the limit and the room in the temporary folder); a
+// stream that gives more than it declared, or more than the limit where it
+// declares nothing, is refused as soon as it does.
+#include "zellist/anki_collection.h"
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "zellist/format_libraries.h"
+
+namespace zel::zellist {
+
+TemporaryFile::~TemporaryFile() {
+  if (fd_ >= 0) close(fd_);
+  Unlink();
+}
+
+bool TemporaryFile::Create(std::string& error) {
+  const char* folder = std::getenv("TMPDIR");
+  path_ = std::string(folder && *folder ? folder : "/tmp") + "/zellist-XXXXXX";
+  fd_ = mkostemp(path_.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    error = "no temporary file can be made in " + path_.substr(0, path_.rfind('/')) + " (" +
+            std::strerror(errno) + ")";
+    return false;
+  }
+  named_ = true;
+  return true;
+}
+
+bool TemporaryFile::Append(const char* bytes, size_t size, std::string& error) {
+  while (size > 0) {
+    const ssize_t n = write(fd_, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int code = n < 0 ? errno : ENOSPC;
+      error = code == ENOSPC || code == EDQUOT || code == EFBIG
+                  ? "its collection does not fit in the temporary folder " +
+                        path_.substr(0, path_.rfind('/'))
+                  : "its collection cannot be unpacked (" + std::string(std::strerror(code)) + ")";
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<size_t>(n);
+    size_ += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+void TemporaryFile::Unlink() {
+  if (named_) unlink(path_.c_str());
+  named_ = false;
+}
+
+uint64_t TemporaryFile::FreeBytes() const {
+  struct statvfs vfs;
+  if (fd_ < 0 || fstatvfs(fd_, &vfs) != 0) return UINT64_MAX;
+  return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+}
+
+namespace {
+
+constexpr const char* kCollectionNames[] = {"collection.anki21b", "collection.anki21", "collection.anki2"};
+constexpr size_t kPieceBytes = 1 << 16;
+// A zstd frame that needs a larger window would need that much memory to
+// unpack; Anki's frames use far less.
+constexpr int kMaxWindowLog = 24;
+constexpr const char* kTooLarge = "its collection is larger than 1 GiB, far larger than any deck";
+
+// Whether a collection of `bytes` may be unpacked into `file`; why not, or empty.
+std::string CheckDeclaredSize(uint64_t bytes, const TemporaryFile& file) {
+  if (bytes > kMaxCollectionBytes) return kTooLarge;
+  if (bytes > file.FreeBytes()) {
+    return "its collection (" + std::to_string(bytes >> 20) + " MB) does not fit in the temporary folder " +
+           file.path().substr(0, file.path().rfind('/'));
+  }
+  return {};
+}
+
+// The unpacked bytes as they come, to the file: the limits, then the file.
+class CollectionWriter {
+ public:
+  CollectionWriter(TemporaryFile& file, uint64_t declared) : file_(file), declared_(declared) {}
+  void Declare(uint64_t bytes) { declared_ = bytes; }
+  bool Write(const char* bytes, size_t size, std::string& error) {
+    if (file_.size() + size > declared_) {
+      error = declared_ == kMaxCollectionBytes ? kTooLarge : "its collection is damaged (it is longer than it says)";
+      return false;
+    }
+    return file_.Append(bytes, size, error);
+  }
+
+ private:
+  TemporaryFile& file_;
+  uint64_t declared_;
+};
+
+struct ZipCloser {
+  const ZipLibrary* zip;
+  void operator()(zip_t* archive) const { zip->zip_discard(archive); }
+};
+
+std::string Unzstd(const ZstdLibrary& zstd, const ZipLibrary& zip, zip_file_t* entry, TemporaryFile& out) {
+  ZSTD_DCtx* context = zstd.ZSTD_createDCtx();
+  if (!context) return "its collection cannot be unpacked (out of memory)";
+  const std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> owned(context, zstd.ZSTD_freeDCtx);
+  zstd.ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax, kMaxWindowLog);
+  std::vector<char> in(kPieceBytes);
+  std::vector<char> piece(zstd.ZSTD_DStreamOutSize());
+  ZSTD_inBuffer input{in.data(), 0, 0};
+  CollectionWriter writer(out, kMaxCollectionBytes);
+  bool first = true;
+  bool ended = false;
+  std::string error;
+  while (true) {
+    if (input.pos == input.size && !ended) {
+      const zip_int64_t n = zip.zip_fread(entry, in.data(), in.size());
+      if (n < 0) return "its collection is damaged";
+      input = {in.data(), static_cast<size_t>(n), 0};
+      ended = n == 0;
+      if (first && n > 0) {
+        first = false;
+        const unsigned long long size = zstd.ZSTD_getFrameContentSize(in.data(), static_cast<size_t>(n));
+        if (size != ZSTD_CONTENTSIZE_UNKNOWN && size != ZSTD_CONTENTSIZE_ERROR) {
+          error = CheckDeclaredSize(size, out);
+          if (!error.empty()) return error;
+          writer.Declare(size);
+        }
+      }
+    }
+    ZSTD_outBuffer output{piece.data(), piece.size(), 0};
+    const size_t result = zstd.ZSTD_decompressStream(context, &output, &input);
+    if (zstd.ZSTD_isError(result)) {
+      return "its collection is damaged (zstd: " + std::string(zstd.ZSTD_getErrorName(result)) + ")";
+    }
+    if (!writer.Write(piece.data(), output.pos, error)) return error;
+    if (result == 0) return {};
+    if (ended && input.pos == input.size && output.pos < output.size) {
+      return "its collection is damaged (it ends too soon)";
+    }
+  }
+}
+
+std::string CopyEntry(const ZipLibrary& zip, zip_file_t* entry, uint64_t declared, TemporaryFile& out) {
+  std::vector<char> piece(kPieceBytes);
+  CollectionWriter writer(out, declared);
+  std::string error;
+  while (true) {
+    const zip_int64_t n = zip.zip_fread(entry, piece.data(), piece.size());
+    if (n < 0) return "its collection is damaged";
+    if (n == 0) break;
+    if (!writer.Write(piece.data(), static_cast<size_t>(n), error)) return error;
+  }
+  return out.size() == declared ? std::string() : "its collection is damaged";
+}
+
+// A collection saved in write-ahead mode reads as well in the legacy mode,
+// which a database opened read-only and unchanging needs.
+std::string FixHeader(TemporaryFile& file) {
+  char header[100];
+  if (file.size() < sizeof header || pread(file.fd(), header, sizeof header, 0) != sizeof header ||
+      std::memcmp(header, "SQLite format 3", 16) != 0) {
+    return "its collection is not an SQLite database";
+  }
+  for (const off_t at : {18, 19}) {
+    if (header[at] == 2 && pwrite(file.fd(), "\1", 1, at) != 1) return "its collection cannot be unpacked";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string UnpackCollection(int packageFd, TemporaryFile& collection) {
+  std::string missing;
+  const ZipLibrary* zip = Zip(missing);
+  const ZstdLibrary* zstd = zip ? Zstd(missing) : nullptr;
+  if (!zip || !zstd) {
+    close(packageFd);
+    return "reading Anki packages needs " + missing + ", which is not installed";
+  }
+  int code = 0;
+  zip_t* opened = zip->zip_fdopen(packageFd, ZIP_RDONLY, &code);
+  if (!opened) {
+    close(packageFd);
+    return "it is not a zip file that can be read";
+  }
+  const std::unique_ptr<zip_t, ZipCloser> archive(opened, ZipCloser{zip});
+  zip_int64_t index = -1;
+  std::string found;
+  for (const char* name : kCollectionNames) {
+    index = zip->zip_name_locate(archive.get(), name, 0);
+    if (index >= 0) {
+      found = name;
+      break;
+    }
+  }
+  if (index < 0) return "it is a zip file, but no Anki package: it holds no collection";
+  zip_stat_t stat;
+  zip->zip_stat_init(&stat);
+  if (zip->zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+      !(stat.valid & ZIP_STAT_SIZE)) {
+    return "its collection cannot be read";
+  }
+  std::string error;
+  if (!collection.Create(error)) return error;
+  error = CheckDeclaredSize(stat.size, collection);
+  if (!error.empty()) return error;
+  zip_file_t* entry = zip->zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0);
+  if (!entry) return "its collection cannot be read (is it encrypted?)";
+  error = found == "collection.anki21b" ? Unzstd(*zstd, *zip, entry, collection)
+                                        : CopyEntry(*zip, entry, stat.size, collection);
+  zip->zip_fclose(entry);
+  return error.empty() ? FixHeader(collection) : error;
+}
+
+}  // namespace zel::zellist
