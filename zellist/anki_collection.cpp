@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +70,8 @@ uint64_t TemporaryFile::FreeBytes() const {
 
 namespace {
 
-constexpr const char* kCollectionNames[] = {"collection.anki21b", "collection.anki21", "collection.anki2"};
+constexpr const char* kCollectionNames[] = {"collection.anki21b", "collection.anki21",
+                                            "collection.anki2"};
 constexpr size_t kPieceBytes = 1 << 16;
 // A zstd frame that needs a larger window would need that much memory to
 // unpack; Anki's frames use far less.
@@ -80,28 +82,84 @@ constexpr const char* kTooLarge = "its collection is larger than 1 GiB, far larg
 std::string CheckDeclaredSize(uint64_t bytes, const TemporaryFile& file) {
   if (bytes > kMaxCollectionBytes) return kTooLarge;
   if (bytes > file.FreeBytes()) {
-    return "its collection (" + std::to_string(bytes >> 20) + " MB) does not fit in the temporary folder " +
+    return "its collection (" + std::to_string(bytes >> 20) +
+           " MB) does not fit in the temporary folder " +
            file.path().substr(0, file.path().rfind('/'));
   }
   return {};
 }
 
-// The unpacked bytes as they come, to the file: the limits, then the file.
+// The unpacked bytes as they come, to the file, under the sizes declared:
+// the zip's or the zstd frame's (more is damage), and the database's own in
+// its header (SQLite reads no page past it, so none is unpacked). The
+// header is checked, and set to the legacy journal mode (a collection saved
+// in write-ahead mode reads as well so, and a database opened read-only and
+// unchanging needs it), before anything is written.
 class CollectionWriter {
  public:
   CollectionWriter(TemporaryFile& file, uint64_t declared) : file_(file), declared_(declared) {}
   void Declare(uint64_t bytes) { declared_ = bytes; }
+  // Whether the database's own size is reached: the rest is not needed.
+  bool Full() const { return databaseBytes_ != 0 && file_.size() >= databaseBytes_; }
   bool Write(const char* bytes, size_t size, std::string& error) {
-    if (file_.size() + size > declared_) {
-      error = declared_ == kMaxCollectionBytes ? kTooLarge : "its collection is damaged (it is longer than it says)";
+    if (written_ + size > declared_) {
+      error = declared_ == kMaxCollectionBytes
+                  ? kTooLarge
+                  : "its collection is damaged (it is longer than it says)";
       return false;
     }
+    written_ += size;
+    if (head_.size() < kHeaderBytes) {
+      const size_t taken = std::min(size, kHeaderBytes - head_.size());
+      head_.append(bytes, taken);
+      bytes += taken;
+      size -= taken;
+      if (head_.size() < kHeaderBytes) return true;
+      if (!CheckHeader(error) || !file_.Append(head_.data(), head_.size(), error)) return false;
+    }
+    if (databaseBytes_ != 0)
+      size = static_cast<size_t>(std::min<uint64_t>(size, databaseBytes_ - file_.size()));
     return file_.Append(bytes, size, error);
+  }
+  // Why what was written is no collection, or empty.
+  std::string Finish() const {
+    if (head_.size() < kHeaderBytes) return "its collection is not an SQLite database";
+    if (file_.size() < databaseBytes_) return "its collection is damaged (it ends too soon)";
+    return {};
   }
 
  private:
+  static constexpr size_t kHeaderBytes = 100;
+
+  bool CheckHeader(std::string& error) {
+    const auto byte = [this](size_t at) {
+      return static_cast<uint32_t>(static_cast<unsigned char>(head_[at]));
+    };
+    if (head_.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) {
+      error = "its collection is not an SQLite database";
+      return false;
+    }
+    for (const size_t at : {18, 19}) {
+      if (head_[at] == 2) head_[at] = 1;
+    }
+    const uint32_t pageBytes = byte(16) << 8 | byte(17);
+    const uint64_t page = pageBytes == 1 ? 65536 : pageBytes;
+    const uint32_t pages = byte(28) << 24 | byte(29) << 16 | byte(30) << 8 | byte(31);
+    // The page count is valid when the change counter was written with it.
+    if (pages != 0 && head_.compare(24, 4, head_, 92, 4) == 0 && page >= 512 &&
+        (page & (page - 1)) == 0) {
+      databaseBytes_ = page * pages;
+      error = CheckDeclaredSize(databaseBytes_, file_);
+      if (!error.empty()) return false;
+    }
+    return true;
+  }
+
   TemporaryFile& file_;
   uint64_t declared_;
+  uint64_t written_ = 0;
+  uint64_t databaseBytes_ = 0;  // from the header, 0 when it says nothing
+  std::string head_;
 };
 
 struct ZipCloser {
@@ -109,7 +167,8 @@ struct ZipCloser {
   void operator()(zip_t* archive) const { zip->zip_discard(archive); }
 };
 
-std::string Unzstd(const ZstdLibrary& zstd, const ZipLibrary& zip, zip_file_t* entry, TemporaryFile& out) {
+std::string Unzstd(const ZstdLibrary& zstd, const ZipLibrary& zip, zip_file_t* entry,
+                   TemporaryFile& out) {
   ZSTD_DCtx* context = zstd.ZSTD_createDCtx();
   if (!context) return "its collection cannot be unpacked (out of memory)";
   const std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> owned(context, zstd.ZSTD_freeDCtx);
@@ -129,7 +188,8 @@ std::string Unzstd(const ZstdLibrary& zstd, const ZipLibrary& zip, zip_file_t* e
       ended = n == 0;
       if (first && n > 0) {
         first = false;
-        const unsigned long long size = zstd.ZSTD_getFrameContentSize(in.data(), static_cast<size_t>(n));
+        const unsigned long long size =
+            zstd.ZSTD_getFrameContentSize(in.data(), static_cast<size_t>(n));
         if (size != ZSTD_CONTENTSIZE_UNKNOWN && size != ZSTD_CONTENTSIZE_ERROR) {
           error = CheckDeclaredSize(size, out);
           if (!error.empty()) return error;
@@ -140,17 +200,19 @@ std::string Unzstd(const ZstdLibrary& zstd, const ZipLibrary& zip, zip_file_t* e
     ZSTD_outBuffer output{piece.data(), piece.size(), 0};
     const size_t result = zstd.ZSTD_decompressStream(context, &output, &input);
     if (zstd.ZSTD_isError(result)) {
-      return "its collection is damaged (zstd: " + std::string(zstd.ZSTD_getErrorName(result)) + ")";
+      return "its collection is damaged (zstd: " + std::string(zstd.ZSTD_getErrorName(result)) +
+             ")";
     }
     if (!writer.Write(piece.data(), output.pos, error)) return error;
-    if (result == 0) return {};
+    if (result == 0 || writer.Full()) return writer.Finish();
     if (ended && input.pos == input.size && output.pos < output.size) {
       return "its collection is damaged (it ends too soon)";
     }
   }
 }
 
-std::string CopyEntry(const ZipLibrary& zip, zip_file_t* entry, uint64_t declared, TemporaryFile& out) {
+std::string CopyEntry(const ZipLibrary& zip, zip_file_t* entry, uint64_t declared,
+                      TemporaryFile& out) {
   std::vector<char> piece(kPieceBytes);
   CollectionWriter writer(out, declared);
   std::string error;
@@ -159,22 +221,9 @@ std::string CopyEntry(const ZipLibrary& zip, zip_file_t* entry, uint64_t declare
     if (n < 0) return "its collection is damaged";
     if (n == 0) break;
     if (!writer.Write(piece.data(), static_cast<size_t>(n), error)) return error;
+    if (writer.Full()) break;
   }
-  return out.size() == declared ? std::string() : "its collection is damaged";
-}
-
-// A collection saved in write-ahead mode reads as well in the legacy mode,
-// which a database opened read-only and unchanging needs.
-std::string FixHeader(TemporaryFile& file) {
-  char header[100];
-  if (file.size() < sizeof header || pread(file.fd(), header, sizeof header, 0) != sizeof header ||
-      std::memcmp(header, "SQLite format 3", 16) != 0) {
-    return "its collection is not an SQLite database";
-  }
-  for (const off_t at : {18, 19}) {
-    if (header[at] == 2 && pwrite(file.fd(), "\1", 1, at) != 1) return "its collection cannot be unpacked";
-  }
-  return {};
+  return writer.Finish();
 }
 
 }  // namespace
@@ -219,7 +268,7 @@ std::string UnpackCollection(int packageFd, TemporaryFile& collection) {
   error = found == "collection.anki21b" ? Unzstd(*zstd, *zip, entry, collection)
                                         : CopyEntry(*zip, entry, stat.size, collection);
   zip->zip_fclose(entry);
-  return error.empty() ? FixHeader(collection) : error;
+  return error;
 }
 
 }  // namespace zel::zellist

@@ -30,8 +30,8 @@ std::string UriPath(const std::string& path) {
   std::string uri;
   for (const char c : path) {
     const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || c == '/' || c == '.' ||
-        c == '-' || c == '_' || c == '~') {
+    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || c == '/' ||
+        c == '.' || c == '-' || c == '_' || c == '~') {
       uri.push_back(c);
     } else {
       uri += {'%', kHex[b >> 4], kHex[b & 15]};
@@ -47,7 +47,8 @@ CollectionDatabase::CollectionDatabase(const SqliteLibrary* sqlite, sqlite3* db,
 
 CollectionDatabase::~CollectionDatabase() { sqlite_->sqlite3_close(db_); }
 
-std::unique_ptr<CollectionDatabase> CollectionDatabase::OpenFile(const std::string& path, uint64_t sizeBytes,
+std::unique_ptr<CollectionDatabase> CollectionDatabase::OpenFile(const std::string& path,
+                                                                 uint64_t sizeBytes,
                                                                  std::string& error) {
   std::string missing;
   const SqliteLibrary* sqlite = Sqlite(missing);
@@ -59,7 +60,8 @@ std::unique_ptr<CollectionDatabase> CollectionDatabase::OpenFile(const std::stri
   // looks for no journal or write-ahead log beside it.
   const std::string uri = "file:" + UriPath(path) + "?mode=ro&immutable=1";
   sqlite3* db = nullptr;
-  const int opened = sqlite->sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  const int opened =
+      sqlite->sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   if (opened != SQLITE_OK) {
     if (db) sqlite->sqlite3_close(db);
     error = "its collection cannot be opened";
@@ -68,7 +70,8 @@ std::unique_ptr<CollectionDatabase> CollectionDatabase::OpenFile(const std::stri
   return Adopt(db, sizeBytes, error);
 }
 
-std::unique_ptr<CollectionDatabase> CollectionDatabase::Adopt(sqlite3* db, uint64_t sizeBytes, std::string& error) {
+std::unique_ptr<CollectionDatabase> CollectionDatabase::Adopt(sqlite3* db, uint64_t sizeBytes,
+                                                              std::string& error) {
   std::string missing;
   const SqliteLibrary* sqlite = Sqlite(missing);
   std::unique_ptr<CollectionDatabase> database(new CollectionDatabase(sqlite, db, sizeBytes));
@@ -89,11 +92,16 @@ std::string CollectionDatabase::Limit() {
   }
   s.sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr));
   constexpr std::pair<int, int> kLimits[] = {
-      {SQLITE_LIMIT_LENGTH, kMaxValueBytes}, {SQLITE_LIMIT_SQL_LENGTH, 1 << 16},
-      {SQLITE_LIMIT_EXPR_DEPTH, 100},        {SQLITE_LIMIT_COMPOUND_SELECT, 8},
-      {SQLITE_LIMIT_VDBE_OP, 1 << 16},       {SQLITE_LIMIT_FUNCTION_ARG, 8},
-      {SQLITE_LIMIT_ATTACHED, 0},            {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 64},
-      {SQLITE_LIMIT_VARIABLE_NUMBER, 8},     {SQLITE_LIMIT_TRIGGER_DEPTH, 1},
+      {SQLITE_LIMIT_LENGTH, kMaxValueBytes},
+      {SQLITE_LIMIT_SQL_LENGTH, 1 << 16},
+      {SQLITE_LIMIT_EXPR_DEPTH, 100},
+      {SQLITE_LIMIT_COMPOUND_SELECT, 8},
+      {SQLITE_LIMIT_VDBE_OP, 1 << 16},
+      {SQLITE_LIMIT_FUNCTION_ARG, 8},
+      {SQLITE_LIMIT_ATTACHED, 0},
+      {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 64},
+      {SQLITE_LIMIT_VARIABLE_NUMBER, 8},
+      {SQLITE_LIMIT_TRIGGER_DEPTH, 1},
       {SQLITE_LIMIT_WORKER_THREADS, 0},
   };
   for (const auto& [limit, value] : kLimits) s.sqlite3_limit(db_, limit, value);
@@ -130,13 +138,16 @@ std::string CollectionDatabase::CheckTables() {
         },
         "its collection is not an SQLite database that can be read");
     if (error.empty() && kind.empty()) {
-      error = Query("SELECT 1 FROM main.sqlite_master WHERE type = 'trigger' AND tbl_name = " + quoted +
-                        " COLLATE NOCASE",
-                    [&](sqlite3_stmt*) { kind = "a table with triggers"; }, "its collection cannot be read");
+      error = Query(
+          "SELECT 1 FROM main.sqlite_master WHERE type = 'trigger' AND tbl_name = " + quoted +
+              " COLLATE NOCASE",
+          [&](sqlite3_stmt*) { kind = "a table with triggers"; }, "its collection cannot be read");
     }
     if (error.empty() && kind.empty() && HasTable(name)) {
-      error = Query("SELECT 1 FROM pragma_table_xinfo(" + quoted + ", 'main') WHERE hidden IN (2, 3)",
-                    [&](sqlite3_stmt*) { kind = "a table of computed columns"; }, "its collection cannot be read");
+      error = Query(
+          "SELECT 1 FROM pragma_table_xinfo(" + quoted + ", 'main') WHERE hidden IN (2, 3)",
+          [&](sqlite3_stmt*) { kind = "a table of computed columns"; },
+          "its collection cannot be read");
     }
     if (!error.empty()) return error;
     if (!kind.empty()) {
@@ -150,12 +161,14 @@ std::string CollectionDatabase::CheckTables() {
 bool CollectionDatabase::HasTable(const std::string& name) {
   bool found = false;
   Query(
-      "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '" + name + "' COLLATE NOCASE",
+      "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '" + name +
+          "' COLLATE NOCASE",
       [&](sqlite3_stmt*) { found = true; }, "");
   return found;
 }
 
-std::string CollectionDatabase::Query(const std::string& sql, const Row& row, const std::string& failure) {
+std::string CollectionDatabase::Query(const std::string& sql, const Row& row,
+                                      const std::string& failure) {
   const SqliteLibrary& s = *sqlite_;
   stepsLeft_ = kBaseStepThousands + sizeBytes_ / kBytesPerStepThousand;
   const uint64_t maxRows = sizeBytes_ / kMinRowBytes + 64;

@@ -31,7 +31,8 @@ class CollectionDatabase {
                                                       std::string& error);
   // A database already open (one made in memory), taken over and read
   // under the same limits and checks.
-  static std::unique_ptr<CollectionDatabase> Adopt(sqlite3* db, uint64_t sizeBytes, std::string& error);
+  static std::unique_ptr<CollectionDatabase> Adopt(sqlite3* db, uint64_t sizeBytes,
+                                                   std::string& error);
   ~CollectionDatabase();
   CollectionDatabase(const CollectionDatabase&) = delete;
   CollectionDatabase& operator=(const CollectionDatabase&) = delete;

@@ -30,7 +30,8 @@ std::vector<std::u32string> SplitNoteFields(const std::u32string& text) {
   size_t start = 0;
   while (true) {
     const size_t end = text.find(U'\x1f', start);
-    fields.push_back(text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start));
+    fields.push_back(
+        text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start));
     if (end == std::u32string::npos) return fields;
     start = end + 1;
   }
@@ -46,7 +47,8 @@ std::unique_ptr<AnkiPackage> AnkiPackage::Open(int packageFd, std::string& error
   Collection& collection = *package->collection_;
   error = UnpackCollection(packageFd, collection.file);
   if (!error.empty()) return nullptr;
-  collection.db = CollectionDatabase::OpenFile(collection.file.path(), collection.file.size(), error);
+  collection.db =
+      CollectionDatabase::OpenFile(collection.file.path(), collection.file.size(), error);
   // SQLite holds the file open: its name is of no further use, and a
   // program killed from here on leaves nothing behind.
   collection.file.Unlink();
@@ -56,7 +58,8 @@ std::unique_ptr<AnkiPackage> AnkiPackage::Open(int packageFd, std::string& error
   return package;
 }
 
-std::unique_ptr<AnkiPackage> AnkiPackage::OpenDatabase(sqlite3* db, uint64_t sizeBytes, std::string& error) {
+std::unique_ptr<AnkiPackage> AnkiPackage::OpenDatabase(sqlite3* db, uint64_t sizeBytes,
+                                                       std::string& error) {
   std::unique_ptr<AnkiPackage> package(new AnkiPackage);
   package->collection_ = new Collection;
   package->collection_->db = CollectionDatabase::Adopt(db, sizeBytes, error);
@@ -97,8 +100,9 @@ std::string AnkiPackage::ReadNoteTypes() {
   } else {
     if (!db.HasTable("col")) return "it holds no note types (the collection has no col table)";
     std::string models;
-    const std::string error = db.Query("SELECT models FROM col", [&](sqlite3_stmt* s) { models = db.Text(s, 0); },
-                                       "its note types cannot be read");
+    const std::string error = db.Query(
+        "SELECT models FROM col", [&](sqlite3_stmt* s) { models = db.Text(s, 0); },
+        "its note types cannot be read");
     if (!error.empty()) return error;
     try {
       const auto shallow = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
@@ -108,8 +112,9 @@ std::string AnkiPackage::ReadNoteTypes() {
       const nlohmann::json json = nlohmann::json::parse(models, shallow);
       for (const auto& [key, model] : json.items()) {
         NoteType type;
-        type.id = model.contains("id") && model["id"].is_number_integer() ? model["id"].get<int64_t>()
-                                                                         : std::stoll(key);
+        type.id = model.contains("id") && model["id"].is_number_integer()
+                      ? model["id"].get<int64_t>()
+                      : std::stoll(key);
         type.name = model.value("name", std::string());
         std::vector<std::pair<int, std::string>> fields;
         for (const auto& field : model.at("flds")) {
@@ -150,17 +155,20 @@ std::string AnkiPackage::ForEachNote(const NoteVisit& visit) {
 
 std::string AnkiPackage::Survey() {
   ChangeCounts ignored;
-  return ForEachNote([&](int, int index, const std::vector<std::u32string>& fields, std::string_view, bool) {
-    if (index < 0) return;
-    NoteType& type = noteTypes_[static_cast<size_t>(index)];
-    ++type.notes;
-    type.examples.resize(std::max(type.examples.size(), std::max(type.fields.size(), fields.size())));
-    for (size_t i = 0; i < fields.size(); ++i) {
-      const std::u32string text = HtmlToText(fields[i], ignored);
-      type.contents.Note(i, HoldsCyrillic(text), !text.empty());
-      if (type.examples[i].empty() && !text.empty()) type.examples[i] = Utf8Of(text.substr(0, 30));
-    }
-  });
+  return ForEachNote(
+      [&](int, int index, const std::vector<std::u32string>& fields, std::string_view, bool) {
+        if (index < 0) return;
+        NoteType& type = noteTypes_[static_cast<size_t>(index)];
+        ++type.notes;
+        type.examples.resize(
+            std::max(type.examples.size(), std::max(type.fields.size(), fields.size())));
+        for (size_t i = 0; i < fields.size(); ++i) {
+          const std::u32string text = HtmlToText(fields[i], ignored);
+          type.contents.Note(i, HoldsCyrillic(text), !text.empty());
+          if (type.examples[i].empty() && !text.empty())
+            type.examples[i] = Utf8Of(text.substr(0, 30));
+        }
+      });
 }
 
 namespace {
@@ -179,13 +187,16 @@ std::vector<FieldChoice> Choices(const AnkiPackage& package, const ImportOptions
 
 }  // namespace
 
-std::string ImportAnkiPackage(AnkiPackage& package, const ImportOptions& options, PairBuilder& builder) {
+std::string ImportAnkiPackage(AnkiPackage& package, const ImportOptions& options,
+                              PairBuilder& builder) {
   std::vector<std::string> problems;
   const std::vector<FieldChoice> choices = Choices(package, options, problems);
   bool any = false;
-  for (size_t i = 0; i < choices.size(); ++i) any = any || (choices[i].Made() && package.NoteTypes()[i].notes > 0);
+  for (size_t i = 0; i < choices.size(); ++i)
+    any = any || (choices[i].Made() && package.NoteTypes()[i].notes > 0);
   if (!any) {
-    std::string why = problems.empty() || problems.front().empty() ? "it holds no notes" : problems.front();
+    std::string why =
+        problems.empty() || problems.front().empty() ? "it holds no notes" : problems.front();
     for (size_t i = 0; i < problems.size(); ++i) {
       if (package.NoteTypes()[i].notes > 0 && !problems[i].empty()) {
         why = "note type \"" + package.NoteTypes()[i].name + "\": " + problems[i];
@@ -197,7 +208,7 @@ std::string ImportAnkiPackage(AnkiPackage& package, const ImportOptions& options
   }
   std::string shown;
   return package.ForEachNote([&](int number, int index, const std::vector<std::u32string>& fields,
-                          std::string_view raw, bool valid) {
+                                 std::string_view raw, bool valid) {
     shown.assign(raw);
     std::replace(shown.begin(), shown.end(), '\x1f', '|');
     if (!valid) {
@@ -234,7 +245,8 @@ std::string DescribeAnkiFields(const AnkiPackage& package, const ImportOptions& 
     for (size_t i = 0; i < type.fields.size(); ++i) {
       out += "  " + std::to_string(i + 1) + "  " + type.fields[i];
       const std::string& example = i < type.examples.size() ? type.examples[i] : std::string();
-      if (!example.empty()) out += std::string(width - type.fields[i].size() + 2, ' ') + "e.g. " + example;
+      if (!example.empty())
+        out += std::string(width - type.fields[i].size() + 2, ' ') + "e.g. " + example;
       out += "\n";
     }
     if (type.notes == 0) continue;
@@ -242,10 +254,11 @@ std::string DescribeAnkiFields(const AnkiPackage& package, const ImportOptions& 
     if (choice.Made()) {
       const auto named = [&type](int field) {
         const size_t at = static_cast<size_t>(field);
-        return std::to_string(field + 1) + (at < type.fields.size() ? " (" + type.fields[at] + ")" : "");
+        return std::to_string(field + 1) +
+               (at < type.fields.size() ? " (" + type.fields[at] + ")" : "");
       };
-      out += "  import takes English from field " + named(choice.english) + " and Russian from field " +
-             named(choice.russian) + "\n";
+      out += "  import takes English from field " + named(choice.english) +
+             " and Russian from field " + named(choice.russian) + "\n";
     } else {
       out += "  import skips these notes: " + problems[t] + "\n";
     }

@@ -34,7 +34,8 @@ class AnkiPackage {
   static std::unique_ptr<AnkiPackage> Open(int packageFd, std::string& error);
   // A collection already open as an SQLite database of `sizeBytes` (one
   // made in memory), taken over and read as a package's collection is.
-  static std::unique_ptr<AnkiPackage> OpenDatabase(sqlite3* db, uint64_t sizeBytes, std::string& error);
+  static std::unique_ptr<AnkiPackage> OpenDatabase(sqlite3* db, uint64_t sizeBytes,
+                                                   std::string& error);
   ~AnkiPackage();
   AnkiPackage(const AnkiPackage&) = delete;
   AnkiPackage& operator=(const AnkiPackage&) = delete;
@@ -45,8 +46,9 @@ class AnkiPackage {
   // index of its note type (or -1 for an unknown one), its fields, and
   // whether its text is valid UTF-8. Returns why the notes could not all be
   // read (a limit of the reading, a damaged collection), or empty.
-  using NoteVisit = std::function<void(int number, int noteType, const std::vector<std::u32string>& fields,
-                                       std::string_view raw, bool valid)>;
+  using NoteVisit =
+      std::function<void(int number, int noteType, const std::vector<std::u32string>& fields,
+                         std::string_view raw, bool valid)>;
   std::string ForEachNote(const NoteVisit& visit);
 
  private:
@@ -64,7 +66,8 @@ class AnkiPackage {
 
 // Every note to `builder`, the fields chosen for each note type. Returns why
 // the import cannot go on (no note type has the fields), or empty.
-std::string ImportAnkiPackage(AnkiPackage& package, const ImportOptions& options, PairBuilder& builder);
+std::string ImportAnkiPackage(AnkiPackage& package, const ImportOptions& options,
+                              PairBuilder& builder);
 
 // Each note type's fields with an example and the choice import would make.
 std::string DescribeAnkiFields(const AnkiPackage& package, const ImportOptions& options);
