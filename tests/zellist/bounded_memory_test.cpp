@@ -1,11 +1,10 @@
 // zellist under a memory limit: a huge line is read in bounded pieces, and
 // running out of memory is a message and status 1, never an abort. Each
 // case runs in a child process with its address space limited.
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
@@ -63,7 +62,7 @@ struct LimitedRun {
 // zellist import from the generated text to `list`, in a child whose
 // address space may grow by `roomBytes` beyond what it has.
 LimitedRun ImportLimited(const std::function<std::string(long)>& piece, const std::string& list,
-                  long roomBytes) {
+                         long roomBytes) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {-1, "pipe"};
   const pid_t child = fork();
@@ -84,7 +83,8 @@ LimitedRun ImportLimited(const std::function<std::string(long)>& piece, const st
   std::string err;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) err.append(buffer, static_cast<size_t>(n));
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    err.append(buffer, static_cast<size_t>(n));
   close(pipeFds[0]);
   int wstatus = 0;
   waitpid(child, &wstatus, 0);
@@ -115,6 +115,21 @@ TEST(BoundedMemory, AHundredMegabyteLineFitsInAFewMegabytes) {
   EXPECT_FALSE(dir.Exists("a.rus"));
 }
 
+TEST(BoundedMemory, ALineThatNeverEndsEndsTheImportAtTheBound) {
+  // Standard input from a device of zeros: one line without end.
+  test::TempDir dir;
+  GeneratedText zeros([](long) { return std::string(1 << 16, '\0'); });
+  std::istream in(&zeros);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunZellist({"import", "-", dir.File("a.rus")}, in, out, err), 1);
+  EXPECT_NE(err.str().find("standard input:1: "), std::string::npos) << err.str().substr(0, 300);
+  EXPECT_NE(
+      err.str().find(
+          "the line is longer than 1048576 bytes, far longer than any pair; the rest is not read"),
+      std::string::npos);
+  EXPECT_FALSE(dir.Exists("a.rus"));
+}
+
 TEST(BoundedMemory, RunningOutOfMemoryIsAMessageAndStatus1) {
 #ifdef ZEL_SANITIZED
   GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
@@ -124,7 +139,8 @@ TEST(BoundedMemory, RunningOutOfMemoryIsAMessageAndStatus1) {
   const LimitedRun run = ImportLimited(
       [](long n) {
         std::string piece;
-        for (long i = n * 1000; i < (n + 1) * 1000; ++i) piece += "pair " + std::to_string(i) + "\tпара\n";
+        for (long i = n * 1000; i < (n + 1) * 1000; ++i)
+          piece += "pair " + std::to_string(i) + "\tпара\n";
         return piece;
       },
       dir.File("a.rus"), kRoomBytes);
