@@ -80,11 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ImportOptions wholeWay = options;
       wholeWay.plainRows = false;
       const ImportResult slow = ParsePairText(bytes, wholeWay);
-      Check(slow.list.entries == result.list.entries &&
-            slow.report.refusals == result.report.refusals &&
+      Check(slow.list.entries == result.list.entries && slow.report.refusals == result.report.refusals &&
             slow.report.refusalCount == result.report.refusalCount &&
-            slow.report.skipped == result.report.skipped &&
-            slow.report.skips == result.report.skips && slow.problem == result.problem);
+            slow.report.skipped == result.report.skipped && slow.report.skips == result.report.skips &&
+            slow.problem == result.problem);
       break;
     }
     case 1: {
@@ -96,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: {
       // The package is read from a file, as zellist reads one: a file in memory.
       const int fd = memfd_create("package", MFD_CLOEXEC);
-      if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        abort();
+      if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) abort();
       std::string error;
       const auto package = AnkiPackage::Open(fd, error);
       if (package) {

@@ -14,9 +14,8 @@ namespace {
 // writes (an expression such as "#1: first" is no such line).
 bool IsHeaderLine(std::u32string_view line, std::u32string& name, std::u32string& value) {
   static constexpr std::u32string_view kNames[] = {
-      U"separator",   U"html",        U"tags",        U"columns",
-      U"notetype",    U"deck",        U"tags column", U"notetype column",
-      U"deck column", U"guid column", U"if matches"};
+      U"separator", U"html",        U"tags",         U"columns",     U"notetype",   U"deck",
+      U"tags column", U"notetype column", U"deck column", U"guid column", U"if matches"};
   if (line.size() < 3 || line.front() != U'#') return false;
   const size_t colon = line.find(U':');
   if (colon == std::u32string_view::npos) return false;
@@ -31,9 +30,7 @@ bool IsHeaderLine(std::u32string_view line, std::u32string& name, std::u32string
   return false;
 }
 
-bool Blank(std::u32string_view field) {
-  return field.find_first_not_of(U' ') == std::u32string::npos;
-}
+bool Blank(std::u32string_view field) { return field.find_first_not_of(U' ') == std::u32string::npos; }
 
 std::string Narrow(std::u32string_view text) {
   std::string out;
@@ -106,9 +103,8 @@ bool TextImport::ChooseColumns() {
   }
   const bool named = options_.fields.english.number == 0 || options_.fields.russian.number == 0;
   if (named && names_.empty()) {
-    problem_ =
-        "--fields names a column, but the text has no header row that names its columns "
-        "(number them: --fields 1,2)";
+    problem_ = "--fields names a column, but the text has no header row that names its columns "
+               "(number them: --fields 1,2)";
     return false;
   }
   choice_ = ChooseFields(options_.fields, names_, FieldContents{}, problem_);
@@ -196,8 +192,7 @@ bool TextImport::PlainRow(int number, std::string_view bytes) {
     start = end + 1;
   }
   if (field <= needed) return false;
-  if (!PlainEnglish(fields[0], plainEnglish_) || !PlainRussian(fields[1], plainRussian_))
-    return false;
+  if (!PlainEnglish(fields[0], plainEnglish_) || !PlainRussian(fields[1], plainRussian_)) return false;
   builder_->AddPair(number, bytes, plainEnglish_, plainRussian_);
   return true;
 }
@@ -246,13 +241,12 @@ bool TextImport::Line(int number, std::string_view bytes, bool cut) {
     if (!pending_) {
       // Anki's "#columns:" names them, and --no-header says there are none.
       if (!names_.empty() || options_.header == HeaderRow::Absent) {
-        pending_ =
-            PendingRow{number, std::string(bytes), {split.fields.begin(), split.fields.end()}};
+        pending_ = PendingRow{number, std::string(bytes), {split.fields.begin(), split.fields.end()}};
         options_.header = HeaderRow::Absent;
         return Decide(nullptr);
       }
-      const bool named = options_.fields.given && (options_.fields.english.number == 0 ||
-                                                   options_.fields.russian.number == 0);
+      const bool named = options_.fields.given &&
+                         (options_.fields.english.number == 0 || options_.fields.russian.number == 0);
       if (named) options_.header = HeaderRow::Present;
       pending_ = PendingRow{number, std::string(bytes), {split.fields.begin(), split.fields.end()}};
       if (options_.header == HeaderRow::Present) return Decide(nullptr);
@@ -271,8 +265,7 @@ bool TextImport::Finish() {
 
 }  // namespace
 
-std::string ImportDelimitedText(LineReader& lines, const ImportOptions& options,
-                                PairBuilder& builder) {
+std::string ImportDelimitedText(LineReader& lines, const ImportOptions& options, PairBuilder& builder) {
   TextImport import(options, &builder);
   std::string_view line;
   bool cut = false;

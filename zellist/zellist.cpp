@@ -7,22 +7,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <istream>
 #include <iterator>
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <ostream>
 
 #include "host/files.h"
 #include "screen/cp437.h"
+#include "zellist/command_line.h"
+#include "zellist/list_file.h"
 #include "zellist/anki_collection.h"
 #include "zellist/anki_package.h"
-#include "zellist/command_line.h"
 #include "zellist/kvtml.h"
 #include "zellist/line_reader.h"
-#include "zellist/list_file.h"
 #include "zellist/pair_text.h"
 #include "zellist/text_import.h"
 
@@ -71,9 +71,8 @@ class ListFile {
  public:
   ListFile(const std::string& path, const std::string& verb, std::ostream& err) {
     const size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "."
-                                  : slash == 0               ? "/"
-                                                             : path.substr(0, slash);
+    const std::string directory =
+        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::string prefix = "cannot " + verb + " " + path + ": ";
     struct stat st;
@@ -85,8 +84,9 @@ class ListFile {
     }
     files_ = std::make_unique<Files>(directory);
     const bool writing = verb == "write";
-    files_->SetFailureHandler(
-        [&err, prefix, writing](int code) { StopWith(err, prefix + FailureText(code, writing)); });
+    files_->SetFailureHandler([&err, prefix, writing](int code) {
+      StopWith(err, prefix + FailureText(code, writing));
+    });
   }
   Files& files() { return *files_; }
   const std::string& name() const { return name_; }
@@ -126,10 +126,9 @@ class InputFile {
       close(fd_);
       fd_ = -1;
       StopWith(err, "cannot read " + path + ": " +
-                        (directory
-                             ? "it is a directory"
-                             : "it is not a regular file (a device, a pipe or a socket; give it on "
-                               "standard input as -)"));
+                        (directory ? "it is a directory"
+                                   : "it is not a regular file (a device, a pipe or a socket; give it "
+                                     "on standard input as -)"));
     }
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     head_.resize(1 << 12);
@@ -192,8 +191,7 @@ InputFormat FormatOf(std::string_view head) {
                            head.front() == '\t')) {
     head.remove_prefix(1);
   }
-  if (head.starts_with("<?xml") || head.starts_with("<kvtml") ||
-      head.starts_with("<!DOCTYPE kvtml")) {
+  if (head.starts_with("<?xml") || head.starts_with("<kvtml") || head.starts_with("<!DOCTYPE kvtml")) {
     return InputFormat::Kvtml;
   }
   return InputFormat::Text;
@@ -232,8 +230,7 @@ class TextReplacement {
  public:
   TextReplacement(const std::string& path, std::ostream& err) : path_(path), err_(err) {
     const size_t slash = path.rfind('/');
-    temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-                 ".zellist-XXXXXX";
+    temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".zellist-XXXXXX";
     fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) StopWith(err, "cannot write " + path + ": " + ErrnoText(errno, true));
     const mode_t mask = umask(0);
@@ -311,8 +308,8 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
   }
   if (EndsWithKvtml(outPath)) {
     std::string problem;
-    const std::string text =
-        FormatKvtml(ReadWholeList(listPath, err), TitleOf(listPath), command.import.order, problem);
+    const std::string text = FormatKvtml(ReadWholeList(listPath, err), TitleOf(listPath),
+                                         command.import.order, problem);
     if (!problem.empty()) StopWith(err, "cannot write " + outPath + ": " + problem);
     TextReplacement file(outPath, err);
     file.Write(text);
@@ -330,16 +327,14 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
       }
       if (entries.damagedEntry() != 0) StopDamaged(listPath, entries.damagedEntry(), err);
     }
-    StreamPairText(
-        listPath, command.import.order, [&out](const std::string& piece) { out << piece; }, err);
+    StreamPairText(listPath, command.import.order, [&out](const std::string& piece) { out << piece; }, err);
     out.flush();
     if (!out) StopWith(err, "cannot write standard output");
     return;
   }
   TextReplacement file(outPath, err);
-  StreamPairText(
-      listPath, command.import.order, [&file](const std::string& piece) { file.Write(piece); },
-      err);
+  StreamPairText(listPath, command.import.order, [&file](const std::string& piece) { file.Write(piece); },
+                 err);
   file.Commit();
 }
 
@@ -387,9 +382,8 @@ void ReadPairs(InputFile& input, const ImportOptions& options, PairBuilder& buil
       break;
     }
     case InputFormat::Kvtml:
-      problem =
-          ImportKvtml([&input](char* buffer, size_t size) { return input.Fill(buffer, size); },
-                      options, builder);
+      problem = ImportKvtml([&input](char* buffer, size_t size) { return input.Fill(buffer, size); },
+                            options, builder);
       break;
     case InputFormat::Text: {
       LineReader lines([&input](char* buffer, size_t size) { return input.Fill(buffer, size); });
@@ -426,10 +420,9 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   if (report.refusalCount > 0) {
     err << FormatRefusals(report, shownIn);
     const int count = report.refusalCount;
-    const char* rows =
-        report.naming == RowNaming::Note    ? (count == 1 ? " note refused" : " notes refused")
-        : report.naming == RowNaming::Entry ? (count == 1 ? " entry refused" : " entries refused")
-                                            : (count == 1 ? " line refused" : " lines refused");
+    const char* rows = report.naming == RowNaming::Note    ? (count == 1 ? " note refused" : " notes refused")
+                       : report.naming == RowNaming::Entry ? (count == 1 ? " entry refused" : " entries refused")
+                                                           : (count == 1 ? " line refused" : " lines refused");
     StopWith(err, listPath + " not written: " + std::to_string(count) + rows);
   }
   const int imported = builder.Pairs().Count();
@@ -450,13 +443,14 @@ void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std
     case InputFormat::AnkiPackage:
       text = DescribeAnkiFields(*OpenPackage(input, err), command.import);
       break;
-    case InputFormat::Kvtml: {
+    case InputFormat::Kvtml:
+    {
       std::string problem;
-      text = DescribeKvtmlFields(
-          [&input](char* buffer, size_t size) { return input.Fill(buffer, size); }, command.import,
-          problem);
+      text = DescribeKvtmlFields([&input](char* buffer, size_t size) { return input.Fill(buffer, size); },
+                                 command.import, problem);
       if (!problem.empty()) StopWith(err, "cannot read " + input.Shown() + ": " + problem);
-    } break;
+    }
+      break;
     case InputFormat::Text: {
       LineReader lines([&input](char* buffer, size_t size) { return input.Fill(buffer, size); });
       const TextColumns columns = ReadTextColumns(lines, command.import);
@@ -469,8 +463,7 @@ void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std
         text += "  " + std::to_string(i + 1);
         const std::string name = i < columns.names.size() ? columns.names[i] : "";
         if (width > 0) text += "  " + name + std::string(width - name.size(), ' ');
-        if (i < columns.examples.size() && !columns.examples[i].empty())
-          text += "  e.g. " + columns.examples[i];
+        if (i < columns.examples.size() && !columns.examples[i].empty()) text += "  e.g. " + columns.examples[i];
         text += "\n";
       }
       break;
@@ -519,8 +512,7 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
   } catch (const std::bad_alloc&) {
     // Import and export write their files whole at the end, or not at all.
     err << "zellist: out of memory"
-        << (kind == CommandKind::Import || kind == CommandKind::Export ? "; nothing written" : "")
-        << "\n";
+        << (kind == CommandKind::Import || kind == CommandKind::Export ? "; nothing written" : "") << "\n";
     return 1;
   }
   return 0;

@@ -34,8 +34,7 @@ void Insert(sqlite3* db, const std::string& sql, const std::vector<std::string>&
   int at = 1;
   for (int64_t number : numbers) sqlite3_bind_int64(statement, at++, number);
   for (const std::string& text : texts) {
-    sqlite3_bind_text(statement, at++, text.data(), static_cast<int>(text.size()),
-                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, at++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
   if (sqlite3_step(statement) != SQLITE_DONE) throw std::runtime_error("sqlite: cannot run " + sql);
   sqlite3_finalize(statement);
@@ -66,12 +65,10 @@ std::string Database(const std::string& file, const FixtureDeck& deck, bool curr
   Run(db, kNotesTable);
   nlohmann::json models = nlohmann::json::object();
   if (current) {
-    Run(db,
-        "CREATE TABLE notetypes (id integer not null primary key, name text not null, "
-        "mtime_secs integer not null, usn integer not null, config blob not null)");
-    Run(db,
-        "CREATE TABLE fields (ntid integer not null, ord integer not null, name text not null, "
-        "config blob not null, primary key (ntid, ord)) without rowid");
+    Run(db, "CREATE TABLE notetypes (id integer not null primary key, name text not null, "
+            "mtime_secs integer not null, usn integer not null, config blob not null)");
+    Run(db, "CREATE TABLE fields (ntid integer not null, ord integer not null, name text not null, "
+            "config blob not null, primary key (ntid, ord)) without rowid");
     for (const FixtureNoteType& type : deck.noteTypes) {
       Insert(db, "INSERT INTO notetypes VALUES (?, ?, 0, 0, x'')", {type.name}, {type.id});
       // Fields go in in reverse, so that only their ord gives their order.
@@ -86,8 +83,8 @@ std::string Database(const std::string& file, const FixtureDeck& deck, bool curr
       for (size_t i = type.fields.size(); i-- > 0;) {
         fields.push_back({{"name", type.fields[i]}, {"ord", i}, {"sticky", false}, {"rtl", false}});
       }
-      models[std::to_string(type.id)] = {
-          {"id", type.id}, {"name", type.name}, {"flds", fields}, {"type", 0}, {"sortf", 0}};
+      models[std::to_string(type.id)] = {{"id", type.id}, {"name", type.name}, {"flds", fields},
+                                         {"type", 0}, {"sortf", 0}};
     }
   }
   Insert(db, "INSERT INTO col VALUES (1, 0, 0, 0, ?, 0, 0, 0, '{}', ?, '{}', '{}', '{}')",
@@ -128,11 +125,8 @@ void WriteAnkiPackage(const std::string& path, const std::string& scratch, const
     std::string packed(ZSTD_compressBound(db.size()), '\0');
     packed.resize(ZSTD_compress(packed.data(), packed.size(), db.data(), db.size(), 3));
     AddToZip(zip, "collection.anki21b", packed);
-    const FixtureDeck update{
-        {{1, "Basic", {"Front", "Back"}}},
-        {{1,
-          {"Please update to the latest Anki version, then import the .colpkg/.apkg file again.",
-           ""}}}};
+    const FixtureDeck update{{{1, "Basic", {"Front", "Back"}}},
+                             {{1, {"Please update to the latest Anki version, then import the .colpkg/.apkg file again.", ""}}}};
     AddToZip(zip, "collection.anki2", Database(scratch + "/update.db", update, false));
     AddToZip(zip, "media", std::string("\x28\xb5\x2f\xfd\x00\x00\x01\x00\x00", 9));
   } else {

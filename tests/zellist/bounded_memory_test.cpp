@@ -1,10 +1,11 @@
 // zellist under a memory limit: a huge line is read in bounded pieces, and
 // running out of memory is a message and status 1, never an abort. Each
 // case runs in a child process with its address space limited.
-#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
@@ -62,7 +63,7 @@ struct LimitedRun {
 // zellist import from the generated text to `list`, in a child whose
 // address space may grow by `roomBytes` beyond what it has.
 LimitedRun ImportLimited(const std::function<std::string(long)>& piece, const std::string& list,
-                         long roomBytes) {
+                  long roomBytes) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {-1, "pipe"};
   const pid_t child = fork();
@@ -83,8 +84,7 @@ LimitedRun ImportLimited(const std::function<std::string(long)>& piece, const st
   std::string err;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-    err.append(buffer, static_cast<size_t>(n));
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) err.append(buffer, static_cast<size_t>(n));
   close(pipeFds[0]);
   int wstatus = 0;
   waitpid(child, &wstatus, 0);
@@ -139,8 +139,7 @@ TEST(BoundedMemory, RunningOutOfMemoryIsAMessageAndStatus1) {
   const LimitedRun run = ImportLimited(
       [](long n) {
         std::string piece;
-        for (long i = n * 1000; i < (n + 1) * 1000; ++i)
-          piece += "pair " + std::to_string(i) + "\tпара\n";
+        for (long i = n * 1000; i < (n + 1) * 1000; ++i) piece += "pair " + std::to_string(i) + "\tпара\n";
         return piece;
       },
       dir.File("a.rus"), kRoomBytes);

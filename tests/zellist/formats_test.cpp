@@ -17,10 +17,10 @@
 namespace zel::zellist {
 namespace {
 
+using zel::test::TempDir;
 using fixture::FixtureDeck;
 using fixture::PackageForm;
 using fixture::WriteAnkiPackage;
-using zel::test::TempDir;
 
 // The stored bytes of Cyrillic text, letter by letter from the trainer's table.
 std::string Ru(std::string_view utf8) {
@@ -74,20 +74,13 @@ TEST(Formats, AnAnkiPackageInEachFormImportsTheSamePairs) {
     EXPECT_EQ(dir.Read("words.rus"), expected) << static_cast<int>(form);
     const std::string deck = dir.File("deck.apkg");
     EXPECT_EQ(run.out,
-              "zellist: " + deck +
-                  ": note 5: \"<img src=\\\"cat.jpg\\\">|кошка\": skipped: the English expression "
-                  "is empty\n"
-                  "zellist: " +
-                  deck +
-                  ": note 7: \"a very long English expression indeed|да\": skipped: the English "
-                  "expression has 37 characters (at most 32)\n"
-                  "zellist: 4 pairs imported from " +
-                  deck + " into " + dir.File("words.rus") +
-                  "\n"
-                  "zellist: skipped: 1 empty, 1 duplicate, 1 too long\n"
-                  "zellist: changed: 3 stress marks removed, 1 non-breaking space replaced, 3 HTML "
-                  "tags removed, "
-                  "1 HTML character reference decoded, 1 sound removed, 1 cloze mark removed\n");
+              "zellist: " + deck + ": note 5: \"<img src=\\\"cat.jpg\\\">|кошка\": skipped: the English expression is empty\n"
+              "zellist: " + deck + ": note 7: \"a very long English expression indeed|да\": skipped: the English "
+              "expression has 37 characters (at most 32)\n"
+              "zellist: 4 pairs imported from " + deck + " into " + dir.File("words.rus") + "\n"
+              "zellist: skipped: 1 empty, 1 duplicate, 1 too long\n"
+              "zellist: changed: 3 stress marks removed, 1 non-breaking space replaced, 3 HTML tags removed, "
+              "1 HTML character reference decoded, 1 sound removed, 1 cloze mark removed\n");
   }
 }
 
@@ -105,8 +98,7 @@ TEST(Formats, AnkiFieldsAreChosenByNameOrNumberAndListed) {
             "  3  English  e.g. table\n"
             "  import takes English from field 3 (English) and Russian from field 1 (Russian)\n");
   const std::string tableSugar = ListBytes({{"table", Ru("стол")}, {"sugar", Ru("сахар")}});
-  for (const char* fields :
-       {"--fields=English,Russian", "--fields=3,1", "--fields=english, russian"}) {
+  for (const char* fields : {"--fields=English,Russian", "--fields=3,1", "--fields=english, russian"}) {
     const Outcome run = Zellist({"import", "-f", fields, package, dir.File("a.rus")});
     EXPECT_EQ(run.status, 0) << fields << run.err;
     EXPECT_EQ(dir.Read("a.rus"), tableSugar) << fields;
@@ -117,10 +109,8 @@ TEST(Formats, AnkiFieldsAreChosenByNameOrNumberAndListed) {
 
   const Outcome missing = Zellist({"import", "--fields=Front,Back", package, dir.File("b.rus")});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(
-      missing.err,
-      "zellist: cannot import " + package +
-          ": note type \"Vocabulary\": there is no field 'Front' (zellist fields lists them)\n");
+  EXPECT_EQ(missing.err, "zellist: cannot import " + package +
+                             ": note type \"Vocabulary\": there is no field 'Front' (zellist fields lists them)\n");
   EXPECT_FALSE(dir.Exists("b.rus"));
 }
 
@@ -158,19 +148,17 @@ TEST(Formats, SpreadsheetExports) {
   // A spreadsheet's CSV: byte-order mark, CR LF, a header row, quoted
   // commas, and a tags column.
   dir.Write("words.csv",
-            "\xEF\xBB\xBF"
-            "English,Russian,Tags\r\n"
+            "\xEF\xBB\xBF" "English,Russian,Tags\r\n"
             "\"to go, to walk\",\"идти, ходить\",verbs\r\n"
             "table,стол,nouns furniture\r\n"
             ",,\r\n"
             "\"cat\",кошка,\r\n");
   const Outcome run = Zellist({"import", dir.File("words.csv"), dir.File("words.rus")});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(dir.Read("words.rus"), "\"to go, to walk\",\"" + Ru("идти, ходить") + "\",table," +
-                                       Ru("стол") + ",cat," + Ru("кошка") + ",");
+  EXPECT_EQ(dir.Read("words.rus"),
+            "\"to go, to walk\",\"" + Ru("идти, ходить") + "\",table," + Ru("стол") + ",cat," + Ru("кошка") + ",");
   EXPECT_EQ(run.out, "zellist: 3 pairs imported from " + dir.File("words.csv") + " into " +
-                         dir.File("words.rus") +
-                         "\nzellist: skipped: 1 header row (\"English,Russian,Tags\")\n");
+                         dir.File("words.rus") + "\nzellist: skipped: 1 header row (\"English,Russian,Tags\")\n");
   EXPECT_EQ(Zellist({"fields", dir.File("words.csv")}).out,
             "text with a header row\n"
             "  1  English  e.g. to go, to walk\n"
@@ -184,23 +172,18 @@ TEST(Formats, SpreadsheetExports) {
   const Outcome quoted = Zellist({"import", "-f", "-", dir.File("q.rus")},
                                  "\"\"\"Hi\"\" there\"\t\"\"\"да\"\", конечно\"\n");
   ASSERT_EQ(quoted.status, 1);  // the Russian holds a comma and a double quote
-  EXPECT_NE(quoted.err.find("the Russian expression holds both a comma and a double quote"),
-            std::string::npos);
-  EXPECT_EQ(
-      Zellist({"import", "-f", "-", dir.File("q.rus")}, "\"\"\"Hi\"\" there\"\t\"\"\"да\"\"\"\n")
-          .status,
-      0);
+  EXPECT_NE(quoted.err.find("the Russian expression holds both a comma and a double quote"), std::string::npos);
+  EXPECT_EQ(Zellist({"import", "-f", "-", dir.File("q.rus")}, "\"\"\"Hi\"\" there\"\t\"\"\"да\"\"\"\n").status, 0);
   Files files(dir.path());
   EXPECT_EQ(ReadList(files, "q.rus").list.entries,
             (std::vector<WordEntry>{{"\"Hi\" there", "\"" + Ru("да") + "\""}}));
 
   // The comma as the trainer's alternatives instead.
-  const Outcome alternatives = Zellist(
-      {"import", "-f", "--comma-alternatives", dir.File("words.csv"), dir.File("words.rus")});
-  EXPECT_EQ(dir.Read("words.rus"), "to go; to walk," + Ru("идти; ходить") + ",table," + Ru("стол") +
-                                       ",cat," + Ru("кошка") + ",");
-  EXPECT_NE(alternatives.out.find("zellist: changed: 2 commas made alternatives\n"),
-            std::string::npos);
+  const Outcome alternatives =
+      Zellist({"import", "-f", "--comma-alternatives", dir.File("words.csv"), dir.File("words.rus")});
+  EXPECT_EQ(dir.Read("words.rus"),
+            "to go; to walk," + Ru("идти; ходить") + ",table," + Ru("стол") + ",cat," + Ru("кошка") + ",");
+  EXPECT_NE(alternatives.out.find("zellist: changed: 2 commas made alternatives\n"), std::string::npos);
 
   // Columns chosen from a wider file, with and without a header.
   const std::string quizlet = "1\tstol\tстол\ttable\n2\tsakhar\tсахар\tsugar\n";
@@ -209,18 +192,14 @@ TEST(Formats, SpreadsheetExports) {
   const Outcome named = Zellist({"import", "-f", "--fields=Meaning,Word", "-", dir.File("q.rus")},
                                 "Nr\tWord\tMeaning\n1\tстол\ttable\n");
   EXPECT_EQ(dir.Read("q.rus"), ListBytes({{"table", Ru("стол")}})) << named.err;
-  EXPECT_EQ(
-      Zellist({"import", "-f", "--fields=Front,Back", "-", dir.File("q.rus")}, quizlet).err,
-      "zellist: cannot import standard input: there is no field 'Front' (the header names 1, stol, "
-      "стол, table)\n");
+  EXPECT_EQ(Zellist({"import", "-f", "--fields=Front,Back", "-", dir.File("q.rus")}, quizlet).err,
+            "zellist: cannot import standard input: there is no field 'Front' (the header names 1, stol, "
+            "стол, table)\n");
   // --no-header takes a first row that looks like a header as a pair;
   // --header skips one that does not.
-  EXPECT_EQ(
-      Zellist({"import", "-f", "--no-header", "-", dir.File("q.rus")}, "English\tрусский\n").status,
-      0);
+  EXPECT_EQ(Zellist({"import", "-f", "--no-header", "-", dir.File("q.rus")}, "English\tрусский\n").status, 0);
   EXPECT_EQ(dir.Read("q.rus"), ListBytes({{"English", Ru("русский")}}));
-  EXPECT_EQ(Zellist({"import", "-f", "--header", "-", dir.File("q.rus")}, "a\tа\nb\tб\n").status,
-            0);
+  EXPECT_EQ(Zellist({"import", "-f", "--header", "-", dir.File("q.rus")}, "a\tа\nb\tб\n").status, 0);
   EXPECT_EQ(dir.Read("q.rus"), ListBytes({{"b", Ru("б")}}));
 }
 
@@ -232,10 +211,8 @@ TEST(Formats, AnAnkiTextExportWithHtmlAndTags) {
       "good&nbsp;morning\tдоброе утро\tgreetings\n";
   const Outcome run = Zellist({"import", "-", dir.File("a.rus")}, text);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(dir.Read("a.rus"),
-            ListBytes({{"milk", Ru("молоко")}, {"good morning", Ru("доброе утро")}}));
-  EXPECT_NE(run.out.find("2 HTML tags removed, 1 HTML character reference decoded"),
-            std::string::npos)
+  EXPECT_EQ(dir.Read("a.rus"), ListBytes({{"milk", Ru("молоко")}, {"good morning", Ru("доброе утро")}}));
+  EXPECT_NE(run.out.find("2 HTML tags removed, 1 HTML character reference decoded"), std::string::npos)
       << run.out;
 }
 
@@ -244,10 +221,9 @@ TEST(Formats, LearnersTypographyIsMendedAndCountedOrRefusedWhenStrict) {
   const std::string text =
       "hello\tприве\xCC\x81т\n"                   // stress mark
       "there\tтам\xC2\xA0—\xC2\xA0ту\xCC\x81т\n"  // NBSP, em dash, stress
-      "and so on\tи так да\xCC\x80лее…\n"         // grave stress, ellipsis
-      "No. 5\t№\xE2\x80\xAF"
-      "5\n"                    // numero sign, narrow NBSP
-      "say “hi”\t„Правда“\n";  // typographic quotes
+      "and so on\tи так да\xCC\x80лее…\n"          // grave stress, ellipsis
+      "No. 5\t№\xE2\x80\xAF" "5\n"                 // numero sign, narrow NBSP
+      "say “hi”\t„Правда“\n";                     // typographic quotes
   const Outcome run = Zellist({"import", "-", dir.File("a.rus")}, text);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(dir.Read("a.rus"), ListBytes({{"hello", Ru("привет")},
@@ -255,20 +231,16 @@ TEST(Formats, LearnersTypographyIsMendedAndCountedOrRefusedWhenStrict) {
                                           {"and so on", Ru("и так далее...")},
                                           {"No. 5", Ru("номер 5")},
                                           {"say \"hi\"", "\xAE" + Ru("Правда") + "\xAF"}}));
-  EXPECT_NE(run.out.find(
-                "zellist: changed: 3 stress marks removed, 1 dash replaced, 1 ellipsis replaced, "
-                "1 numero sign replaced, 4 typographic quotes replaced, 3 non-breaking spaces "
-                "replaced\n"),
+  EXPECT_NE(run.out.find("zellist: changed: 3 stress marks removed, 1 dash replaced, 1 ellipsis replaced, "
+                         "1 numero sign replaced, 4 typographic quotes replaced, 3 non-breaking spaces replaced\n"),
             std::string::npos)
       << run.out;
 
   const Outcome strict = Zellist({"import", "-f", "--strict", "-", dir.File("a.rus")}, text);
   EXPECT_EQ(strict.status, 1);
-  EXPECT_NE(
-      strict.err.find(
-          ":1: \"hello\\tприве\xCC\x81т\": the Russian expression holds the character U+0301, a "
-          "stress mark (--strict keeps it from being changed)\n"),
-      std::string::npos)
+  EXPECT_NE(strict.err.find(":1: \"hello\\tприве\xCC\x81т\": the Russian expression holds the character U+0301, a "
+                            "stress mark (--strict keeps it from being changed)\n"),
+            std::string::npos)
       << strict.err;
   EXPECT_NE(strict.err.find("not written: 5 lines refused\n"), std::string::npos) << strict.err;
 }
@@ -310,8 +282,7 @@ TEST(Formats, KvtmlImportChoosesColumnsByLocale) {
   EXPECT_EQ(dir.Read("a.rus"), ListBytes({{"house", Ru("дом")}}));
   const Outcome swapped = Zellist({"import", "-f", "--fields=A,B", "-", dir.File("a.rus")}, bare);
   EXPECT_EQ(swapped.status, 1);
-  EXPECT_NE(swapped.err.find(
-                "entry 1: \"дом | house\": the English expression holds the Cyrillic letter"),
+  EXPECT_NE(swapped.err.find("entry 1: \"дом | house\": the English expression holds the Cyrillic letter"),
             std::string::npos)
       << swapped.err;
 
@@ -357,8 +328,7 @@ TEST(Formats, AHugeLineIsRefusedWithoutHoldingIt) {
   const Outcome run = Zellist({"import", "-", dir.File("a.rus")}, text);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("standard input:2: \"" + std::string(60, 'x') +
-                         "...\": the line is longer than 1048576 bytes, far longer than any pair; "
-                         "the rest is not read\n"),
+                         "...\": the line is longer than 1048576 bytes, far longer than any pair; the rest is not read\n"),
             std::string::npos)
       << run.err.substr(0, 300);
   EXPECT_FALSE(dir.Exists("a.rus"));

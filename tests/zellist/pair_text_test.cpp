@@ -1,10 +1,9 @@
 // Pairs as text: how list bytes read as Unicode, which text becomes a pair
 // in each of the accepted forms, and why a line is refused.
-#include "zellist/pair_text.h"
-
 #include <gtest/gtest.h>
 
 #include "tests/support/session.h"
+#include "zellist/pair_text.h"
 #include "trainer/cyrillic/letter_codes.h"
 
 namespace zel::zellist {
@@ -75,8 +74,7 @@ TEST(PairText, ExportShowsRussianBytesAsCyrillicAndEnglishAsCp437) {
   EXPECT_EQ(FormatPairText(ListOf({{"I", Bytes({127})}}), ColumnOrder::RussianFirst), "я\tI\n");
   // A first line that would read as one of Anki's header lines is quoted.
   const WordList hash = ListOf({{"#html:\"x\"", "a"}, {"#tags:b", "a"}});
-  EXPECT_EQ(FormatPairText(hash, ColumnOrder::EnglishFirst),
-            "\"#html:\"\"x\"\"\"\tа\n#tags:b\tа\n");
+  EXPECT_EQ(FormatPairText(hash, ColumnOrder::EnglishFirst), "\"#html:\"\"x\"\"\"\tа\n#tags:b\tа\n");
   EXPECT_EQ(Parse(FormatPairText(hash, ColumnOrder::EnglishFirst)).list.entries, hash.entries);
 }
 
@@ -101,8 +99,7 @@ TEST(PairText, AcceptedForms) {
       {"blank first line, comma, CR LF, no final line end", "\r\ntable,стол\r\nsugar,сахар"},
       {"semicolon, lone CR", "table;стол\rsugar;сахар\r"},
       {"quoted fields", "\"table\",\"стол\"\n \"sugar\" , \"сахар\" \n"},
-      {"byte-order mark, blank lines, padded cells",
-       "\xEF\xBB\xBFtable,стол,,\n\n,,\n  \nsugar,сахар\n"},
+      {"byte-order mark, blank lines, padded cells", "\xEF\xBB\xBFtable,стол,,\n\n,,\n  \nsugar,сахар\n"},
       {"blanks around expressions", "  table \t стол  \nsugar\tсахар\n"},
       {"Anki header", "#separator:semicolon\n#html:false\ntable;стол\nsugar;сахар\n"},
   };
@@ -118,26 +115,19 @@ TEST(PairText, QuotingSeparatorsAndOptions) {
   EXPECT_EQ(Parse("\"to go; to walk\";идти\n").list.entries,
             (std::vector<WordEntry>{{"to go; to walk", Bytes({142, 134, 152, 142})}}));
   EXPECT_EQ(Parse("\"say \"\"hi\"\"\",\"скажи \"\"да\"\"\"\n").list.entries,
-            (std::vector<WordEntry>{
-                {"say \"hi\"", Bytes({99, 145, 97, 138, 142, 32, 34, 134, 97, 34})}}));
+            (std::vector<WordEntry>{{"say \"hi\"", Bytes({99, 145, 97, 138, 142, 32, 34, 134, 97, 34})}}));
   // A tab wins over commas and semicolons, which then belong to the text.
   EXPECT_EQ(Parse("to go;to walk\tидти\n").list.entries.at(0).english, "to go;to walk");
   // --separator overrides the detection (here the line holds no tab).
-  EXPECT_EQ(Refusals(Parse("ab\tу\n", With([](auto& o) { o.separator = Separator::Semicolon; })))
-                .at(0)
-                .reason,
+  EXPECT_EQ(Refusals(Parse("ab\tу\n", With([](auto& o) { o.separator = Separator::Semicolon; }))).at(0).reason,
             "the line has no semicolon between the English and the Russian column");
 
   // Look-alike Latin letters only with the option; й and ё written as two
   // characters (letter and combining mark) are the letters.
-  EXPECT_EQ(Parse("ok\tAy\n", With([](auto& o) { o.latin = LatinLetters::AsLookAlikes; }))
-                .list.entries.at(0)
-                .russian,
-            "Ay");
+  EXPECT_EQ(Parse("ok\tAy\n", With([](auto& o) { o.latin = LatinLetters::AsLookAlikes; })).list.entries.at(0).russian, "Ay");
   EXPECT_EQ(Parse("mine\tмои\xCC\x86\n").list.entries.at(0).russian, Bytes({148, 111, 144}));
   EXPECT_EQ(Parse("tree\tе\xCC\x88лка\n").list.entries.at(0).russian, Bytes({136, 147, 145, 97}));
-  EXPECT_EQ(Parse("стол\ttable\n", With([](auto& o) { o.order = ColumnOrder::RussianFirst; }))
-                .list.entries.at(0),
+  EXPECT_EQ(Parse("стол\ttable\n", With([](auto& o) { o.order = ColumnOrder::RussianFirst; })).list.entries.at(0),
             (WordEntry{"table", Bytes({99, 152, 111, 147})}));
 }
 
@@ -145,21 +135,19 @@ TEST(PairText, PlainLinesTakenDirectlyGiveWhatTheWholeWayGives) {
   // Plain lines mixed with every kind of line that is not plain.
   const std::string text =
       "table\tстол\textra\n"
-      "café\tкафе\n"            // English beyond ASCII
-      "tags\tтеги\t\xE4\xEE\n"  // invalid UTF-8 in an unused column
+      "café\tкафе\n"                       // English beyond ASCII
+      "tags\tтеги\t\xE4\xEE\n"           // invalid UTF-8 in an unused column
       "cat\tкот\n"
-      "cat\tкот\n"  // a duplicate
+      "cat\tкот\n"                         // a duplicate
       "   \t  \n"
-      "ok\tладно, хорошо\n"  // a comma
-      "yes\t\"да\"\n"        // quotes
-      "Ё\tёлка\n"            // Cyrillic in English
+      "ok\tладно, хорошо\n"                 // a comma
+      "yes\t\"да\"\n"                       // quotes
+      "Ё\tёлка\n"                          // Cyrillic in English
       "tree\tёлка \n"
       "paper\t«Правда»\n"
-      "nbsp\tда\xC2\xA0нет\n"  // a non-breaking space
-      "x\tKOT\n"               // Latin letters
-      "long\t" +
-      std::string(40, 'a') +
-      "\n"
+      "nbsp\tда\xC2\xA0нет\n"                // a non-breaking space
+      "x\tKOT\n"                           // Latin letters
+      "long\t" + std::string(40, 'a') + "\n"
       "stress\tприве\xCC\x81т\n";
   for (const char* fields : {"", "2,1"}) {
     ImportOptions options;
@@ -182,32 +170,19 @@ TEST(PairText, RefusedLinesWithTheirNumbersAndReasons) {
     int russianColumn = 0;  // from 1 with --fields 1,N; 0 for the default
   };
   const Case cases[] = {
-      {"hay\tсїно",
-       "the Russian expression holds \"ї\" (U+0457), which is not a Russian letter or sign"},
+      {"hay\tсїно", "the Russian expression holds \"ї\" (U+0457), which is not a Russian letter or sign"},
       {"alone", "the line has no tab between the English and the Russian column"},
       {"bad\t\xE4\xEE\xEC", "the line is not valid UTF-8 text"},
       {"overlong\t\xC0\xAF", "the line is not valid UTF-8 text"},
-      {"cat\tkot",
-       "the Russian expression holds the Latin letter \"k\", which stands for no Russian letter"},
-      {"cat\tKOT",
-       "the Russian expression holds the Latin letter \"K\" (type the Cyrillic letter, or use "
-       "--latin-lookalikes)"},
-      {"5 €\tевро",
-       "the English expression holds \"€\" (U+20AC), which is not in the PC character set (code "
-       "page 437)"},
-      {"дом\thouse",
-       "the English expression holds the Cyrillic letter \"д\" (U+0434) (is the Russian column "
-       "first? see --russian-first)"},
-      {"bell\x07\tзвонок",
-       "the English expression holds the character U+0007, which a word list cannot hold"},
-      {"I ♥ you\tлюблю",
-       "the English expression holds \"♥\" (U+2665), which the trainer does not take in English "
-       "text"},
+      {"cat\tkot", "the Russian expression holds the Latin letter \"k\", which stands for no Russian letter"},
+      {"cat\tKOT", "the Russian expression holds the Latin letter \"K\" (type the Cyrillic letter, or use --latin-lookalikes)"},
+      {"5 €\tевро", "the English expression holds \"€\" (U+20AC), which is not in the PC character set (code page 437)"},
+      {"дом\thouse", "the English expression holds the Cyrillic letter \"д\" (U+0434) (is the Russian column first? see --russian-first)"},
+      {"bell\x07\tзвонок", "the English expression holds the character U+0007, which a word list cannot hold"},
+      {"I ♥ you\tлюблю", "the English expression holds \"♥\" (U+2665), which the trainer does not take in English text"},
       {"\"open\tоткрыто", "a double quote opens a field that does not close on its line"},
       {"\"closed\" then\tдалее", "text follows the closing double quote of a field"},
-      {"\"say \"\"hi\"\", then\"\tскажи",
-       "the English expression holds both a comma and a double quote, which a word list cannot "
-       "hold together"},
+      {"\"say \"\"hi\"\", then\"\tскажи", "the English expression holds both a comma and a double quote, which a word list cannot hold together"},
       {"two\tдва", "the line has no column 3", 3},
   };
   for (const Case& c : cases) {

@@ -1,19 +1,19 @@
 // The zellist program as a user runs it: files in a scratch folder, exit
 // statuses, and the lines on standard error.
-#include "zellist/zellist.h"
-
-#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "tests/support/session.h"
 #include "tests/zellist/run_zellist.h"
-#include "wordfile/entry_writer.h"
 #include "zellist/list_file.h"
+#include "zellist/zellist.h"
+#include "wordfile/entry_writer.h"
 
 namespace zel::zellist {
 namespace {
@@ -89,14 +89,9 @@ TEST(Zellist, RefusedLinesAreReportedAndNothingIsWritten) {
   EXPECT_EQ(run.status, 1);
   const std::string in = dir.File("in.txt");
   EXPECT_EQ(run.err,
-            "zellist: " + in +
-                ":2: \"hay\\tсїно\": the Russian expression holds \"ї\" (U+0457), which is not a "
-                "Russian letter or sign\n"
-                "zellist: " +
-                in +
-                ":4: \"alone\": the line has no tab between the English and the Russian column\n"
-                "zellist: " +
-                dir.File("words.rus") + " not written: 2 lines refused\n");
+            "zellist: " + in + ":2: \"hay\\tсїно\": the Russian expression holds \"ї\" (U+0457), which is not a Russian letter or sign\n"
+            "zellist: " + in + ":4: \"alone\": the line has no tab between the English and the Russian column\n"
+            "zellist: " + dir.File("words.rus") + " not written: 2 lines refused\n");
   EXPECT_EQ(Names(dir), std::vector<std::string>{"in.txt"});
 
   // Many refused lines: the first hundred are named, the rest counted.
@@ -135,8 +130,7 @@ TEST(Zellist, PairsPast200AreSkippedWithoutNoLimit) {
   for (int i = 0; i < 203; ++i) text += "word " + std::to_string(i % 202) + "\tслово\n";
   const Outcome limited = Zellist({"import", "-", dir.File("big.rus")}, text);
   EXPECT_EQ(limited.status, 0) << limited.err;
-  EXPECT_EQ(limited.out, "zellist: 200 pairs imported from standard input into " +
-                             dir.File("big.rus") +
+  EXPECT_EQ(limited.out, "zellist: 200 pairs imported from standard input into " + dir.File("big.rus") +
                              "\nzellist: skipped: 1 duplicate, 2 over the 200 pairs of a list "
                              "(--no-limit takes them)\n");
   Files files(dir.path());
@@ -181,25 +175,17 @@ TEST(Zellist, FileFailuresAreOneLineAndStatus1) {
     std::string err;
   };
   const Case cases[] = {
-      {{"import", dir.File("zero.txt"), dir.File("x.rus")},
-       "cannot read " + dir.File("zero.txt") + notFile},
-      {{"import", dir.File("pipe.txt"), dir.File("x.rus")},
-       "cannot read " + dir.File("pipe.txt") + notFile},
+      {{"import", dir.File("zero.txt"), dir.File("x.rus")}, "cannot read " + dir.File("zero.txt") + notFile},
+      {{"import", dir.File("pipe.txt"), dir.File("x.rus")}, "cannot read " + dir.File("pipe.txt") + notFile},
       {{"fields", dir.File("zero.txt")}, "cannot read " + dir.File("zero.txt") + notFile},
-      {{"show", dir.File("nope.rus")},
-       "cannot read " + dir.File("nope.rus") + ": there is no such file"},
+      {{"show", dir.File("nope.rus")}, "cannot read " + dir.File("nope.rus") + ": there is no such file"},
       {{"export", dir.File("odd.rus")},
-       "cannot read " + dir.File("odd.rus") +
-           ": the list ends inside entry 2 (an odd number of fields)"},
-      {{"export", dir.File("no/such.rus")},
-       "cannot read " + dir.File("no/such.rus") + ": there is no such directory"},
-      {{"import", dir.File("nope.txt"), dir.File("x.rus")},
-       "cannot read " + dir.File("nope.txt") + ": there is no such file"},
-      {{"export", dir.File("good.rus"), dir.File("no/out.txt")},
-       "cannot write " + dir.File("no/out.txt") + ": there is no such directory"},
+       "cannot read " + dir.File("odd.rus") + ": the list ends inside entry 2 (an odd number of fields)"},
+      {{"export", dir.File("no/such.rus")}, "cannot read " + dir.File("no/such.rus") + ": there is no such directory"},
+      {{"import", dir.File("nope.txt"), dir.File("x.rus")}, "cannot read " + dir.File("nope.txt") + ": there is no such file"},
+      {{"export", dir.File("good.rus"), dir.File("no/out.txt")}, "cannot write " + dir.File("no/out.txt") + ": there is no such directory"},
       {{"import", dir.File("in.txt"), dir.File("слова.rus")},
-       "cannot write " + dir.File("слова.rus") +
-           ": a list's name must be in the PC character set (code page 437)"},
+       "cannot write " + dir.File("слова.rus") + ": a list's name must be in the PC character set (code page 437)"},
   };
   for (const Case& c : cases) {
     const Outcome run = Zellist(c.args);
@@ -240,8 +226,7 @@ TEST(Zellist, UsageErrorsExitWith2) {
        "option '--fields' takes the English and the Russian field, named or numbered from 1 "
        "(--fields Front,Back or --fields 2,1), not '0,1'"},
       {{"export", "--strict", "a.rus"}, "option '--strict' does not go with export"},
-      {{"fields", "--comma-alternatives", "a.txt"},
-       "option '--comma-alternatives' does not go with fields"},
+      {{"fields", "--comma-alternatives", "a.txt"}, "option '--comma-alternatives' does not go with fields"},
       {{"export"}, "export takes a list and at most one output file"},
       {{"export", "a.rus", "b.txt", "c.txt"}, "export takes a list and at most one output file"},
       {{"import", "a.txt"}, "import takes an input file and a list"},
@@ -249,13 +234,10 @@ TEST(Zellist, UsageErrorsExitWith2) {
       {{"show", "--bogus", "a.rus"}, "unknown option '--bogus'"},
       {{"show", "-x", "a.rus"}, "unknown option '-x'"},
       {{"show", "--force", "a.rus"}, "option '--force' does not go with show"},
-      {{"export", "--latin-lookalikes", "a.rus"},
-       "option '--latin-lookalikes' does not go with export"},
+      {{"export", "--latin-lookalikes", "a.rus"}, "option '--latin-lookalikes' does not go with export"},
       {{"import", "--force=yes", "a", "b"}, "option '--force' takes no value"},
-      {{"import", "a", "b", "--separator"},
-       "option '--separator' needs a value: tab, comma or semicolon"},
-      {{"import", "--separator=pipe", "a", "b"},
-       "option '--separator' takes tab, comma or semicolon, not 'pipe'"},
+      {{"import", "a", "b", "--separator"}, "option '--separator' needs a value: tab, comma or semicolon"},
+      {{"import", "--separator=pipe", "a", "b"}, "option '--separator' takes tab, comma or semicolon, not 'pipe'"},
   };
   for (const Case& c : cases) {
     const Outcome run = Zellist(c.args);
@@ -263,8 +245,7 @@ TEST(Zellist, UsageErrorsExitWith2) {
     EXPECT_EQ(run.err, "zellist: " + c.message + "\nTry 'zellist --help' for more information.\n");
   }
   // "--" ends the options, so a file may be named like one.
-  EXPECT_EQ(Zellist({"show", "--", "--force"}).err,
-            "zellist: cannot read --force: there is no such file\n");
+  EXPECT_EQ(Zellist({"show", "--", "--force"}).err, "zellist: cannot read --force: there is no such file\n");
 }
 
 TEST(Zellist, HelpAndVersion) {
@@ -281,8 +262,7 @@ TEST(Zellist, WarnsWhenTheTrainerCannotOpenTheName) {
   TempDir dir;
   EXPECT_EQ(Zellist({"import", "-", dir.File("vocabulary.rus")}, "a\tа\n").err,
             "zellist: note: the trainer opens only lists named with at most 8 characters and .rus, "
-            "so it will not find " +
-                dir.File("vocabulary.rus") + "\n");
+            "so it will not find " + dir.File("vocabulary.rus") + "\n");
   EXPECT_EQ(Zellist({"import", "-", dir.File("12345678.rus")}, "a\tа\n").err, "");
 }
 
