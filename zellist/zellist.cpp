@@ -412,6 +412,14 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   if (!command.force && list.files().Exists(list.name())) {
     StopWith(err, listPath + " exists already; nothing written (--force replaces it)");
   }
+  // A list that a trainer is writing is locked by it: replacing it would
+  // lose what the trainer goes on to write. The lock is held until the new
+  // list is in place.
+  FileLock lock;
+  if (list.files().Exists(list.name())) {
+    lock = list.files().LockForWriting(list.name());
+    if (!lock.Held()) StopWith(err, listPath + " is in use by another program; nothing written");
+  }
   InputFile input(inPath, in, err);
   PairBuilder builder(command.import, NamingOf(FormatOf(input.Head())));
   ReadPairs(input, command.import, builder, err);

@@ -1,5 +1,7 @@
 // The zellist program as a user runs it: files in a scratch folder, exit
 // statuses, and the lines on standard error.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,6 +195,22 @@ TEST(Zellist, FileFailuresAreOneLineAndStatus1) {
     EXPECT_EQ(run.err, "zellist: " + c.err + "\n");
     EXPECT_EQ(run.out, "");
   }
+}
+
+TEST(Zellist, ForceDoesNotReplaceAListAnotherProgramIsWriting) {
+  TempDir dir;
+  dir.Write("verbs.rus", "go,id\x9b,");
+  dir.Write("dog.txt", "dog\tсобака\n");
+  // The lock a trainer holds while it writes the list.
+  const int fd = open(dir.File("verbs.rus").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  const Outcome run = Zellist({"import", dir.File("dog.txt"), dir.File("verbs.rus"), "--force"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zellist: " + dir.File("verbs.rus") + " is in use by another program; nothing written\n");
+  EXPECT_EQ(dir.Read("verbs.rus"), "go,id\x9b,");
+  close(fd);
+  EXPECT_EQ(Zellist({"import", dir.File("dog.txt"), dir.File("verbs.rus"), "--force"}).status, 0);
+  EXPECT_EQ(dir.Read("verbs.rus").substr(0, 4), "dog,");
 }
 
 TEST(Zellist, AFullDiskLeavesNoListBehind) {
