@@ -148,6 +148,8 @@ const XmlLibrary* Xml(std::string& missing) {
         ZEL_FIND(xmlTextWriterEndElement)
         ZEL_FIND(xmlTextWriterWriteAttribute)
         ZEL_FIND(xmlTextWriterWriteElement)
+        ZEL_FIND(xmlGetLastError)
+        ZEL_FIND(xmlResetLastError)
       },
       missing);
 }

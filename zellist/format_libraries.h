@@ -89,6 +89,8 @@ struct XmlLibrary {
   ZEL_FUNCTION(xmlTextWriterEndElement)
   ZEL_FUNCTION(xmlTextWriterWriteAttribute)
   ZEL_FUNCTION(xmlTextWriterWriteElement)
+  ZEL_FUNCTION(xmlGetLastError)
+  ZEL_FUNCTION(xmlResetLastError)
 };
 
 #undef ZEL_FUNCTION

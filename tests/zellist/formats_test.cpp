@@ -302,6 +302,22 @@ TEST(Formats, KvtmlImportChoosesColumnsByLocale) {
   dir.Write("broken.kvtml", "<?xml version=\"1.0\"?><kvtml><entries><entry>");
   EXPECT_EQ(Zellist({"import", dir.File("broken.kvtml"), dir.File("b.rus")}).err,
             "zellist: cannot import " + dir.File("broken.kvtml") + ": it is not well-formed XML\n");
+
+  // Past libxml2's limits, the file may well be XML: the limit is named.
+  const std::string head = "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries><entry id=\"0\">";
+  std::string deep = head;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  dir.Write("deep.kvtml", deep);
+  EXPECT_EQ(Zellist({"import", dir.File("deep.kvtml"), dir.File("b.rus")}).err,
+            "zellist: cannot import " + dir.File("deep.kvtml") +
+                ": its elements nest deeper than libxml2 reads (256 levels; no vocabulary file nests so deep)\n");
+  dir.Write("long.kvtml", head + "<translation id=\"0\"><text>" + std::string(11000000, 'x') +
+                              "</text></translation></entry></entries></kvtml>");
+  EXPECT_EQ(Zellist({"import", dir.File("long.kvtml"), dir.File("b.rus")}).err,
+            "zellist: cannot import " + dir.File("long.kvtml") +
+                ": it holds a text longer than libxml2 reads in one piece (10,000,000 bytes; no vocabulary "
+                "file holds such a text)\n");
+  EXPECT_FALSE(dir.Exists("b.rus"));
 }
 
 TEST(Formats, EverySampleListSurvivesKvtmlExportThenImport) {
