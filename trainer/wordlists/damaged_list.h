@@ -11,7 +11,12 @@ namespace zel {
 // Closes every open file, shows the message and, on Esc, goes to
 // `destination` (FileManagementMenu for the list flows, TestDispatch for a
 // testing visit).
-[[noreturn]] void ShowDamagedList(Trainer& t, EntryPoint destination);
+enum class ListDamage {
+  EndsInsideEntry,
+  ImpossibleByte,  // a byte 0, which no list holds
+};
+[[noreturn]] void ShowDamagedList(Trainer& t, EntryPoint destination,
+                                  ListDamage damage = ListDamage::EndsInsideEntry);
 
 // The same kind of message for a list that holds an expression longer than
 // a list field is kept (kMaxFieldLength): editing it would write it back
