@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "zellist/format_libraries.h"
@@ -27,15 +28,35 @@ TemporaryFile::~TemporaryFile() {
 
 bool TemporaryFile::Create(std::string& error) {
   const char* folder = std::getenv("TMPDIR");
-  path_ = std::string(folder && *folder ? folder : "/tmp") + "/zellist-XXXXXX";
+  folder_ = folder && *folder ? folder : "/tmp";
+  // A file without a name, where the file system makes one: a program
+  // killed while it unpacks leaves nothing behind.
+  fd_ = open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0) return true;
+  path_ = folder_ + "/zellist-XXXXXX";
   fd_ = mkostemp(path_.data(), O_CLOEXEC);
   if (fd_ < 0) {
-    error = "no temporary file can be made in " + path_.substr(0, path_.rfind('/')) + " (" +
-            std::strerror(errno) + ")";
+    error = "no temporary file can be made in " + folder_ + " (" + std::strerror(errno) + ")";
     return false;
   }
   named_ = true;
   return true;
+}
+
+bool TemporaryFile::Name(std::string& error) {
+  if (named_) return true;
+  std::random_device random;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = folder_ + "/zellist-" + std::to_string(random());
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      named_ = true;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  error = "its collection cannot be named in the temporary folder " + folder_ + " (" + std::strerror(errno) + ")";
+  return false;
 }
 
 bool TemporaryFile::Append(const char* bytes, size_t size, std::string& error) {
@@ -45,8 +66,7 @@ bool TemporaryFile::Append(const char* bytes, size_t size, std::string& error) {
     if (n <= 0) {
       const int code = n < 0 ? errno : ENOSPC;
       error = code == ENOSPC || code == EDQUOT || code == EFBIG
-                  ? "its collection does not fit in the temporary folder " +
-                        path_.substr(0, path_.rfind('/'))
+                  ? "it does not fit in the temporary folder " + folder_
                   : "its collection cannot be unpacked (" + std::string(std::strerror(code)) + ")";
       return false;
     }
@@ -83,8 +103,7 @@ std::string CheckDeclaredSize(uint64_t bytes, const TemporaryFile& file) {
   if (bytes > kMaxCollectionBytes) return kTooLarge;
   if (bytes > file.FreeBytes()) {
     return "its collection (" + std::to_string(bytes >> 20) +
-           " MB) does not fit in the temporary folder " +
-           file.path().substr(0, file.path().rfind('/'));
+           " MB) does not fit in the temporary folder " + file.folder();
   }
   return {};
 }

@@ -24,19 +24,24 @@ class TemporaryFile {
 
   // False, with `error` set, when no file can be made there.
   bool Create(std::string& error);
+  // Gives the file a name in the folder, for a reader that opens files by
+  // name; false, with `error` set, when it cannot.
+  bool Name(std::string& error);
   // Appends the bytes; false, with `error` set, when they do not all fit.
   bool Append(const char* bytes, size_t size, std::string& error);
   // Removes the name; the file lives on for whoever still has it open.
   void Unlink();
 
   int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
+  const std::string& folder() const { return folder_; }
+  const std::string& path() const { return path_; }  // once named
   uint64_t size() const { return size_; }
   // Bytes free in the temporary folder.
   uint64_t FreeBytes() const;
 
  private:
   int fd_ = -1;
+  std::string folder_;
   std::string path_;
   bool named_ = false;
   uint64_t size_ = 0;

@@ -46,7 +46,7 @@ std::unique_ptr<AnkiPackage> AnkiPackage::Open(int packageFd, std::string& error
   package->collection_ = new Collection;
   Collection& collection = *package->collection_;
   error = UnpackCollection(packageFd, collection.file);
-  if (!error.empty()) return nullptr;
+  if (!error.empty() || !collection.file.Name(error)) return nullptr;
   collection.db =
       CollectionDatabase::OpenFile(collection.file.path(), collection.file.size(), error);
   // SQLite holds the file open: its name is of no further use, and a
