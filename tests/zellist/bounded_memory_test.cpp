@@ -108,10 +108,7 @@ TEST(BoundedMemory, AHundredMegabyteLineFitsInAFewMegabytes) {
       },
       dir.File("a.rus"), kRoomBytes);
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("standard input:2: \"" + std::string(60, 'x') +
-                         "...\": the line is longer than 1048576 bytes"),
-            std::string::npos)
-      << run.err.substr(0, 300);
+  EXPECT_EQ(run.err, "zellist: cannot import standard input: line 2 is longer than 1048576 bytes, far longer than any pair; nothing after it is read, and nothing is written\n");
   EXPECT_FALSE(dir.Exists("a.rus"));
 }
 
@@ -122,11 +119,7 @@ TEST(BoundedMemory, ALineThatNeverEndsEndsTheImportAtTheBound) {
   std::istream in(&zeros);
   std::ostringstream out, err;
   EXPECT_EQ(RunZellist({"import", "-", dir.File("a.rus")}, in, out, err), 1);
-  EXPECT_NE(err.str().find("standard input:1: "), std::string::npos) << err.str().substr(0, 300);
-  EXPECT_NE(
-      err.str().find(
-          "the line is longer than 1048576 bytes, far longer than any pair; the rest is not read"),
-      std::string::npos);
+  EXPECT_EQ(err.str(), "zellist: cannot import standard input: line 1 is longer than 1048576 bytes, far longer than any pair; nothing after it is read, and nothing is written\n");
   EXPECT_FALSE(dir.Exists("a.rus"));
 }
 
