@@ -30,7 +30,8 @@ int StopAfterBudget(void* left) {
 int64_t PragmaNumber(sqlite3* db, const char* sql) {
   sqlite3_stmt* statement = nullptr;
   int64_t value = 0;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
     value = sqlite3_column_int64(statement, 0);
   }
   sqlite3_finalize(statement);
@@ -43,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zel::zellist;
   const std::string sql(reinterpret_cast<const char*>(data), size);
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_open_v2(":memory:", &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
+                      nullptr) != SQLITE_OK) {
     abort();
   }
   sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);  // no ATTACH, no VACUUM INTO: no file
@@ -53,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sqlite3_progress_handler(db, 1000, StopAfterBudget, &steps);
   sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   sqlite3_progress_handler(db, 0, nullptr, nullptr);
-  const int64_t bytes = PragmaNumber(db, "PRAGMA page_count") * PragmaNumber(db, "PRAGMA page_size");
+  const int64_t bytes =
+      PragmaNumber(db, "PRAGMA page_count") * PragmaNumber(db, "PRAGMA page_size");
 
   std::string error;
   const auto package = AnkiPackage::OpenDatabase(db, static_cast<uint64_t>(bytes), error);
@@ -67,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImportAnkiPackage(*package, options, builder);
   for (const zel::WordEntry& entry : builder.Pairs().List().entries) {
     for (const std::string* expression : {&entry.english, &entry.russian}) {
-      Check(!expression->empty() && expression->size() <= static_cast<size_t>(kMaxExpressionLength));
+      Check(!expression->empty() &&
+            expression->size() <= static_cast<size_t>(kMaxExpressionLength));
       Check(zel::FieldReadsBack(*expression));
     }
   }
