@@ -116,9 +116,13 @@ std::string AnkiPackage::ReadNoteTypes() {
                       ? model["id"].get<int64_t>()
                       : std::stoll(key);
         type.name = model.value("name", std::string());
-        std::vector<std::pair<int, std::string>> fields;
+        // A field's place is its "ord" where that is a whole number (one
+        // out of range of any type, 1e66, would have no value in it), else
+        // its place in the list.
+        std::vector<std::pair<int64_t, std::string>> fields;
         for (const auto& field : model.at("flds")) {
-          fields.emplace_back(field.value("ord", static_cast<int>(fields.size())),
+          const bool ordered = field.contains("ord") && field["ord"].is_number_integer();
+          fields.emplace_back(ordered ? field["ord"].get<int64_t>() : static_cast<int64_t>(fields.size()),
                               field.value("name", std::string()));
         }
         std::stable_sort(fields.begin(), fields.end(),
