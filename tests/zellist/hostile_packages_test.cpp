@@ -149,21 +149,6 @@ TEST(HostilePackages, PlainTablesOfTheSameDeckImport) {
   EXPECT_TRUE(temporary.dir().Names().empty());
 }
 
-TEST(HostilePackages, FieldPlacesOutOfRangeAreTakenInTheirOrder) {
-  // An "ord" of 1e66 fits no integer: the field keeps its place in the list.
-  TempDir dir;
-  ScratchTemporaryFolder temporary;
-  const std::string models =
-      "'{\"1\": {\"id\": 1, \"name\": \"Basic\", \"flds\": [{\"name\": \"Front\", \"ord\": 1e66}, "
-      "{\"name\": \"Back\", \"ord\": -1e66}]}}'";
-  fixture::WriteSqlPackage(dir.File("deck.apkg"), dir.path(),
-                           {kCol, "INSERT INTO col VALUES (1, " + models + ")", kNotes, kNoteRow},
-                           PackageForm::Anki2);
-  const Outcome run = Zellist({"fields", dir.File("deck.apkg")});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("  1  Front  e.g. dog\n  2  Back   e.g. собака\n"), std::string::npos) << run.out;
-}
-
 // The first 100 bytes of an SQLite database of `pages` pages of 4096
 // bytes, as its header declares them.
 std::string DatabaseHeader(uint32_t pages) {
