@@ -21,6 +21,7 @@
 #include "zellist/command_line.h"
 #include "zellist/list_file.h"
 #include "zellist/list_merge.h"
+#include "zellist/anki_collection.h"
 #include "zellist/anki_package.h"
 #include "zellist/kvtml.h"
 #include "zellist/line_reader.h"
@@ -155,9 +156,21 @@ bool TrainerCanOpen(const std::string& name) {
 }
 
 std::unique_ptr<AnkiPackage> OpenPackage(InputFile& input, std::ostream& err) {
+  // libzip reads a package from a file: standard input is copied to one
+  // first, which is removed at once and lives while it is open.
   std::string error;
-  std::unique_ptr<AnkiPackage> package =
-      AnkiPackage::Open(input.path(), input.IsStandardInput() ? input.ReadAll() : std::string(), error);
+  int fd = -1;
+  if (input.IsStandardInput()) {
+    TemporaryFile spool;
+    error = SpoolToFile([&input](char* buffer, size_t size) { return input.Fill(buffer, size); },
+                        kMaxCollectionBytes, spool);
+    spool.Unlink();
+    if (error.empty()) fd = fcntl(spool.fd(), F_DUPFD_CLOEXEC, 0);
+  } else {
+    fd = fcntl(input.Descriptor(), F_DUPFD_CLOEXEC, 0);
+  }
+  if (error.empty() && fd < 0) error = ErrnoText(errno, false);
+  std::unique_ptr<AnkiPackage> package = error.empty() ? AnkiPackage::Open(fd, error) : nullptr;
   if (!package) StopWith(err, "cannot read " + input.Shown() + ": " + error);
   return package;
 }
@@ -246,6 +259,14 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   ListFile list(listPath, "write", err);
   if (!command.split && !command.force && list.files().Exists(list.name())) {
     StopWith(err, listPath + " exists already; nothing written (--force replaces it)");
+  }
+  // A list that a trainer is writing is locked by it: replacing it would
+  // lose what the trainer goes on to write. The lock is held until the new
+  // list is in place.
+  FileLock lock;
+  if (list.files().Exists(list.name())) {
+    lock = list.files().LockForWriting(list.name());
+    if (!lock.Held()) StopWith(err, listPath + " is in use by another program; nothing written");
   }
   InputFile input(inPath, in, err);
   PairBuilder builder(command.import, NamingOf(FormatOf(input.Head())));
