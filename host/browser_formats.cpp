@@ -38,7 +38,8 @@ std::string DescribeKvtmlFields(const KvtmlFill&, const ImportOptions&, std::str
   return {};
 }
 
-std::string FormatKvtml(const WordList&, const std::string&, ColumnOrder, std::string& problem) {
+std::string FormatKvtml(const WordList&, const stress::StressTable&, const std::string&,
+                        ColumnOrder, std::string& problem) {
   problem = kNoKvtml;
   return {};
 }

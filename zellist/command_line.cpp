@@ -104,6 +104,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--no-limit") {
       command.import.noLimit = true;
       uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--capital-stress" || name == "--no-stress") {
+      (name == "--no-stress" ? command.import.keepStress : command.import.capitalStress) =
+          name == "--capital-stress";
+      uses.push_back({name, Scope::ImportOnly});
     } else if (name == "--strict") {
       command.import.strict = true;
       uses.push_back({name, Scope::ImportOnly});
@@ -198,8 +202,13 @@ Import reads, by what IN holds:
 English is written in the characters of the PC character set (code page
 437: ASCII, é, ü, ñ, £, ...). Russian is written in Cyrillic letters; « »,
 blanks, digits and ! " $ % ' ( ) + - . / : ; = ? _ stay as they are.
-Stress marks are removed; dashes, ellipses, №, typographic quotes and
-non-breaking spaces become the nearest characters the trainer has; every
+Stress marks are kept beside the list, in LIST.str (see zelvora-stress(5)),
+and written back by export as U+0301 after the vowel. Import reads U+0301,
+an apostrophe after the vowel (when every apostrophe of the expression is
+one), a plus before the vowel (likewise) and one capital vowel inside an
+otherwise small-letter word (домА); ё is always stressed. With --no-stress
+they are removed. Dashes, ellipses, №, typographic quotes and non-breaking
+spaces become the nearest characters the trainer has; every
 change is counted in the report. An expression that holds a comma is
 written so that the list reads it back (unless it also holds a double quote).
 Empty, repeated and too long pairs (more than 32 characters) are skipped and
@@ -223,6 +232,9 @@ Options:
                        take the Latin letters A B C E H K M O P T X a b c e o
                        p x y in the Russian column as the Russian letters they
                        look like (b is Ь, y is у); without it they are refused
+      --capital-stress a capital vowel at the start of an otherwise small-letter
+                       word is a stress mark too (Окно is read as о́кно)
+      --no-stress      remove stress marks instead of keeping them
       --separator=SEP  the separator of the input: tab, comma or semicolon
       --no-limit       take more than 200 pairs (the trainer holds at most 200
                        entries of a list)

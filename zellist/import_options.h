@@ -35,6 +35,8 @@ struct ImportOptions {
   bool strict = false;             // refuse typography instead of changing it
   bool commaAlternatives = false;  // a comma becomes the trainer's ";" between answers
   bool noLimit = false;            // take more than the 200 pairs of a list
+  bool keepStress = true;          // stress marks go to the list's marks file
+  bool capitalStress = false;      // a capital vowel starting a word is a mark
   // Plain lines of text are taken from their bytes directly; tests turn it
   // off to compare with the whole way, which gives the same pairs.
   bool plainRows = true;

@@ -105,6 +105,14 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
     english = english_;
     russian = russian_;
   }
+  // Marks are read before the typography is cleaned, which would remove
+  // U+0301; they are counted by vowel, which the cleaning leaves alone.
+  stress::VowelMarks marks;
+  if (options_.keepStress && stress::MayHoldStressMarks(russian)) {
+    if (russian.data() != russian_.data()) russian_.assign(russian);
+    marks = stress::ReadStressMarks(russian_, {options_.capitalStress});
+    russian = russian_;
+  }
   for (auto [text, buffer, column] : {std::tuple{&english, &english_, Column::English},
                                       std::tuple{&russian, &russian_, Column::Russian}}) {
     const bool typography =
@@ -151,6 +159,11 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
   }
   if (AddPair(number, shown, englishExpression.bytes, russianExpression.bytes)) {
     report_.changes.Add(changes);
+    stress::StressPositions stress = stress::PositionsOfMarks(russianExpression.bytes, marks);
+    if (!stress.empty()) {
+      stress_.Set(englishExpression.bytes, russianExpression.bytes, std::move(stress));
+      ++report_.stressedPairs;
+    }
   }
 }
 

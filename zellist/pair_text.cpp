@@ -22,13 +22,21 @@ ImportResult ParsePairText(std::string_view text, const ImportOptions& options) 
   return result;
 }
 
-void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order, bool firstLine) {
+void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order, bool firstLine,
+                    const stress::StressPositions* stress) {
+  const auto appendRussian = [&out, &entry, stress] {
+    if (stress) {
+      stress::AppendMarkedRussian(out, entry.russian, *stress);
+    } else {
+      AppendRussianText(out, entry.russian);
+    }
+  };
   const bool englishFirst = order == ColumnOrder::EnglishFirst;
   const size_t start = out.size();
   if (englishFirst) {
     AppendEnglishText(out, entry.english);
   } else {
-    AppendRussianText(out, entry.russian);
+    appendRussian();
   }
   // A first line such as "#html:..." would be read back as a header line
   // of Anki's: in double quotes it is an expression.
@@ -39,21 +47,24 @@ void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order,
   }
   out += '\t';
   if (englishFirst) {
-    AppendRussianText(out, entry.russian);
+    appendRussian();
   } else {
     AppendEnglishText(out, entry.english);
   }
   out += '\n';
 }
 
-std::string FormatPairText(const WordList& list, ColumnOrder order) {
+std::string FormatPairText(const WordList& list, ColumnOrder order,
+                           const stress::StressTable& stress) {
   std::string out;
   out.reserve(static_cast<size_t>(list.Count()) * 40);
-  for (const WordEntry& entry : list.entries) AppendPairLine(out, entry, order, out.empty());
+  for (const WordEntry& entry : list.entries) {
+    AppendPairLine(out, entry, order, out.empty(), stress.Find(entry.english, entry.russian));
+  }
   return out;
 }
 
-std::string FormatShowText(const WordList& list) {
+std::string FormatShowText(const WordList& list, const stress::StressTable& stress) {
   if (list.entries.empty()) return "no pairs\n";
   const size_t numberWidth = std::to_string(list.Count()).size();
   size_t englishWidth = 0;
@@ -67,7 +78,7 @@ std::string FormatShowText(const WordList& list) {
     out += "  ";
     out += EnglishAsText(entry.english);
     out.append(englishWidth - entry.english.size() + 2, ' ');
-    out += RussianAsText(entry.russian);
+    stress::AppendMarkedRussian(out, entry.russian, stress.Of(entry.english, entry.russian));
     out += '\n';
   }
   return out;

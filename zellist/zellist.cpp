@@ -7,21 +7,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <istream>
 #include <iterator>
-#include <algorithm>
 #include <memory>
 #include <new>
 #include <ostream>
 
 #include "host/files.h"
 #include "screen/cp437.h"
-#include "zellist/command_line.h"
-#include "zellist/list_file.h"
+#include "stress/stress_file.h"
 #include "zellist/anki_package.h"
+#include "zellist/command_line.h"
 #include "zellist/kvtml.h"
 #include "zellist/line_reader.h"
+#include "zellist/list_file.h"
 #include "zellist/pair_text.h"
 #include "zellist/text_import.h"
 
@@ -195,13 +196,15 @@ InputFormat FormatOf(std::string_view head) {
 
 // The whole list, or a message for one that ends inside an entry: a
 // partial export would pass for the whole list.
-WordList ReadWholeList(const std::string& path, std::ostream& err) {
+WordList ReadWholeList(const std::string& path, std::ostream& err,
+                       stress::StressTable* stress = nullptr) {
   ListFile file(path, "read", err);
   ListRead read = ReadList(file.files(), file.name());
   if (read.damagedEntry != 0) {
     StopWith(err, "cannot read " + path + ": the list ends inside entry " +
                       std::to_string(read.damagedEntry) + " (an odd number of fields)");
   }
+  if (stress) *stress = stress::ReadStressFile(file.files(), file.name());
   return std::move(read.list);
 }
 
@@ -277,6 +280,7 @@ class TextReplacement {
 template <typename Write>
 void StreamPairText(const std::string& path, ColumnOrder order, Write write, std::ostream& err) {
   ListFile file(path, "read", err);
+  const stress::StressTable stress = stress::ReadStressFile(file.files(), file.name());
   ListEntries entries(file.files(), file.name());
   constexpr size_t kPieceBytes = 1 << 16;
   std::string piece;
@@ -284,7 +288,7 @@ void StreamPairText(const std::string& path, ColumnOrder order, Write write, std
   WordEntry entry;
   bool first = true;
   while (entries.Next(entry)) {
-    AppendPairLine(piece, entry, order, first);
+    AppendPairLine(piece, entry, order, first, stress.Find(entry.english, entry.russian));
     first = false;
     if (piece.size() >= kPieceBytes) {
       write(piece);
@@ -304,8 +308,10 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
   }
   if (EndsWithKvtml(outPath)) {
     std::string problem;
-    const std::string text = FormatKvtml(ReadWholeList(listPath, err), TitleOf(listPath),
-                                         command.import.order, problem);
+    stress::StressTable stress;
+    const WordList list = ReadWholeList(listPath, err, &stress);
+    const std::string text =
+        FormatKvtml(list, stress, TitleOf(listPath), command.import.order, problem);
     if (!problem.empty()) StopWith(err, "cannot write " + outPath + ": " + problem);
     TextReplacement file(outPath, err);
     file.Write(text);
@@ -335,7 +341,9 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
 }
 
 void Show(const CommandLine& command, std::ostream& out, std::ostream& err) {
-  out << FormatShowText(ReadWholeList(command.operands[0], err));
+  stress::StressTable stress;
+  const WordList list = ReadWholeList(command.operands[0], err, &stress);
+  out << FormatShowText(list, stress);
   out.flush();
   if (!out) StopWith(err, "cannot write standard output");
 }
@@ -411,7 +419,23 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   }
   const int imported = builder.Pairs().Count();
   WriteList(list.files(), list.name(), builder.Pairs());
+  // The marks file follows the list: an import that replaces a list
+  // replaces (or removes) its marks too.
+  stress::StressFileText marks;
+  const PairStore& pairs = builder.Pairs();
+  for (int i = 0; i < pairs.Count(); ++i) {
+    if (const stress::StressPositions* stress =
+            builder.Stress().Find(pairs.English(i), pairs.Russian(i))) {
+      marks.Add(pairs.English(i), pairs.Russian(i), *stress);
+    }
+  }
+  stress::WriteStressFile(list.files(), list.name(), marks);
   out << FormatSummary(report, imported, shownIn, listPath);
+  if (report.stressedPairs > 0) {
+    out << "zellist: stress marks of " << report.stressedPairs
+        << (report.stressedPairs == 1 ? " pair" : " pairs") << " kept in "
+        << stress::StressFileName(listPath) << "\n";
+  }
   out.flush();
   if (!TrainerCanOpen(list.name())) {
     err << "zellist: note: the trainer opens only lists named with at most 8 characters and "

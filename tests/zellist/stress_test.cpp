@@ -1,0 +1,66 @@
+// Stress marks through zellist: import keeps them beside the list, show
+// and export write them back as U+0301, and a deck goes in and out whole.
+#include <gtest/gtest.h>
+
+#include "tests/support/session.h"
+#include "tests/zellist/run_zellist.h"
+
+namespace zel::zellist {
+namespace {
+
+using test::TempDir;
+
+TEST(Stress, ImportKeepsEveryNotationAndExportWritesAcutes) {
+  TempDir dir;
+  const std::string text =
+      "castle\tза́мок\n"
+      "lock\tзамОк\n"     // capital vowel
+      "already\tуж+е\n"   // plus
+      "narrower\tу'же\n"  // apostrophe
+      "milk\tмолоко\n"    // no marks
+      "tree\tёлка\n";     // ё needs none
+  const Outcome run = Zellist({"import", "-", dir.File("words.rus")}, text);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("stress marks of 4 pairs kept in " + dir.File("words.str")),
+            std::string::npos)
+      << run.out;
+  // The list itself is as before: letter codes only, the marks read out.
+  const Outcome plain = Zellist(
+      {"import", "--no-stress", "-", dir.File("plain.rus")},
+      "castle\tзамок\nlock\tзамок\nalready\tуже\nnarrower\tуже\nmilk\tмолоко\ntree\tёлка\n");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(dir.Read("words.rus"), dir.Read("plain.rus"));
+  EXPECT_FALSE(dir.Exists("plain.str"));
+
+  const std::string marked =
+      "castle\tза́мок\nlock\tзамо́к\nalready\tуже́\nnarrower\tу́же\nmilk\tмолоко\ntree\tёлка\n";
+  const Outcome exported = Zellist({"export", dir.File("words.rus")});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out, marked);
+  const Outcome shown = Zellist({"show", dir.File("words.rus")});
+  EXPECT_NE(shown.out.find("2  lock      замо́к\n"), std::string::npos) << shown.out;
+
+  // Through KVTML and back, the marks come back with the pairs.
+  ASSERT_EQ(Zellist({"export", dir.File("words.rus"), dir.File("words.kvtml")}).status, 0);
+  const Outcome again = Zellist({"import", dir.File("words.kvtml"), dir.File("again.rus")});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(dir.Read("again.rus"), dir.Read("words.rus"));
+  EXPECT_EQ(dir.Read("again.str"), dir.Read("words.str"));
+
+  // A list imported again without marks loses its marks file.
+  ASSERT_EQ(Zellist({"import", "-f", "-", dir.File("words.rus")}, "milk\tмолоко\n").status, 0);
+  EXPECT_FALSE(dir.Exists("words.str"));
+}
+
+TEST(Stress, AMarksFileOutOfStepWithItsListMarksOnlyThePairsItNames) {
+  TempDir dir;
+  ASSERT_EQ(Zellist({"import", "-", dir.File("w.rus")}, "castle\tзамок\nlock\tзамок\n").status, 0);
+  // Edited by hand: a line for a pair the list lacks, one that is no pair.
+  dir.Write("w.str", "zelvora stress marks 1\nlock\tзамо́к\ndoor\tдве́рь\nbroken line\n");
+  const Outcome exported = Zellist({"export", dir.File("w.rus")});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out, "castle\tзамок\nlock\tзамо́к\n");
+}
+
+}  // namespace
+}  // namespace zel::zellist
