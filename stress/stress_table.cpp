@@ -1,6 +1,8 @@
 // The table of marks by pair, and the lines of the marks file.
 #include "stress/stress_table.h"
 
+#include <algorithm>
+
 #include "screen/cp437.h"
 
 namespace zel::stress {
@@ -51,6 +53,16 @@ bool ReadStressLine(std::string_view line, StressTable& table) {
   if (!ReadMarkedRussian(line.substr(tab + 1), russian, stress) || stress.empty()) return false;
   table.Set(english, russian, std::move(stress));
   return true;
+}
+
+StressTable ReadStressText(std::string_view text) {
+  StressTable table;
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    ReadStressLine(text.substr(0, end), table);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return table;
 }
 
 }  // namespace zel::stress

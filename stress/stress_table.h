@@ -53,5 +53,7 @@ class StressFileText {
 // Reads one line of the file into `table`; false (and nothing read) for
 // the header or a line that is not a pair with marks.
 bool ReadStressLine(std::string_view line, StressTable& table);
+// Every line of a marks file's text.
+StressTable ReadStressText(std::string_view text);
 
 }  // namespace zel::stress

@@ -25,6 +25,7 @@ std::optional<CommandKind> CommandNamed(std::string_view word) {
   if (word == "import") return CommandKind::Import;
   if (word == "show") return CommandKind::Show;
   if (word == "fields") return CommandKind::Fields;
+  if (word == "speak") return CommandKind::Speak;
   return std::nullopt;
 }
 
@@ -36,6 +37,8 @@ std::string CommandWord(CommandKind kind) {
       return "import";
     case CommandKind::Fields:
       return "fields";
+    case CommandKind::Speak:
+      return "speak";
     default:
       return "show";
   }
@@ -134,9 +137,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
 
-  if (operands.empty()) return fail("no command given (export, import, show or fields)");
+  if (operands.empty()) return fail("no command given (export, import, show, fields or speak)");
   const std::optional<CommandKind> kind = CommandNamed(operands.front());
-  if (!kind) return fail("unknown command '" + operands.front() + "' (export, import, show or fields)");
+  if (!kind) return fail("unknown command '" + operands.front() + "' (export, import, show, fields or speak)");
   command.kind = *kind;
   command.operands.assign(operands.begin() + 1, operands.end());
   const std::string word = CommandWord(command.kind);
@@ -158,6 +161,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     case CommandKind::Fields:
       if (count != 1) return fail("fields takes one input file");
       break;
+    case CommandKind::Speak:
+      if (count != 2) return fail("speak takes a list and a folder");
+      break;
     default:
       if (count != 1) return fail("show takes one list");
       break;
@@ -170,6 +176,7 @@ std::string HelpText() {
        zellist import [OPTIONS] IN LIST.rus
        zellist fields [OPTIONS] IN
        zellist show LIST.rus
+       zellist speak LIST.rus DIR
 Copy Zelvora word lists to and from UTF-8 text, flash-card decks and
 vocabulary files, without loss.
 
@@ -182,6 +189,9 @@ Commands:
   fields IN              show the fields (columns) of IN with an example each,
                          and which of them import takes
   show LIST.rus          show the list as numbered lines
+  speak LIST.rus DIR     write the Russian of each pair as a sound file in DIR
+                         (made when missing): 001.wav for the first pair, ...,
+                         spoken by espeak-ng with the list's stress marks
 
 Import reads, by what IN holds:
   Anki packages (.apkg, .colpkg), old and new: each note's English and

@@ -9,7 +9,7 @@
 
 namespace zel::zellist {
 
-enum class CommandKind { Help, Version, Export, Import, Show, Fields };
+enum class CommandKind { Help, Version, Export, Import, Show, Fields, Speak };
 
 struct CommandLine {
   CommandKind kind = CommandKind::Help;

@@ -15,6 +15,7 @@
 #include <new>
 #include <ostream>
 
+#include "host/espeak_engine.h"
 #include "host/files.h"
 #include "screen/cp437.h"
 #include "stress/stress_file.h"
@@ -25,6 +26,8 @@
 #include "zellist/list_file.h"
 #include "zellist/pair_text.h"
 #include "zellist/text_import.h"
+#include "zellist/wav_file.h"
+#include "speech/utterance.h"
 
 namespace zel::zellist {
 namespace {
@@ -254,6 +257,13 @@ class TextReplacement {
   void Commit() {
     const int fd = fd_;
     fd_ = -1;
+    // On the disk before its name: a crash never leaves the name on an
+    // empty or partial file.
+    if (fsync(fd) != 0) {
+      const int error = errno;
+      close(fd);
+      Fail(error);
+    }
     if (close(fd) != 0) Fail(errno);
     if (rename(temporary_.c_str(), path_.c_str()) != 0) Fail(errno);
     committed_ = true;
@@ -346,6 +356,39 @@ void Show(const CommandLine& command, std::ostream& out, std::ostream& err) {
   out << FormatShowText(list, stress);
   out.flush();
   if (!out) StopWith(err, "cannot write standard output");
+}
+
+// One sound file for each pair, numbered as the pairs are.
+void Speak(const CommandLine& command, std::ostream& out, std::ostream& err) {
+  const std::string& listPath = command.operands[0];
+  std::string folder = command.operands[1];
+  stress::StressTable stress;
+  const WordList list = ReadWholeList(listPath, err, &stress);
+  std::string error;
+  std::unique_ptr<speech::SpeechEngine> engine = OpenEspeak(error);
+  if (!engine) StopWith(err, "cannot speak: " + error);
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) {
+    if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0) {
+      StopWith(err, "cannot write into " + folder + ": " + ErrnoText(errno, true));
+    }
+  } else if (!S_ISDIR(st.st_mode)) {
+    StopWith(err, "cannot write into " + folder + ": it is not a directory");
+  }
+  const size_t width = std::max<size_t>(3, std::to_string(list.Count()).size());
+  for (int number = 1; number <= list.Count(); ++number) {
+    const WordEntry& entry = list.Entry(number);
+    const speech::Utterance utterance =
+        speech::UtteranceFor(*engine, entry.russian, stress.Of(entry.english, entry.russian));
+    const speech::Samples samples = engine->Render(utterance.input, utterance.kind);
+    std::string name = std::to_string(number);
+    name.insert(0, width - name.size(), '0');
+    TextReplacement file(folder + "/" + name + ".wav", err);
+    file.Write(WavBytes(samples, engine->SampleRate()));
+    file.Commit();
+  }
+  out << "zellist: " << list.Count() << (list.Count() == 1 ? " sound file" : " sound files")
+      << " written into " << folder << "\n";
 }
 
 // The trainer opens a list by a typed name of at most 8 characters and the
@@ -513,6 +556,9 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
         break;
       case CommandKind::Show:
         Show(command, out, err);
+        break;
+      case CommandKind::Speak:
+        Speak(command, out, err);
         break;
     }
   } catch (const Stop&) {

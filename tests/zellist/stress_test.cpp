@@ -62,5 +62,39 @@ TEST(Stress, AMarksFileOutOfStepWithItsListMarksOnlyThePairsItNames) {
   EXPECT_EQ(exported.out, "castle\tзамок\nlock\tзамо́к\n");
 }
 
+// One sound file a pair, numbered as the pairs are: 16-bit mono PCM whose
+// header gives the size of the samples that follow.
+TEST(Speak, WritesOneWaveFileAPair) {
+  TempDir dir;
+  ASSERT_EQ(Zellist({"import", "-", dir.File("w.rus")}, "castle\tза́мок\nlock\tзамо́к\n").status, 0);
+  const Outcome run = Zellist({"speak", dir.File("w.rus"), dir.File("sounds")});
+  if (run.status != 0 && run.err.find("cannot speak") != std::string::npos) {
+    GTEST_SKIP() << "espeak-ng is not installed: " << run.err;
+  }
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "zellist: 2 sound files written into " + dir.File("sounds") + "\n");
+  std::string castle;
+  for (const char* name : {"sounds/001.wav", "sounds/002.wav"}) {
+    const std::string wav = dir.Read(name);
+    ASSERT_GT(wav.size(), 44u + 4000u) << name;
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    const auto size = [&wav](size_t at) {
+      return static_cast<uint32_t>(static_cast<uint8_t>(wav[at])) |
+             static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 1])) << 8 |
+             static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 2])) << 16 |
+             static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 3])) << 24;
+    };
+    EXPECT_EQ(size(40), wav.size() - 44) << name;
+    EXPECT_EQ(size(24), 22050u) << name;
+    if (castle.empty()) castle = wav;
+  }
+  // The homographs are told apart by their marks.
+  EXPECT_NE(castle, dir.Read("sounds/002.wav"));
+  const Outcome file = Zellist({"speak", dir.File("w.rus"), dir.File("w.rus")});
+  EXPECT_EQ(file.status, 1);
+  EXPECT_NE(file.err.find("it is not a directory"), std::string::npos) << file.err;
+}
+
 }  // namespace
 }  // namespace zel::zellist

@@ -207,8 +207,8 @@ TEST(Zellist, UsageErrorsExitWith2) {
     std::string message;
   };
   const Case cases[] = {
-      {{}, "no command given (export, import, show or fields)"},
-      {{"list", "a.rus"}, "unknown command 'list' (export, import, show or fields)"},
+      {{}, "no command given (export, import, show, fields or speak)"},
+      {{"list", "a.rus"}, "unknown command 'list' (export, import, show, fields or speak)"},
       {{"fields"}, "fields takes one input file"},
       {{"import", "--fields=Front", "a", "b"},
        "option '--fields' takes the English and the Russian field, named or numbered from 1 "
@@ -222,6 +222,7 @@ TEST(Zellist, UsageErrorsExitWith2) {
       {{"export", "a.rus", "b.txt", "c.txt"}, "export takes a list and at most one output file"},
       {{"import", "a.txt"}, "import takes an input file and a list"},
       {{"show", "a.rus", "b.rus"}, "show takes one list"},
+      {{"speak", "a.rus"}, "speak takes a list and a folder"},
       {{"show", "--bogus", "a.rus"}, "unknown option '--bogus'"},
       {{"show", "-x", "a.rus"}, "unknown option '-x'"},
       {{"show", "--force", "a.rus"}, "option '--force' does not go with show"},
