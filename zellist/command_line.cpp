@@ -13,7 +13,7 @@
 namespace zel::zellist {
 namespace {
 
-enum class Scope { ImportOnly, ImportAndFields, ImportAndExport };
+enum class Scope { ImportOnly, ImportAndFields, ImportAndExport, ExportOnly };
 
 struct OptionUse {
   std::string name;  // as the user wrote it, without "=value"
@@ -95,7 +95,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    if (name == "-f" || name == "--force") {
+    if (name == "--audio") {
+      command.audio = true;
+      uses.push_back({name, Scope::ExportOnly});
+    } else if (name == "-f" || name == "--force") {
       command.force = true;
       uses.push_back({name, Scope::ImportAndExport});
     } else if (name == "--russian-first") {
@@ -145,7 +148,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const std::string word = CommandWord(command.kind);
 
   for (const OptionUse& use : uses) {
-    const bool allowed = command.kind == CommandKind::Import ||
+    const bool allowed = (command.kind == CommandKind::Import && use.scope != Scope::ExportOnly) ||
+                         (command.kind == CommandKind::Export && use.scope == Scope::ExportOnly) ||
                          (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport) ||
                          (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
     if (!allowed) return fail("option '" + use.name + "' does not go with " + word);
@@ -172,7 +176,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return R"(Usage: zellist export [-f] [--russian-first] LIST.rus [OUT]
+  return R"(Usage: zellist export [-f] [--russian-first] [--audio] LIST.rus [OUT]
        zellist import [OPTIONS] IN LIST.rus
        zellist fields [OPTIONS] IN
        zellist show LIST.rus
@@ -183,7 +187,8 @@ vocabulary files, without loss.
 Commands:
   export LIST.rus [OUT]  write the list as text, one pair a line: English, a
                          tab, Russian (to standard output without OUT or with
-                         -); as KVTML (KWordQuiz, Parley) when OUT ends in .kvtml
+                         -); as KVTML (KWordQuiz, Parley) when OUT ends in
+                         .kvtml; as an Anki package when OUT ends in .apkg
   import IN LIST.rus     make the list from the pairs in IN (standard input
                          when IN is -): text, an Anki package or a KVTML file
   fields IN              show the fields (columns) of IN with an example each,
@@ -227,6 +232,8 @@ cannot become a pair is reported with its number, its text and the reason,
 and then nothing is written.
 
 Options:
+      --audio          with export to .apkg: a sound file for each pair, spoken
+                       by espeak-ng with the list's stress marks
   -f, --force          replace an existing list (import), or write over a
                        .rus file (export)
       --russian-first  the Russian column comes first (import and export)

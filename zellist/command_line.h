@@ -15,6 +15,7 @@ struct CommandLine {
   CommandKind kind = CommandKind::Help;
   std::vector<std::string> operands;  // after the command word
   bool force = false;
+  bool audio = false;  // export: sounds in an Anki package
   ImportOptions import;  // the column order also applies to export
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <istream>
 #include <iterator>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "host/files.h"
 #include "screen/cp437.h"
 #include "stress/stress_file.h"
+#include "zellist/anki_export.h"
 #include "zellist/anki_package.h"
 #include "zellist/command_line.h"
 #include "zellist/kvtml.h"
@@ -309,6 +311,46 @@ void StreamPairText(const std::string& path, ColumnOrder order, Write write, std
   write(piece);
 }
 
+bool EndsWithApkg(const std::string& path) {
+  std::string end = path.size() >= 5 ? path.substr(path.size() - 5) : "";
+  for (char& c : end) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return end == ".apkg";
+}
+
+// The Russian of a pair as the engine speaks it, with the list's stress.
+std::string PairSound(speech::SpeechEngine& engine, const WordEntry& entry,
+                      const stress::StressTable& stress) {
+  const speech::Utterance utterance =
+      speech::UtteranceFor(engine, entry.russian, stress.Of(entry.english, entry.russian));
+  return WavBytes(engine.Render(utterance.input, utterance.kind), engine.SampleRate());
+}
+
+std::unique_ptr<speech::SpeechEngine> Engine(std::ostream& err) {
+  std::string error;
+  std::unique_ptr<speech::SpeechEngine> engine = OpenEspeak(error);
+  if (!engine) StopWith(err, "cannot speak: " + error);
+  return engine;
+}
+
+void ExportAnki(const std::string& listPath, const std::string& outPath, bool audio, std::ostream& err) {
+  stress::StressTable stress;
+  const WordList list = ReadWholeList(listPath, err, &stress);
+  AnkiDeck deck{TitleOf(listPath), list, stress, {}};
+  if (audio) {
+    std::unique_ptr<speech::SpeechEngine> engine = Engine(err);
+    for (int number = 1; number <= list.Count(); ++number) {
+      deck.sounds.emplace_back(SoundFileName(deck.name, number, list.Count()),
+                               PairSound(*engine, list.Entry(number), stress));
+    }
+  }
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const std::string problem =
+      WriteAnkiDeck(outPath, deck, std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  if (!problem.empty()) StopWith(err, "cannot write " + outPath + ": " + problem);
+}
+
 void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
   const std::string& listPath = command.operands[0];
   const std::string outPath = command.operands.size() > 1 ? command.operands[1] : "-";
@@ -316,6 +358,11 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
   if (outPath != "-" && EndsWithRus(outPath) && !command.force && stat(outPath.c_str(), &st) == 0) {
     StopWith(err, outPath + " looks like a word list; not writing text over it (--force would)");
   }
+  if (EndsWithApkg(outPath)) {
+    ExportAnki(listPath, outPath, command.audio, err);
+    return;
+  }
+  if (command.audio) StopWith(err, "--audio goes only with an Anki package (OUT ending in .apkg)");
   if (EndsWithKvtml(outPath)) {
     std::string problem;
     stress::StressTable stress;
@@ -364,9 +411,7 @@ void Speak(const CommandLine& command, std::ostream& out, std::ostream& err) {
   std::string folder = command.operands[1];
   stress::StressTable stress;
   const WordList list = ReadWholeList(listPath, err, &stress);
-  std::string error;
-  std::unique_ptr<speech::SpeechEngine> engine = OpenEspeak(error);
-  if (!engine) StopWith(err, "cannot speak: " + error);
+  std::unique_ptr<speech::SpeechEngine> engine = Engine(err);
   struct stat st;
   if (stat(folder.c_str(), &st) != 0) {
     if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0) {
@@ -377,14 +422,10 @@ void Speak(const CommandLine& command, std::ostream& out, std::ostream& err) {
   }
   const size_t width = std::max<size_t>(3, std::to_string(list.Count()).size());
   for (int number = 1; number <= list.Count(); ++number) {
-    const WordEntry& entry = list.Entry(number);
-    const speech::Utterance utterance =
-        speech::UtteranceFor(*engine, entry.russian, stress.Of(entry.english, entry.russian));
-    const speech::Samples samples = engine->Render(utterance.input, utterance.kind);
     std::string name = std::to_string(number);
     name.insert(0, width - name.size(), '0');
     TextReplacement file(folder + "/" + name + ".wav", err);
-    file.Write(WavBytes(samples, engine->SampleRate()));
+    file.Write(PairSound(*engine, list.Entry(number), stress));
     file.Commit();
   }
   out << "zellist: " << list.Count() << (list.Count() == 1 ? " sound file" : " sound files")

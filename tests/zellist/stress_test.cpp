@@ -1,6 +1,7 @@
 // Stress marks through zellist: import keeps them beside the list, show
 // and export write them back as U+0301, and a deck goes in and out whole.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include "tests/support/session.h"
 #include "tests/zellist/run_zellist.h"
@@ -60,6 +61,68 @@ TEST(Stress, AMarksFileOutOfStepWithItsListMarksOnlyThePairsItNames) {
   const Outcome exported = Zellist({"export", dir.File("w.rus")});
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out, "castle\tзамок\nlock\tзамо́к\n");
+}
+
+// 300 stressed pairs out to an Anki package and back through zellist's
+// own importer: the same list, the same marks.
+TEST(AnkiExport, ADeckOfStressedNotesComesBackWhole) {
+  TempDir dir;
+  static constexpr std::string_view kWords[] = {"за́мок", "замо́к", "уже́", "до́брое у́тро", "молоко́",
+                                                "пи́сать", "писа́ть", "ру́ки", "мука́", "«до́м» (са́д)"};
+  std::string text;
+  for (int i = 0; i < 300; ++i) {
+    text += "word " + std::to_string(i) + (i % 7 == 0 ? " <&> more" : "") + "\t" + std::string(kWords[i % 10]) + "\n";
+  }
+  ASSERT_EQ(Zellist({"import", "--no-limit", "-", dir.File("deck.rus")}, text).status, 0);
+  ASSERT_NE(dir.Read("deck.str").find("word 297\tру́ки"), std::string::npos);
+  const Outcome out = Zellist({"export", dir.File("deck.rus"), dir.File("deck.apkg")});
+  ASSERT_EQ(out.status, 0) << out.err;
+  const Outcome back = Zellist({"import", "--no-limit", dir.File("deck.apkg"), dir.File("back.rus")});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(dir.Read("back.rus"), dir.Read("deck.rus"));
+  EXPECT_EQ(dir.Read("back.str"), dir.Read("deck.str"));
+  EXPECT_NE(back.out.find("300 pairs imported"), std::string::npos) << back.out;
+
+  // --audio goes with a package alone.
+  const Outcome text2 = Zellist({"export", "--audio", dir.File("deck.rus"), dir.File("deck.txt")});
+  EXPECT_EQ(text2.status, 1);
+  EXPECT_FALSE(dir.Exists("deck.txt"));
+}
+
+// A zip member's bytes, or "missing".
+std::string Member(const std::string& zipPath, const char* name) {
+  int code = 0;
+  zip_t* zip = zip_open(zipPath.c_str(), ZIP_RDONLY, &code);
+  if (!zip) return "no zip";
+  std::string bytes = "missing";
+  if (zip_file_t* file = zip_fopen(zip, name, 0)) {
+    bytes.clear();
+    char buffer[4096];
+    zip_int64_t n;
+    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+    zip_fclose(file);
+  }
+  zip_discard(zip);
+  return bytes;
+}
+
+TEST(AnkiExport, AudioIsOneSoundANoteNamedInTheMediaMap) {
+  TempDir dir;
+  ASSERT_EQ(Zellist({"import", "-", dir.File("homographs.rus")}, "castle\tза́мок\nlock\tзамо́к\n").status, 0);
+  const Outcome out = Zellist({"export", "--audio", dir.File("homographs.rus"), dir.File("h.apkg")});
+  if (out.status != 0 && out.err.find("cannot speak") != std::string::npos) GTEST_SKIP() << out.err;
+  ASSERT_EQ(out.status, 0) << out.err;
+  const std::string apkg = dir.File("h.apkg");
+  EXPECT_EQ(Member(apkg, "media"), R"({"0":"zelvora-homographs-001.wav","1":"zelvora-homographs-002.wav"})");
+  EXPECT_EQ(Member(apkg, "0").substr(0, 4), "RIFF");
+  EXPECT_EQ(Member(apkg, "1").substr(0, 4), "RIFF");
+  EXPECT_NE(Member(apkg, "0"), Member(apkg, "1"));
+  EXPECT_EQ(Member(apkg, "collection.anki2").substr(0, 15), "SQLite format 3");
+  // Read back, the sound references are removed and the marks kept.
+  const Outcome back = Zellist({"import", apkg, dir.File("back.rus")});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_NE(back.out.find("2 sounds removed"), std::string::npos) << back.out;
+  EXPECT_EQ(dir.Read("back.str"), dir.Read("homographs.str"));
 }
 
 // One sound file a pair, numbered as the pairs are: 16-bit mono PCM whose
