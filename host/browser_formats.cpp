@@ -2,7 +2,9 @@
 // libzip, libzstd, SQLite and libxml2 at run time, which a page cannot, so
 // here an Anki package or a KVTML file is refused with that reason, as
 // zellist refuses it where the libraries are not installed; text imports
-// need none of them.
+// need none of them. Writing Anki packages and speaking are refused alike.
+#include "host/espeak_engine.h"
+#include "zellist/anki_export.h"
 #include "zellist/anki_package.h"
 #include "zellist/kvtml.h"
 
@@ -44,4 +46,20 @@ std::string FormatKvtml(const WordList&, const stress::StressTable&, const std::
   return {};
 }
 
+std::string WriteAnkiDeck(const std::string&, const AnkiDeck&, int64_t) {
+  return "writing Anki packages needs libzip and SQLite, which a web page cannot load";
+}
+
+std::string SoundFileName(const std::string&, int, int) { return {}; }
+
 }  // namespace zel::zellist
+
+namespace zel {
+
+// The page has no speech engine of the programs' own.
+std::unique_ptr<speech::SpeechEngine> OpenEspeak(std::string& error) {
+  error = "a web page has no speech engine of its own";
+  return nullptr;
+}
+
+}  // namespace zel
