@@ -1,8 +1,7 @@
-// Opening the speech devices quietly, and reading a list's marks.
+// Opening the speech devices quietly.
 #include "host/speech_host.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,8 +9,6 @@
 
 #include "host/espeak_engine.h"
 #include "host/sdl_audio.h"
-#include "screen/cp437.h"
-#include "stress/stress_file.h"
 
 namespace zel {
 namespace {
@@ -50,28 +47,6 @@ std::unique_ptr<SpeechDevices> OpenSpeechDevices(std::string& error) {
   devices->audio = OpenSdlAudio(devices->engine->SampleRate(), error);
   if (!devices->audio) return nullptr;
   return devices;
-}
-
-stress::StressTable ReadListMarks(const std::string& directory, const std::string& listName) {
-  const std::string path = directory + "/" + Cp437ToUtf8(stress::StressFileName(listName));
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return {};
-  }
-  std::string text;
-  char buffer[1 << 14];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > (64u << 20)) break;  // no marks file of a list is near this
-  }
-  close(fd);
-  return stress::ReadStressText(text);
 }
 
 }  // namespace zel

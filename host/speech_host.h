@@ -8,7 +8,6 @@
 #include <string>
 
 #include "speech/speech_devices.h"
-#include "stress/stress_table.h"
 
 namespace zel {
 
@@ -19,11 +18,5 @@ struct SpeechDevices {
 
 // Both devices, or nullptr and the reason for the one that is missing.
 std::unique_ptr<SpeechDevices> OpenSpeechDevices(std::string& error);
-
-// The marks of the list `listName` (CP437, with or without ".rus") in
-// `directory`; none when it has no marks file or it cannot be read. Read
-// with POSIX calls, so that the speech thread never touches the programs'
-// file layer.
-stress::StressTable ReadListMarks(const std::string& directory, const std::string& listName);
 
 }  // namespace zel

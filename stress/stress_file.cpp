@@ -2,6 +2,7 @@
 #include "stress/stress_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,6 +85,28 @@ void KeepStressTrue(const std::string& directory, std::string_view listName) {
   } catch (const QuietFailure&) {
   } catch (const FileFailure&) {
   }
+}
+
+StressTable ReadListMarks(const std::string& directory, const std::string& listName) {
+  const std::string path = directory + "/" + Cp437ToUtf8(StressFileName(listName));
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return {};
+  }
+  std::string text;
+  char buffer[1 << 14];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > (64u << 20)) break;  // no marks file of a list is near this
+  }
+  close(fd);
+  return ReadStressText(text);
 }
 
 }  // namespace zel::stress

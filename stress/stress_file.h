@@ -29,4 +29,10 @@ void WriteStressFile(Files& files, std::string_view listName, const StressFileTe
 // changed find no pair.
 void KeepStressTrue(const std::string& directory, std::string_view listName);
 
+// The marks of the list `listName` (CP437, with or without ".rus") in
+// `directory`; none when it has no marks file or it cannot be read. Read
+// with POSIX calls and without a failure handler, for the speech thread,
+// which never touches the programs' file layer.
+StressTable ReadListMarks(const std::string& directory, const std::string& listName);
+
 }  // namespace zel::stress

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "letters/letter_codes.h"
 #include "screen/cp437.h"
-#include "trainer/cyrillic/letter_codes.h"
 
 namespace zel::stress {
 namespace {
@@ -101,7 +101,7 @@ void ReadPluses(MarkedText& m) {
   }
 }
 
-void ReadCapitals(MarkedText& m, Notations notations) {
+void ReadCapitals(MarkedText& m) {
   for (size_t first = 0; first < m.text.size();) {
     if (!IsCyrillicLetter(m.text[first])) {
       ++first;
@@ -116,8 +116,8 @@ void ReadCapitals(MarkedText& m, Notations notations) {
         capital = i;
       }
     }
-    if (last - first >= 2 && capitals == 1 && IsRussianVowel(m.text[capital]) &&
-        (capital > first || notations.capitalAtWordStart) && !m.WordHasMark(first, last)) {
+    if (last - first >= 2 && capitals == 1 && IsRussianVowel(m.text[capital]) && capital > first &&
+        !m.WordHasMark(first, last)) {
       m.text[capital] = Small(m.text[capital]);
       m.stressed[capital] = true;
     }
@@ -158,26 +158,33 @@ char32_t RussianCharacter(char code) {
 
 bool IsVowelCode(char code) { return IsRussianVowel(RussianCharacter(code)); }
 
-bool MayHoldStressMarks(std::u32string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char32_t c) {
-    return c == kCombiningAcute || IsApostrophe(c) || c == U'+' ||
-           (IsCapital(c) && IsRussianVowel(c));
+namespace {
+
+bool NotationSign(char32_t c, Notations notations) {
+  return (notations.apostrophe && IsApostrophe(c)) || (notations.plus && c == U'+') ||
+         (notations.capital && IsCapital(c) && IsRussianVowel(c));
+}
+
+}  // namespace
+
+bool MayHoldStressMarks(std::u32string_view text, Notations notations) {
+  return std::any_of(text.begin(), text.end(), [notations](char32_t c) {
+    return c == kCombiningAcute || NotationSign(c, notations);
   });
 }
 
-bool MayHoldStressMarksInCodes(std::string_view codes) {
-  return std::any_of(codes.begin(), codes.end(), [](char code) {
-    const char32_t c = RussianCharacter(code);
-    return c == U'\'' || c == U'+' || (IsCapital(c) && IsRussianVowel(c));
+bool MayHoldStressMarksInCodes(std::string_view codes, Notations notations) {
+  return std::any_of(codes.begin(), codes.end(), [notations](char code) {
+    return NotationSign(RussianCharacter(code), notations);
   });
 }
 
 VowelMarks ReadStressMarks(std::u32string& text, Notations notations) {
   MarkedText m{text, std::vector<bool>(text.size(), false)};
   ReadAcutes(m);
-  ReadApostrophes(m);
-  ReadPluses(m);
-  ReadCapitals(m, notations);
+  if (notations.apostrophe) ReadApostrophes(m);
+  if (notations.plus) ReadPluses(m);
+  if (notations.capital) ReadCapitals(m);
   VowelMarks marks;
   for (size_t i = 0; i < text.size(); ++i) {
     if (!IsRussianVowel(text[i])) continue;

@@ -20,12 +20,14 @@ bool IsRussianVowel(char32_t c);
 // Whether a letter-code byte of a list's Russian expression is a vowel.
 bool IsVowelCode(char code);
 
-// Which notations besides U+0301 an import reads as stress marks.
+// Which notations besides U+0301 an import reads as stress marks. Each is
+// a sign or a capital that a list also holds for its own sake (a name's
+// apostrophe, "2+2", an abbreviation), so each is read only when asked for:
+// a list exported as text and imported again stays the same list.
 struct Notations {
-  // One capital vowel in an otherwise lower-case word is always a mark
-  // when it stands inside the word; at the word's start it could be an
-  // ordinary capital (a name, a sentence's first word), so only by choice.
-  bool capitalAtWordStart = false;
+  bool apostrophe = false;  // за'мок
+  bool plus = false;        // з+амок
+  bool capital = false;     // замОк; a capital that starts a word is a capital
 };
 
 // The marks read out of a field: how many vowels the text had when they
@@ -38,20 +40,20 @@ struct VowelMarks {
 };
 
 // Whether `text` may hold a notation that ReadStressMarks takes: U+0301,
-// an apostrophe, a plus or a capital vowel. A quick test for the common
-// field without any.
-bool MayHoldStressMarks(std::u32string_view text);
+// or the sign or capital of a notation asked for. A quick test for the
+// common field without any.
+bool MayHoldStressMarks(std::u32string_view text, Notations notations);
 // The same for text already in letter codes (which have no U+0301).
-bool MayHoldStressMarksInCodes(std::string_view codes);
+bool MayHoldStressMarksInCodes(std::string_view codes, Notations notations);
 
 // Removes the stress marks of `text` in place and returns them. U+0301
-// after a vowel; an apostrophe (' or ’) after a vowel when every
-// apostrophe of the field is one (a vowel before it, not the capital
-// first letter of a word, at most one a word); a plus before a vowel when
-// every plus of the field is one (at most one a word); one capital vowel
-// in an otherwise lower-case word of two or more letters, made small. A
-// word with a mark of one kind is not read for the others. Anything else
-// stays in the text.
+// after a vowel; and, when asked for, an apostrophe (' or ’) after a vowel
+// when every apostrophe of the field is one (a vowel before it, not the
+// capital first letter of a word, at most one a word); a plus before a
+// vowel when every plus of the field is one (at most one a word); one
+// capital vowel inside an otherwise lower-case word, made small. A word
+// with a mark of one kind is not read for the others. Anything else stays
+// in the text.
 VowelMarks ReadStressMarks(std::u32string& text, Notations notations);
 
 // The byte positions in the list expression `codes` (made from the text

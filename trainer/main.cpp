@@ -11,6 +11,7 @@
 #include "host/speech_host.h"
 #include "screen/program_end.h"
 #include "speech/speaker.h"
+#include "stress/stress_file.h"
 #include "trainer/review/memory_programs.h"
 #include "trainer/shell/spoken_trainer.h"
 #include "trainer/shell/trainer.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
         if (speechDevices) {
           speaker.emplace(*speechDevices->engine, *speechDevices->audio,
                           [folder = files.Directory()](const std::string& list) {
-                            return zel::ReadListMarks(folder, list);
+                            return zel::stress::ReadListMarks(folder, list);
                           });
           zel::AttachSpeaker(trainer, *speaker);
         }

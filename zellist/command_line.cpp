@@ -110,10 +110,28 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--no-limit") {
       command.import.noLimit = true;
       uses.push_back({name, Scope::ImportOnly});
-    } else if (name == "--capital-stress" || name == "--no-stress") {
-      (name == "--no-stress" ? command.import.keepStress : command.import.capitalStress) =
-          name == "--capital-stress";
+    } else if (name == "--apostrophe-stress") {
+      command.import.stressNotations.apostrophe = true;
       uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--plus-stress") {
+      command.import.stressNotations.plus = true;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--capital-stress") {
+      command.import.stressNotations.capital = true;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--no-stress") {
+      command.import.keepStress = false;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--split") {
+      command.split = true;
+      command.import.noLimit = true;  // every pair goes to one of the lists
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--skip-refused") {
+      command.import.skipRefused = true;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--first-line") {
+      command.import.firstLine = true;
+      uses.push_back({name, Scope::ImportAndFields});
     } else if (name == "--strict") {
       command.import.strict = true;
       uses.push_back({name, Scope::ImportOnly});
@@ -217,19 +235,20 @@ Import reads, by what IN holds:
 English is written in the characters of the PC character set (code page
 437: ASCII, é, ü, ñ, £, ...). Russian is written in Cyrillic letters; « »,
 blanks, digits and ! " $ % ' ( ) + - . / : ; = ? _ stay as they are.
-Stress marks are kept beside the list, in LIST.str (see zelvora-stress(5)),
-and written back by export as U+0301 after the vowel. Import reads U+0301,
-an apostrophe after the vowel (when every apostrophe of the expression is
-one), a plus before the vowel (likewise) and one capital vowel inside an
-otherwise small-letter word (домА); ё is always stressed. With --no-stress
-they are removed. Dashes, ellipses, №, typographic quotes and non-breaking
-spaces become the nearest characters the trainer has; every
-change is counted in the report. An expression that holds a comma is
+Stress marks (U+0301 after the vowel) are kept beside the list, in LIST.str
+(see zelvora-stress(5)), and written back by export; ё is always stressed.
+Decks that mark the stress otherwise are read with --apostrophe-stress,
+--plus-stress or --capital-stress; with --no-stress marks are removed.
+Dashes, ellipses, №, typographic quotes and non-breaking spaces become the
+nearest characters the trainer has; every change is counted in the report. An expression that holds a comma is
 written so that the list reads it back (unless it also holds a double quote).
-Empty, repeated and too long pairs (more than 32 characters) are skipped and
-counted, and so are the pairs past the 200 of a list. Each line or note that
-cannot become a pair is reported with its number, its text and the reason,
-and then nothing is written.
+Blanks at the ends of an expression are dropped and counted, except in a
+field in double quotes and in KVTML, which keep them. Empty, repeated and
+too long pairs (more than 32 characters) are skipped and counted, and so
+are the pairs past the 200 of a list. Each line or note that cannot become
+a pair is reported with its number, its text and the reason, and then
+nothing is written (or, with --skip-refused, it is skipped and named). An
+input that gives no pair at all writes nothing.
 
 Options:
       --audio          with export to .apkg: a sound file for each pair, spoken
@@ -249,12 +268,25 @@ Options:
                        take the Latin letters A B C E H K M O P T X a b c e o
                        p x y in the Russian column as the Russian letters they
                        look like (b is Ь, y is у); without it they are refused
-      --capital-stress a capital vowel at the start of an otherwise small-letter
-                       word is a stress mark too (Окно is read as о́кно)
+      --apostrophe-stress
+                       an apostrophe after a vowel marks the stress (за'мок),
+                       where every apostrophe of the expression does
+      --plus-stress    a plus before a vowel marks the stress (з+амок), where
+                       every plus of the expression does
+      --capital-stress one capital vowel inside an otherwise small-letter
+                       word marks the stress (замОк)
       --no-stress      remove stress marks instead of keeping them
       --separator=SEP  the separator of the input: tab, comma or semicolon
       --no-limit       take more than 200 pairs (the trainer holds at most 200
                        entries of a list)
+      --split          write the pairs to lists of at most 200 each, in order:
+                       LIST1.rus, LIST2.rus, ... (none is written if one of
+                       them exists, unless --force)
+      --skip-refused   skip each line or note that cannot become a pair,
+                       naming it in the report, and import the rest
+      --first-line     take a field only up to its first line break (<br>,
+                       <div>, a line end): "красный<br><i>noun</i>" gives
+                       красный; without it the later lines are kept as text
   -h, --help           show this help and exit
       --version        show the version and exit
 

@@ -16,6 +16,7 @@ struct CommandLine {
   std::vector<std::string> operands;  // after the command word
   bool force = false;
   bool audio = false;  // export: sounds in an Anki package
+  bool split = false;    // import: lists of at most 200 pairs, numbered
   ImportOptions import;  // the column order also applies to export
 };
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "stress/stress_marks.h"
 #include "zellist/delimited_line.h"
 #include "zellist/expression_text.h"
 
@@ -36,7 +37,9 @@ struct ImportOptions {
   bool commaAlternatives = false;  // a comma becomes the trainer's ";" between answers
   bool noLimit = false;            // take more than the 200 pairs of a list
   bool keepStress = true;          // stress marks go to the list's marks file
-  bool capitalStress = false;      // a capital vowel starting a word is a mark
+  stress::Notations stressNotations;  // read besides U+0301
+  bool skipRefused = false;        // leave out a row that cannot be a pair, and go on
+  bool firstLine = false;          // take a field's text up to its first line break
   // Plain lines of text are taken from their bytes directly; tests turn it
   // off to compare with the whole way, which gives the same pairs.
   bool plainRows = true;

@@ -19,9 +19,11 @@
 #include "host/espeak_engine.h"
 #include "host/files.h"
 #include "screen/cp437.h"
+#include "speech/utterance.h"
 #include "stress/stress_file.h"
 #include "zellist/anki_export.h"
 #include "zellist/anki_package.h"
+#include "zellist/command_files.h"
 #include "zellist/command_line.h"
 #include "zellist/kvtml.h"
 #include "zellist/line_reader.h"
@@ -29,77 +31,9 @@
 #include "zellist/pair_text.h"
 #include "zellist/text_import.h"
 #include "zellist/wav_file.h"
-#include "speech/utterance.h"
 
 namespace zel::zellist {
 namespace {
-
-// Thrown once the reason for stopping is on standard error.
-struct Stop {};
-
-std::string FailureText(int code, bool writing) {
-  switch (code) {
-    case kFileNotFound:
-      return writing ? "the name cannot be used for a file there" : "there is no such file";
-    case kFileExists:
-      return "the file exists already";
-    case kDiskFull:
-      return "the disk is full";
-    case kPermissionDenied:
-      return "permission denied";
-    case kDiskNotReady:
-      return "the drive is not ready";
-    case kDeviceIoError:
-    case kDeviceFault:
-    case kDeviceUnavailable:
-      return "the device failed";
-    default:
-      return "failure " + std::to_string(code);
-  }
-}
-
-std::string ErrnoText(int error, bool writing) {
-  if (error == EISDIR) return "it is a directory";
-  if (error == ENOTDIR || (writing && error == ENOENT)) return "there is no such directory";
-  return FailureText(FailureCodeForErrno(error), writing);
-}
-
-[[noreturn]] void StopWith(std::ostream& err, const std::string& message) {
-  err << "zellist: " << message << "\n";
-  throw Stop{};
-}
-
-// A list given on the command line: the folder it lies in and its name in
-// the CP437 bytes of the file layer, with a handler that reports failures
-// as "cannot <verb> <path>: <reason>".
-class ListFile {
- public:
-  ListFile(const std::string& path, const std::string& verb, std::ostream& err) {
-    const size_t slash = path.rfind('/');
-    const std::string directory =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string prefix = "cannot " + verb + " " + path + ": ";
-    struct stat st;
-    if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      StopWith(err, prefix + "there is no such directory");
-    }
-    if (!Cp437FromUtf8(name, name_)) {
-      StopWith(err, prefix + "a list's name must be in the PC character set (code page 437)");
-    }
-    files_ = std::make_unique<Files>(directory);
-    const bool writing = verb == "write";
-    files_->SetFailureHandler([&err, prefix, writing](int code) {
-      StopWith(err, prefix + FailureText(code, writing));
-    });
-  }
-  Files& files() { return *files_; }
-  const std::string& name() const { return name_; }
-
- private:
-  std::unique_ptr<Files> files_;
-  std::string name_;
-};
 
 bool EndsWithRus(const std::string& path) {
   if (path.size() < 4) return false;
@@ -109,80 +43,6 @@ bool EndsWithRus(const std::string& path) {
   }
   return end == ".rus";
 }
-
-// An input file (or standard input for "-"), read in pieces.
-class InputFile {
- public:
-  InputFile(const std::string& path, std::istream& in, std::ostream& err)
-      : path_(path), in_(in), err_(err) {
-    if (path == "-") {
-      head_.resize(1 << 12);
-      head_.resize(FillFromFile(head_.data(), head_.size()));
-      return;
-    }
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) StopWith(err, "cannot read " + path + ": " + ErrnoText(errno, false));
-    struct stat st;
-    if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-      close(fd_);
-      StopWith(err, "cannot read " + path + ": it is a directory");
-    }
-    head_.resize(1 << 12);
-    head_.resize(FillFromFile(head_.data(), head_.size()));
-  }
-  ~InputFile() {
-    if (fd_ >= 0) close(fd_);
-  }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-
-  const std::string& path() const { return path_; }
-  bool IsStandardInput() const { return fd_ < 0; }
-  std::string Shown() const { return fd_ < 0 ? "standard input" : path_; }
-
-  // The first bytes, which tell the format.
-  std::string_view Head() const { return head_; }
-
-  // Up to `size` more bytes, the head's first; 0 at the end.
-  size_t Fill(char* buffer, size_t size) {
-    if (headAt_ < head_.size()) {
-      const size_t count = std::min(size, head_.size() - headAt_);
-      std::copy_n(head_.data() + headAt_, count, buffer);
-      headAt_ += count;
-      return count;
-    }
-    return FillFromFile(buffer, size);
-  }
-
-  // The rest of the input, for the formats that need all of it at once.
-  std::string ReadAll() {
-    std::string all;
-    char buffer[1 << 16];
-    while (const size_t n = Fill(buffer, sizeof buffer)) all.append(buffer, n);
-    return all;
-  }
-
- private:
-  size_t FillFromFile(char* buffer, size_t size) {
-    if (fd_ < 0) {
-      in_.read(buffer, static_cast<std::streamsize>(size));
-      if (in_.bad()) StopWith(err_, "cannot read standard input");
-      return static_cast<size_t>(in_.gcount());
-    }
-    while (true) {
-      const ssize_t n = read(fd_, buffer, size);
-      if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) StopWith(err_, "cannot read " + path_ + ": " + ErrnoText(errno, false));
-    }
-  }
-
-  std::string path_;
-  std::istream& in_;
-  std::ostream& err_;
-  int fd_ = -1;
-  std::string head_;
-  size_t headAt_ = 0;
-};
 
 enum class InputFormat { Text, AnkiPackage, Kvtml };
 
@@ -226,66 +86,6 @@ std::string TitleOf(const std::string& path) {
   std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   if (EndsWithRus(name)) name.resize(name.size() - 4);
   return name;
-}
-
-// A text file written beside its target and renamed over it when complete,
-// so that a failure (or a damaged list) leaves the old file, or none.
-class TextReplacement {
- public:
-  TextReplacement(const std::string& path, std::ostream& err) : path_(path), err_(err) {
-    const size_t slash = path.rfind('/');
-    temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".zellist-XXXXXX";
-    fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
-    if (fd_ < 0) StopWith(err, "cannot write " + path + ": " + ErrnoText(errno, true));
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd_, 0666 & ~mask);
-  }
-  ~TextReplacement() {
-    if (fd_ >= 0) close(fd_);
-    if (!committed_) unlink(temporary_.c_str());
-  }
-  TextReplacement(const TextReplacement&) = delete;
-  TextReplacement& operator=(const TextReplacement&) = delete;
-
-  void Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-  }
-  void Commit() {
-    const int fd = fd_;
-    fd_ = -1;
-    // On the disk before its name: a crash never leaves the name on an
-    // empty or partial file.
-    if (fsync(fd) != 0) {
-      const int error = errno;
-      close(fd);
-      Fail(error);
-    }
-    if (close(fd) != 0) Fail(errno);
-    if (rename(temporary_.c_str(), path_.c_str()) != 0) Fail(errno);
-    committed_ = true;
-  }
-
- private:
-  [[noreturn]] void Fail(int error) {
-    StopWith(err_, "cannot write " + path_ + ": " + ErrnoText(error, true));
-  }
-
-  std::string path_;
-  std::ostream& err_;
-  std::string temporary_;
-  int fd_ = -1;
-  bool committed_ = false;
-};
-
-[[noreturn]] void StopDamaged(const std::string& path, int entry, std::ostream& err) {
-  StopWith(err, "cannot read " + path + ": the list ends inside entry " + std::to_string(entry) +
-                    " (an odd number of fields)");
 }
 
 // The list as text, read and written a piece at a time.
@@ -481,11 +281,67 @@ RowNaming NamingOf(InputFormat format) {
   }
 }
 
+// `name` with `number` before its ".rus" (or at its end without one):
+// words.rus, 2 -> words2.rus.
+std::string Numbered(const std::string& name, int number) {
+  const size_t end = EndsWithRus(name) ? name.size() - 4 : name.size();
+  return name.substr(0, end) + std::to_string(number) + name.substr(end);
+}
+
+std::string RowsRefused(RowNaming naming, int count) {
+  const bool one = count == 1;
+  switch (naming) {
+    case RowNaming::Note:
+      return std::to_string(count) + (one ? " note refused" : " notes refused");
+    case RowNaming::Entry:
+      return std::to_string(count) + (one ? " entry refused" : " entries refused");
+    default:
+      return std::to_string(count) + (one ? " line refused" : " lines refused");
+  }
+}
+
+// The lists --split writes: as many as the pairs need, one at least.
+struct SplitLists {
+  std::vector<std::string> names;  // in the file layer's bytes
+  std::vector<std::string> shown;  // as the user named them
+};
+
+SplitLists SplitNames(const ListFile& list, const std::string& listPath, int pairs) {
+  SplitLists lists;
+  const int count = std::max(1, (pairs + kMaxListEntries - 1) / kMaxListEntries);
+  for (int n = 1; n <= count; ++n) {
+    lists.names.push_back(Numbered(list.name(), n));
+    lists.shown.push_back(Numbered(listPath, n));
+  }
+  return lists;
+}
+
+void WarnIfTrainerCannotOpen(const std::string& name, const std::string& shown, std::ostream& err) {
+  if (!TrainerCanOpen(name)) {
+    err << "zellist: note: the trainer opens only lists named with at most 8 characters and "
+           ".rus, so it will not find "
+        << shown << "\n";
+  }
+}
+
+// The marks file of a list written from the pairs [first, first + count):
+// an import that replaces a list replaces (or removes) its marks too.
+void WriteMarks(Files& files, std::string_view name, const PairBuilder& builder, int first, int count) {
+  stress::StressFileText marks;
+  const PairStore& pairs = builder.Pairs();
+  for (int i = first; i < first + count; ++i) {
+    if (const stress::StressPositions* stress = builder.Stress().Find(pairs.English(i), pairs.Russian(i))) {
+      marks.Add(pairs.English(i), pairs.Russian(i), *stress);
+    }
+  }
+  stress::WriteStressFile(files, name, marks);
+}
+
 void Import(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {
   const std::string& inPath = command.operands[0];
   const std::string& listPath = command.operands[1];
   ListFile list(listPath, "write", err);
-  if (!command.force && list.files().Exists(list.name())) {
+  if (!command.split && !command.force && list.files().Exists(list.name())) {
     StopWith(err, listPath + " exists already; nothing written (--force replaces it)");
   }
   InputFile input(inPath, in, err);
@@ -495,37 +351,72 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   const std::string shownIn = input.Shown();
   if (report.refusalCount > 0) {
     err << FormatRefusals(report, shownIn);
-    const int count = report.refusalCount;
-    const char* rows = report.naming == RowNaming::Note    ? (count == 1 ? " note refused" : " notes refused")
-                       : report.naming == RowNaming::Entry ? (count == 1 ? " entry refused" : " entries refused")
-                                                           : (count == 1 ? " line refused" : " lines refused");
-    StopWith(err, listPath + " not written: " + std::to_string(count) + rows);
+    std::string message = listPath +
+                          " not written: " + RowsRefused(report.naming, report.refusalCount) +
+                          (report.refusalCount == 1 ? " (--skip-refused skips it and imports the rest)"
+                                                    : " (--skip-refused skips them and imports the rest)");
+    if (report.laterLineRefusals > 0) {
+      message += "; " + std::to_string(report.laterLineRefusals) + " of them " +
+                 (report.laterLineRefusals == 1 ? "has" : "have") +
+                 " a field of more than one line (--first-line takes only its first line)";
+    }
+    StopWith(err, message);
   }
   const int imported = builder.Pairs().Count();
-  WriteList(list.files(), list.name(), builder.Pairs());
-  // The marks file follows the list: an import that replaces a list
-  // replaces (or removes) its marks too.
-  stress::StressFileText marks;
-  const PairStore& pairs = builder.Pairs();
-  for (int i = 0; i < pairs.Count(); ++i) {
-    if (const stress::StressPositions* stress =
-            builder.Stress().Find(pairs.English(i), pairs.Russian(i))) {
-      marks.Add(pairs.English(i), pairs.Russian(i), *stress);
+  if (imported == 0) {
+    // An empty list would pass for a successful import.
+    err << FormatSkips(report, shownIn);
+    StopWith(err, listPath + " not written: " +
+                      (SkippedRows(report) == 0 ? shownIn + " holds no pairs"
+                                                : "no pair is left to import from " + shownIn));
+  }
+  if (!command.split) {
+    WriteList(list.files(), list.name(), builder.Pairs());
+    WriteMarks(list.files(), list.name(), builder, 0, imported);
+    out << FormatSummary(report, imported, shownIn, listPath);
+    if (report.stressedPairs > 0) {
+      out << "zellist: stress marks of " << report.stressedPairs
+          << (report.stressedPairs == 1 ? " pair" : " pairs") << " kept in "
+          << stress::StressFileName(listPath) << "\n";
+    }
+    out.flush();
+    WarnIfTrainerCannotOpen(list.name(), listPath, err);
+    return;
+  }
+  const SplitLists lists = SplitNames(list, listPath, imported);
+  if (!command.force) {
+    for (size_t n = 0; n < lists.names.size(); ++n) {
+      if (list.files().Exists(lists.names[n])) {
+        StopWith(err, lists.shown[n] + " exists already; no list written (--force replaces it)");
+      }
     }
   }
-  stress::WriteStressFile(list.files(), list.name(), marks);
-  out << FormatSummary(report, imported, shownIn, listPath);
+  WriteLists(list.files(), lists.names, builder.Pairs(), kMaxListEntries);
+  for (size_t n = 0; n < lists.names.size(); ++n) {
+    const int first = static_cast<int>(n) * kMaxListEntries;
+    WriteMarks(list.files(), lists.names[n], builder, first, std::min(kMaxListEntries, imported - first));
+  }
+  const std::string into =
+      std::to_string(lists.names.size()) + (lists.names.size() == 1 ? " list" : " lists");
+  out << FormatSummary(report, imported, shownIn, into);
+  for (size_t n = 0; n < lists.names.size(); ++n) {
+    const int first = static_cast<int>(n) * kMaxListEntries + 1;
+    const int last = std::min(imported, first + kMaxListEntries - 1);
+    out << "zellist: " << lists.shown[n] << ": " << (last - first + 1)
+        << (last == first ? " pair" : " pairs") << " (" << first << " to " << last << ")\n";
+  }
   if (report.stressedPairs > 0) {
     out << "zellist: stress marks of " << report.stressedPairs
-        << (report.stressedPairs == 1 ? " pair" : " pairs") << " kept in "
-        << stress::StressFileName(listPath) << "\n";
+        << (report.stressedPairs == 1 ? " pair" : " pairs") << " kept beside the lists\n";
   }
   out.flush();
-  if (!TrainerCanOpen(list.name())) {
-    err << "zellist: note: the trainer opens only lists named with at most 8 characters and "
-           ".rus, so it will not find "
-        << listPath << "\n";
+  // A list of an earlier, longer split is not one of these.
+  const int after = static_cast<int>(lists.names.size()) + 1;
+  if (list.files().Exists(Numbered(list.name(), after))) {
+    err << "zellist: note: " << Numbered(listPath, after)
+        << " is left from before and is not one of these lists\n";
   }
+  WarnIfTrainerCannotOpen(lists.names.back(), lists.shown.back(), err);
 }
 
 void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "stress/stress_table.h"
-#include "trainer/cyrillic/letter_codes.h"
+#include "letters/letter_codes.h"
 
 namespace zel::stress {
 namespace {
@@ -32,7 +32,7 @@ std::string Codes(std::string_view utf8) {
 
 // The text with marks read out of it, written back with U+0301 after the
 // stressed vowels (the form every export writes).
-std::string Read(std::string_view utf8, Notations notations = {}) {
+std::string Read(std::string_view utf8, Notations notations = {true, true, true}) {
   std::u32string text = U32(utf8);
   const VowelMarks marks = ReadStressMarks(text, notations);
   std::string plain;
@@ -75,10 +75,12 @@ TEST(StressMarks, EachNotationBecomesTheSameMark) {
   for (const Case& c : cases) EXPECT_EQ(Read(c.in), c.out) << c.in;
 }
 
-TEST(StressMarks, ACapitalStartingAWordIsAMarkOnlyByChoice) {
-  EXPECT_EQ(Read("Утро"), "Утро");
-  EXPECT_EQ(Read("Утро", {.capitalAtWordStart = true}), "у́тро");
-  EXPECT_EQ(Read("Анна", {.capitalAtWordStart = true}), "а́нна");
+TEST(StressMarks, OnlyTheNotationsAskedForAreRead) {
+  EXPECT_EQ(Read("за́мок", {}), "за́мок");  // U+0301 always
+  EXPECT_EQ(Read("за'мок з+амок замОк", {}), "за'мок з+амок замОк");
+  EXPECT_EQ(Read("за'мок з+амок замОк", {.apostrophe = true}), "за́мок з+амок замОк");
+  EXPECT_EQ(Read("за'мок з+амок замОк", {.plus = true}), "за'мок за́мок замОк");
+  EXPECT_EQ(Read("за'мок з+амок замОк", {.capital = true}), "за'мок з+амок замо́к");
 }
 
 TEST(StressMarks, MarksAreDroppedWhenTheVowelsChanged) {

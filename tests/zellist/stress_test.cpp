@@ -20,11 +20,17 @@ TEST(Stress, ImportKeepsEveryNotationAndExportWritesAcutes) {
       "narrower\tу'же\n"  // apostrophe
       "milk\tмолоко\n"    // no marks
       "tree\tёлка\n";     // ё needs none
-  const Outcome run = Zellist({"import", "-", dir.File("words.rus")}, text);
+  const Outcome run = Zellist(
+      {"import", "--apostrophe-stress", "--plus-stress", "--capital-stress", "-", dir.File("words.rus")}, text);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("stress marks of 4 pairs kept in " + dir.File("words.str")),
             std::string::npos)
       << run.out;
+  // Unasked, the notations are the list's own signs and capitals.
+  const Outcome unasked = Zellist({"import", "-", dir.File("unasked.rus")}, text);
+  ASSERT_EQ(unasked.status, 0) << unasked.err;
+  EXPECT_EQ(Zellist({"export", dir.File("unasked.rus")}).out, text);
+  EXPECT_EQ(dir.Read("unasked.str"), "zelvora stress marks 1\ncastle\tза́мок\n");
   // The list itself is as before: letter codes only, the marks read out.
   const Outcome plain = Zellist(
       {"import", "--no-stress", "-", dir.File("plain.rus")},
