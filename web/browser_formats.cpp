@@ -3,10 +3,10 @@
 // here an Anki package or a KVTML file is refused with that reason, as
 // zellist refuses it where the libraries are not installed; text imports
 // need none of them. Writing Anki packages and speaking are refused alike.
-#include "host/espeak_engine.h"
-#include "zellist/anki_export.h"
 #include "zellist/anki_package.h"
+#include "zellist/command_files.h"
 #include "zellist/kvtml.h"
+#include "zellist/spoken_exports.h"
 
 namespace zel::zellist {
 namespace {
@@ -46,20 +46,15 @@ std::string FormatKvtml(const WordList&, const stress::StressTable&, const std::
   return {};
 }
 
-std::string WriteAnkiDeck(const std::string&, const AnkiDeck&, int64_t) {
-  return "writing Anki packages needs libzip and SQLite, which a web page cannot load";
+void WriteAnkiPackage(const WordList&, const stress::StressTable&, const std::string&,
+                      const std::string& outPath, bool, std::ostream& err) {
+  StopWith(err, "cannot write " + outPath +
+                    ": writing Anki packages needs libzip and SQLite, which a web page cannot load");
 }
 
-std::string SoundFileName(const std::string&, int, int) { return {}; }
+void WriteSoundFiles(const WordList&, const stress::StressTable&, const std::string&,
+                     std::ostream& err) {
+  StopWith(err, "cannot speak: a web page has no speech engine of its own");
+}
 
 }  // namespace zel::zellist
-
-namespace zel {
-
-// The page has no speech engine of the programs' own.
-std::unique_ptr<speech::SpeechEngine> OpenEspeak(std::string& error) {
-  error = "a web page has no speech engine of its own";
-  return nullptr;
-}
-
-}  // namespace zel

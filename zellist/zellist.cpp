@@ -9,19 +9,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <istream>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <ostream>
 
-#include "host/espeak_engine.h"
 #include "host/files.h"
 #include "screen/cp437.h"
-#include "speech/utterance.h"
 #include "stress/stress_file.h"
-#include "zellist/anki_export.h"
 #include "zellist/anki_package.h"
 #include "zellist/command_files.h"
 #include "zellist/command_line.h"
@@ -29,8 +25,8 @@
 #include "zellist/line_reader.h"
 #include "zellist/list_file.h"
 #include "zellist/pair_text.h"
+#include "zellist/spoken_exports.h"
 #include "zellist/text_import.h"
-#include "zellist/wav_file.h"
 
 namespace zel::zellist {
 namespace {
@@ -119,36 +115,10 @@ bool EndsWithApkg(const std::string& path) {
   return end == ".apkg";
 }
 
-// The Russian of a pair as the engine speaks it, with the list's stress.
-std::string PairSound(speech::SpeechEngine& engine, const WordEntry& entry,
-                      const stress::StressTable& stress) {
-  const speech::Utterance utterance =
-      speech::UtteranceFor(engine, entry.russian, stress.Of(entry.english, entry.russian));
-  return WavBytes(engine.Render(utterance.input, utterance.kind), engine.SampleRate());
-}
-
-std::unique_ptr<speech::SpeechEngine> Engine(std::ostream& err) {
-  std::string error;
-  std::unique_ptr<speech::SpeechEngine> engine = OpenEspeak(error);
-  if (!engine) StopWith(err, "cannot speak: " + error);
-  return engine;
-}
-
 void ExportAnki(const std::string& listPath, const std::string& outPath, bool audio, std::ostream& err) {
   stress::StressTable stress;
   const WordList list = ReadWholeList(listPath, err, &stress);
-  AnkiDeck deck{TitleOf(listPath), list, stress, {}};
-  if (audio) {
-    std::unique_ptr<speech::SpeechEngine> engine = Engine(err);
-    for (int number = 1; number <= list.Count(); ++number) {
-      deck.sounds.emplace_back(SoundFileName(deck.name, number, list.Count()),
-                               PairSound(*engine, list.Entry(number), stress));
-    }
-  }
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const std::string problem =
-      WriteAnkiDeck(outPath, deck, std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-  if (!problem.empty()) StopWith(err, "cannot write " + outPath + ": " + problem);
+  WriteAnkiPackage(list, stress, TitleOf(listPath), outPath, audio, err);
 }
 
 void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
@@ -205,31 +175,12 @@ void Show(const CommandLine& command, std::ostream& out, std::ostream& err) {
   if (!out) StopWith(err, "cannot write standard output");
 }
 
-// One sound file for each pair, numbered as the pairs are.
 void Speak(const CommandLine& command, std::ostream& out, std::ostream& err) {
-  const std::string& listPath = command.operands[0];
-  std::string folder = command.operands[1];
   stress::StressTable stress;
-  const WordList list = ReadWholeList(listPath, err, &stress);
-  std::unique_ptr<speech::SpeechEngine> engine = Engine(err);
-  struct stat st;
-  if (stat(folder.c_str(), &st) != 0) {
-    if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0) {
-      StopWith(err, "cannot write into " + folder + ": " + ErrnoText(errno, true));
-    }
-  } else if (!S_ISDIR(st.st_mode)) {
-    StopWith(err, "cannot write into " + folder + ": it is not a directory");
-  }
-  const size_t width = std::max<size_t>(3, std::to_string(list.Count()).size());
-  for (int number = 1; number <= list.Count(); ++number) {
-    std::string name = std::to_string(number);
-    name.insert(0, width - name.size(), '0');
-    TextReplacement file(folder + "/" + name + ".wav", err);
-    file.Write(PairSound(*engine, list.Entry(number), stress));
-    file.Commit();
-  }
+  const WordList list = ReadWholeList(command.operands[0], err, &stress);
+  WriteSoundFiles(list, stress, command.operands[1], err);
   out << "zellist: " << list.Count() << (list.Count() == 1 ? " sound file" : " sound files")
-      << " written into " << folder << "\n";
+      << " written into " << command.operands[1] << "\n";
 }
 
 // The trainer opens a list by a typed name of at most 8 characters and the
