@@ -1,14 +1,14 @@
 // Parsing of zellist's arguments, GNU style: options before, between or
-// after the operands, "--opt=value" or "--opt value", "--" ends the options,
-// and a lone "-" is an operand (standard input or output).
+// after the operands, "--opt=value" or "--opt value", a unique beginning of
+// a long option for the option, "--" ends the options, and a lone "-" is an
+// operand (standard input or output).
 #include "zellist/command_line.h"
-
-#include "zellist/field_choice.h"
 
 #include <optional>
 #include <string_view>
 
 #include "host/command_line.h"
+#include "zellist/field_choice.h"
 
 namespace zel::zellist {
 namespace {
@@ -18,6 +18,17 @@ enum class Scope { ImportOnly, ImportAndFields, ImportAndExport, ExportOnly };
 struct OptionUse {
   std::string name;  // as the user wrote it, without "=value"
   Scope scope;
+};
+
+// Every long option, so that a unique beginning of one stands for it.
+constexpr std::string_view kLongOptions[] = {
+    "force",      "russian-first", "latin-lookalikes",
+    "no-limit",   "split",         "skip-refused",
+    "first-line", "strict",        "comma-alternatives",
+    "header",     "no-header",     "fields",
+    "separator",  "help",          "version",
+    "audio",      "apostrophe-stress", "plus-stress",
+    "capital-stress", "no-stress",
 };
 
 std::optional<CommandKind> CommandNamed(std::string_view word) {
@@ -70,12 +81,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::string name = arg;
     std::optional<std::string> value;
     if (arg.starts_with("--")) {
-      if (const size_t equals = arg.find('='); equals != std::string::npos) {
-        name = arg.substr(0, equals);
-        value = arg.substr(equals + 1);
-      }
+      const size_t equals = arg.find('=');
+      if (equals != std::string::npos) value = arg.substr(equals + 1);
+      std::string reason;
+      const std::optional<std::string_view> resolved =
+          ResolveLongOption(kLongOptions, std::string_view(arg).substr(2, equals - 2), arg, reason);
+      if (!resolved) return fail(reason);
+      name = "--" + std::string(*resolved);
     } else if (arg.size() > 2) {
       return fail("unknown option '" + arg + "'");
+    } else if (arg != "-h" && arg != "-f") {
+      return fail("invalid option -- '" + arg.substr(1) + "'");
     }
     if (name == "-h" || name == "--help") {
       command.kind = CommandKind::Help;
@@ -89,9 +105,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (value && !takesValue) return fail("option '" + name + "' takes no value");
     if (takesValue && !value) {
       if (i + 1 >= args.size()) {
-        return fail(name == "--separator" ? "option '--separator' needs a value: tab, comma or semicolon"
-                                          : "option '--fields' needs a value: the English and the "
-                                            "Russian field (--fields Front,Back or --fields 2,1)");
+        return fail(name == "--separator"
+                        ? "option '--separator' needs a value: tab, comma or semicolon"
+                        : "option '--fields' needs a value: the English and the "
+                          "Russian field (--fields Front,Back or --fields 2,1)");
       }
       value = args[++i];
     }
@@ -154,22 +171,25 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       uses.push_back({name, Scope::ImportAndFields});
     } else {
-      return fail("unknown option '" + arg + "'");
+      return fail("unrecognized option '" + arg + "'");
     }
   }
 
   if (operands.empty()) return fail("no command given (export, import, show, fields or speak)");
   const std::optional<CommandKind> kind = CommandNamed(operands.front());
-  if (!kind) return fail("unknown command '" + operands.front() + "' (export, import, show, fields or speak)");
+  if (!kind) {
+    return fail("unknown command '" + operands.front() + "' (export, import, show, fields or speak)");
+  }
   command.kind = *kind;
   command.operands.assign(operands.begin() + 1, operands.end());
   const std::string word = CommandWord(command.kind);
 
   for (const OptionUse& use : uses) {
-    const bool allowed = (command.kind == CommandKind::Import && use.scope != Scope::ExportOnly) ||
-                         (command.kind == CommandKind::Export && use.scope == Scope::ExportOnly) ||
-                         (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport) ||
-                         (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
+    const bool allowed =
+        (command.kind == CommandKind::Import && use.scope != Scope::ExportOnly) ||
+        (command.kind == CommandKind::Export &&
+         (use.scope == Scope::ImportAndExport || use.scope == Scope::ExportOnly)) ||
+        (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
     if (!allowed) return fail("option '" + use.name + "' does not go with " + word);
   }
   const size_t count = command.operands.size();
