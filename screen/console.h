@@ -32,6 +32,9 @@ class Console {
   // How characters without a CP437 byte (UnicodeKey) are taken: mapped to
   // another key, or (no mapping, or an empty result) dropped.
   void SetUnicodeKeys(std::function<Key(char32_t)> mapping) { unicodeKeys_ = std::move(mapping); }
+  // Keys a feature beside the screens answers itself (--speak's F2): a key
+  // for which the filter returns true is taken there and never delivered.
+  void SetKeyFilter(std::function<bool(const Key&)> filter) { keyFilter_ = std::move(filter); }
 
  private:
   Presenter& presenter_;
@@ -39,6 +42,7 @@ class Console {
 
   std::chrono::steady_clock::time_point lastShown_{};
   std::function<Key(char32_t)> unicodeKeys_;
+  std::function<bool(const Key&)> keyFilter_;
 };
 
 }  // namespace zel

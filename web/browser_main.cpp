@@ -131,6 +131,11 @@ int main(int argc, char** argv) {
     files.SetDataDirectories({kShippedFolder});
     zel::Trainer trainer(console, files);
     trainer.testing->fixedSeed = seed;
+    // The Russian the screens show to be heard goes to the Speak switch,
+    // which says nothing while it is off.
+    trainer.russianShown = [](std::string_view, const zel::WordEntry& pair) {
+      zel_speak_russian(pair.russian.c_str());
+    };
     zel::PosixHistoryStorage storage(files.Directory(), kNoteFolder,
                                      command.arguments.Argument("device-name"));
     zel::SystemClock clock;

@@ -251,6 +251,18 @@ const shown = await tab.page.evaluate(() => {
 check(shown.width === 1280 && shown.height === 960, 'the frame is 640 x 480 at scale 2',
       shown.width + ' x ' + shown.height);
 
+// The screens hand each Russian they show to be heard to the Speak switch
+// (off here, so it says nothing): every pair confirmed, and each question
+// asked in Russian with its right or wrong screen.
+await tab.page.evaluate(() => {
+  window.zelvoraSaid = [];
+  const original = Module.zelvoraSpeak;
+  Module.zelvoraSpeak = (text, phonemes) => {
+    window.zelvoraSaid.push(text);
+    return original && original(text, phonemes);
+  };
+});
+
 let keys = '';
 for (const [label, step] of steps) {
   await send(tab, step);
@@ -290,6 +302,16 @@ for (const [label, step] of steps) {
   }
 }
 check(same(await readList(tab.page, 'mydom.rus'), bytesOf(madeList)), 'the list made holds the four pairs');
+{
+  const said = await tab.page.evaluate(() => window.zelvoraSaid);
+  const words = ['дом', 'кот', 'стол', 'сахар'];
+  const questions = said.slice(4).filter((word, i) => i % 2 === 0);
+  const feedback = said.slice(4).filter((word, i) => i % 2 === 1);
+  check(same(said.slice(0, 4), words) && said.length === 12 && same(questions, feedback) &&
+        same([...questions].sort(), [...words].sort()),
+        'the pairs confirmed, the Russian questions and their feedback go to the Speak switch',
+        said.join(' '));
+}
 check(same(await readList(tab.page, 'mydom.rus'),
            Array.from(fs.readFileSync(path.join(work, 'reference', 'mydom.rus')))),
       'the list is byte for byte the one the native trainer makes');

@@ -13,7 +13,7 @@ done
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-for page in "$source_dir"/man/*.[16]; do
+for page in "$source_dir"/man/*.[156]; do
   out=$(groff -ww -z -man -Tutf8 "$page" 2>&1)
   [ -z "$out" ] || fail "groff warns on ${page##*/}: $out"
   out=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
