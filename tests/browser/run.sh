@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The web page's tests in headless Chromium (session.mjs), on the page that
+# The web page's tests in headless Chromium, on the page that
 # scripts/web.sh built. Installs Debian's chromium and the browser driver
 # (puppeteer-core, which never downloads a browser of its own) when missing.
 #
@@ -25,4 +25,11 @@ fi
 for file in "$site/index.html" "$bin/screen_picture" "$bin/zellist"; do
   [ -e "$file" ] || { echo "FAIL: $file is missing (build it first)"; exit 1; }
 done
-timeout 300 node "$source_dir/tests/browser/session.mjs" "$site" "$bin"
+# The desktop page (session.mjs), the installed page offline (app.mjs), and
+# the page on a phone, by touch (phone.mjs); each says what failed.
+status=0
+for test in session app phone; do
+  [ -f "$source_dir/tests/browser/$test.mjs" ] || continue
+  timeout 300 node "$source_dir/tests/browser/$test.mjs" "$site" "$bin" || status=1
+done
+exit $status
