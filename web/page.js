@@ -46,27 +46,31 @@
   // The frame at the largest whole number of device pixels per frame pixel
   // that fits, so every pixel is sharp; only a screen too small for the
   // frame gets a smaller, uneven one (still without smoothing). With the key
-  // pad the room is what the page's layout leaves for the screen.
+  // pad (a phone's screen, where a whole number would leave half of it
+  // empty) the frame fills the room the page's layout leaves for it.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement === stage;
+    const withPad = document.body.classList.contains('with-pad');
     let width;
     let height;
     if (full) {
       [width, height] = [window.innerWidth, window.innerHeight];
-    } else if (document.body.classList.contains('with-pad')) {
+    } else if (withPad) {
       const area = $('screen-area');
       [width, height] = [area.clientWidth, area.clientHeight];
     } else {
       [width, height] = [Math.max(320, window.innerWidth - 16), Math.max(240, window.innerHeight - 120)];
     }
     const most = Math.min(width * ratio / FRAME_WIDTH, height * ratio / FRAME_HEIGHT);
-    const scale = most >= 1 ? Math.floor(most) : most;
+    const scale = most >= 1 && !withPad ? Math.floor(most) : most;
     canvas.style.width = (FRAME_WIDTH * scale / ratio) + 'px';
     canvas.style.height = (FRAME_HEIGHT * scale / ratio) + 'px';
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
+  // The pad's rows come in once the program is loaded, and shrink the room.
+  if (window.ResizeObserver) new ResizeObserver(fit).observe($('screen-area'));
 
   // The key pad is for a device whose pointer is a finger, unless the user
   // chose otherwise with the page's switch (kept for the next visit). With
@@ -659,7 +663,7 @@
     }
     refreshDownloadChoice();
     if (window.zelvoraKeyPad) {
-      zelvoraKeyPad.start(page.push, fromPage(_zel_phonetic_legend()), softKeyboard);
+      zelvoraKeyPad.start((press) => page.push(press), fromPage(_zel_phonetic_legend()), softKeyboard);
     }
   };
 })();
