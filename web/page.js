@@ -376,16 +376,32 @@
     });
   }
 
+  // The lists' folder is read from IndexedDB while the program is still
+  // being fetched and compiled (preInit runs as soon as this script has
+  // been read); the sample lists, which are part of the program's data,
+  // are copied once the program is there (preRun), and then it starts.
+  let listsRead = null;
+  Module.preInit = [() => {
+    FS.mkdir(LISTS);
+    FS.mount(IDBFS, {}, LISTS);
+    FS.mkdirTree(SCRATCH);
+    listsRead = new Promise((resolve) => holdTheLists(() => FS.syncfs(true, (error) => {
+      performance.mark('zelvora-lists-loaded');
+      if (error) unavailable = error;
+      resolve();
+    })));
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().then((granted) => {
+        persistence = granted ? 'granted' : 'not granted';
+        showStorage();
+      }, () => {});
+    }
+  }];
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     performance.mark('zelvora-pre-run');
     addRunDependency('zelvora-lists');
-    FS.mkdir(LISTS);
-    FS.mount(IDBFS, {}, LISTS);
-    FS.mkdirTree(SCRATCH);
-    holdTheLists(() => FS.syncfs(true, (error) => {
-      performance.mark('zelvora-lists-loaded');
-      if (error) unavailable = error;
+    listsRead.then(() => {
       FS.chdir(LISTS);
       // The samples of a new folder are stored while the trainer starts:
       // the stores go one after the other, so any change the trainer makes
@@ -393,13 +409,7 @@
       if (copySamplesOnFirstUse()) store.sync().then(showStorage, showStorage);
       showStorage();
       removeRunDependency('zelvora-lists');
-    }));
-    if (navigator.storage && navigator.storage.persist) {
-      navigator.storage.persist().then((granted) => {
-        persistence = granted ? 'granted' : 'not granted';
-        showStorage();
-      }, () => {});
-    }
+    });
   });
 
   // ---- Working offline ----------------------------------------------------

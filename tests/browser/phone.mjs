@@ -70,7 +70,7 @@ await open();
 async function layout() {
   return page.evaluate(() => {
     const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
-    const buttons = Array.from(document.querySelectorAll('#controls button, #controls select, #controls a'))
+    const buttons = Array.from(document.querySelectorAll('#controls button, #controls select, #controls a, #instructions summary'))
       .map((e) => e.getBoundingClientRect().toJSON());
     return {
       pad: document.body.classList.contains('with-pad'),

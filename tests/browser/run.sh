@@ -29,7 +29,6 @@ done
 # the page on a phone, by touch (phone.mjs); each says what failed.
 status=0
 for test in session app phone; do
-  [ -f "$source_dir/tests/browser/$test.mjs" ] || continue
   timeout 300 node "$source_dir/tests/browser/$test.mjs" "$site" "$bin" || status=1
 done
 exit $status
