@@ -7,9 +7,9 @@
 // signs above the digits for one key. The "abc" key brings up the device's
 // own keyboard instead, through the page's hidden text field.
 //
-// The page (page.js) starts the pad once the program is loaded:
-// zelvoraKeyPad.start(push, legend, softKeyboard), and tells it
-// typingRussian(true or false).
+// The page (page.js) builds the pad as it starts, zelvoraKeyPad.start(push,
+// softKeyboard), gives it the Russian legend once the program is loaded,
+// setLegend(text), and tells it typingRussian(true or false).
 'use strict';
 
 window.zelvoraKeyPad = (function () {
@@ -122,14 +122,18 @@ window.zelvoraKeyPad = (function () {
   }
 
   return {
-    // `push` queues a key press as page.js does for a keydown; `legendText`
-    // has a line "KEY<TAB>CHARACTER" for each key that types something in
-    // a Russian field; `softKeyboard` brings up the device's keyboard.
-    start(pushKey, legendText, softKeyboard) {
+    // `push` queues a key press as page.js does for a keydown;
+    // `softKeyboard` brings up the device's keyboard.
+    start(pushKey, softKeyboard) {
       push = pushKey;
+      build(softKeyboard);
+    },
+    // A line "KEY<TAB>CHARACTER" for each key that types something in a
+    // Russian field.
+    setLegend(legendText) {
       legend = new Map(legendText.split('\n').filter((line) => line.includes('\t'))
                          .map((line) => line.split('\t')));
-      build(softKeyboard);
+      label();
     },
     typingRussian(on) {
       russian = on;

@@ -104,6 +104,7 @@
     keys.focus();
   }
   showPad(padWanted());
+  if (window.zelvoraKeyPad) zelvoraKeyPad.start((press) => page.push(press), softKeyboard);
 
   // ---- Keys -------------------------------------------------------------
 
@@ -122,6 +123,7 @@
       if (page.firstDrawAt === null) {
         page.firstDrawAt = performance.now();
         performance.mark('zelvora-first-draw');
+        setTimeout(afterFirstScreen, 0);
       }
     },
 
@@ -174,6 +176,7 @@
 
     ended(status, reason) {
       page.endedWith = { status, reason };
+      setTimeout(afterFirstScreen, 0);
       let text = 'Zelvora has ended.';
       if (reason) text = 'Zelvora stopped: ' + reason;
       $('ended-text').textContent = text + ' Your lists are kept in this browser.';
@@ -663,8 +666,13 @@
     return lines;
   }
 
-  Module.onRuntimeInitialized = () => {
-    performance.mark('zelvora-runtime');
+  // The instructions and the list of lists to download are filled in once
+  // the first screen is there (or the program has ended without one), so
+  // that they take nothing from it.
+  let pageFilledIn = false;
+  function afterFirstScreen() {
+    if (pageFilledIn) return;
+    pageFilledIn = true;
     try {
       const lines = documentLines(FS.readFile(SHIPPED + '/zelvora2.doc'));
       $('instructions-text').textContent = lines.join('\n');
@@ -672,8 +680,11 @@
       $('instructions-text').textContent = 'The instructions are missing: ' + describe(error);
     }
     refreshDownloadChoice();
-    if (window.zelvoraKeyPad) {
-      zelvoraKeyPad.start((press) => page.push(press), fromPage(_zel_phonetic_legend()), softKeyboard);
-    }
+  }
+
+  Module.onRuntimeInitialized = () => {
+    performance.mark('zelvora-runtime');
+    if (window.zelvoraKeyPad) zelvoraKeyPad.setLegend(fromPage(_zel_phonetic_legend()));
+    performance.mark('zelvora-main');
   };
 })();
