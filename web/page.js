@@ -39,6 +39,18 @@
           'its folder run "python3 -m http.server 8000" and open http://localhost:8000/.', true);
       return {};
     };
+  } else if (window.zelvoraProgram) {
+    // The program that index.html has been compiling since the page began.
+    Module.instantiateWasm = (imports, receiveInstance) => {
+      let compiled = null;
+      zelvoraProgram.then((module) => {
+        compiled = module;
+        return WebAssembly.instantiate(module, imports);
+      }).then((instance) => receiveInstance(instance, compiled), (error) => {
+        page.ended(1, 'the program could not be loaded (' + describe(error) + ')');
+      });
+      return {};
+    };
   }
 
   // ---- The picture ----------------------------------------------------
