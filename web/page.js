@@ -378,6 +378,7 @@
     const forever = () => new Promise(() => {});
     navigator.locks.request('zelvora-lists', { ifAvailable: true }, (lock) => {
       if (lock) {
+        performance.mark('zelvora-lock');
         start();
         return forever();
       }
@@ -400,6 +401,9 @@
     FS.mkdir(LISTS);
     FS.mount(IDBFS, {}, LISTS);
     FS.mkdirTree(SCRATCH);
+    // Opening the database is a round trip to the browser, as is the lock:
+    // the two go at once (reading the folder waits for both).
+    IDBFS.getDB(LISTS, () => {});
     listsRead = new Promise((resolve) => holdTheLists(() => FS.syncfs(true, (error) => {
       performance.mark('zelvora-lists-loaded');
       if (error) unavailable = error;
