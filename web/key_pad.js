@@ -7,8 +7,13 @@
 // signs above the digits for one key. The "abc" key brings up the device's
 // own keyboard instead, through the page's hidden text field.
 //
-// The page (page.js) builds the pad as it starts, zelvoraKeyPad.start(push,
-// softKeyboard), gives it the Russian legend once the program is loaded,
+// The pad shows on a device whose pointer is a finger, unless the user chose
+// otherwise with the page's "Key pad" switch (kept for the next visit).
+// With it, the page's hidden field asks for no keyboard of the device's own
+// but for the "abc" key, and still takes a physical keyboard's keys.
+//
+// The page (page.js) starts the pad as it starts, zelvoraKeyPad.start(push,
+// field, fit), gives it the Russian legend once the program is loaded,
 // setLegend(text), and tells it typingRussian(true or false).
 'use strict';
 
@@ -121,12 +126,40 @@ window.zelvoraKeyPad = (function () {
     label();
   }
 
+  const CHOICE = 'zelvora-key-pad';
+  function wanted() {
+    let chosen = null;
+    try { chosen = localStorage.getItem(CHOICE); } catch (error) { /* no storage */ }
+    if (chosen === 'on' || chosen === 'off') return chosen === 'on';
+    return window.matchMedia('(pointer: coarse)').matches;
+  }
+
+  function show(on, field, fit) {
+    document.body.classList.toggle('with-pad', on);
+    document.getElementById('pad-switch').setAttribute('aria-pressed', String(on));
+    field.inputMode = on ? 'none' : 'text';
+    fit();
+  }
+
   return {
-    // `push` queues a key press as page.js does for a keydown;
-    // `softKeyboard` brings up the device's keyboard.
-    start(pushKey, softKeyboard) {
+    // `push` queues a key press as page.js does for a keydown; `field` is
+    // the page's hidden text field; `fit` fits the screen to its room.
+    start(pushKey, field, fit) {
       push = pushKey;
-      build(softKeyboard);
+      // The device's own keyboard, from the "abc" key; a second tap puts it
+      // away again.
+      build(() => {
+        field.inputMode = field.inputMode === 'none' ? 'text' : 'none';
+        field.blur();
+        field.focus();
+      });
+      show(wanted(), field, fit);
+      document.getElementById('pad-switch').addEventListener('click', () => {
+        const on = !document.body.classList.contains('with-pad');
+        try { localStorage.setItem(CHOICE, on ? 'on' : 'off'); } catch (error) { /* no storage */ }
+        show(on, field, fit);
+        field.focus();
+      });
     },
     // A line "KEY<TAB>CHARACTER" for each key that types something in a
     // Russian field.

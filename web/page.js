@@ -81,42 +81,11 @@
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
-  // The pad's rows come in once the program is loaded, and shrink the room.
+  // Turning the key pad on or off changes the room.
   if (window.ResizeObserver) new ResizeObserver(fit).observe($('screen-area'));
 
-  // The key pad is for a device whose pointer is a finger, unless the user
-  // chose otherwise with the page's switch (kept for the next visit). With
-  // it, the hidden field asks for no on-screen keyboard of the device's own
-  // but for the pad's "abc" key, and still takes a physical keyboard's keys.
-  const PAD_CHOICE = 'zelvora-key-pad';
-  function padWanted() {
-    let chosen = null;
-    try { chosen = localStorage.getItem(PAD_CHOICE); } catch (error) { /* no storage */ }
-    if (chosen === 'on' || chosen === 'off') return chosen === 'on';
-    return window.matchMedia('(pointer: coarse)').matches;
-  }
-  function showPad(on) {
-    document.body.classList.toggle('with-pad', on);
-    $('pad-switch').setAttribute('aria-pressed', String(on));
-    keys.inputMode = on ? 'none' : 'text';
-    fit();
-  }
-  $('pad-switch').addEventListener('click', () => {
-    const on = !document.body.classList.contains('with-pad');
-    try { localStorage.setItem(PAD_CHOICE, on ? 'on' : 'off'); } catch (error) { /* no storage */ }
-    showPad(on);
-    keys.focus();
-  });
-  // The device's own keyboard, from the pad's "abc" key: a second tap puts
-  // it away again.
-  function softKeyboard() {
-    const wanted = keys.inputMode === 'none';
-    keys.inputMode = wanted ? 'text' : 'none';
-    keys.blur();
-    keys.focus();
-  }
-  showPad(padWanted());
-  if (window.zelvoraKeyPad) zelvoraKeyPad.start((press) => page.push(press), softKeyboard);
+  // The key pad (key_pad.js) queues its taps as keydowns are queued.
+  if (window.zelvoraKeyPad) zelvoraKeyPad.start((press) => page.push(press), keys, fit);
 
   // ---- Keys -------------------------------------------------------------
 

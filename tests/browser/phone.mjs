@@ -6,7 +6,8 @@
 // keys. A tap gives exactly the key press the physical keyboard gives, once
 // however long it is held; the Russian fields label the pad with what each
 // key types there. The same in landscape, and typing through the phone's own
-// keyboard (the hidden field's input).
+// keyboard (the hidden field's input), and the switch that turns the pad
+// off and on.
 //
 // usage: node phone.mjs SITE_DIR NATIVE_BIN_DIR
 import fs from 'node:fs';
@@ -222,6 +223,23 @@ async function softType(text) {
   check(ok && same(await readList(page, 'soft.rus'),
                    Array.from(fs.readFileSync(path.join(t.work, 'reference', 'soft.rus')))),
         'a pair typed through the phone\'s keyboard is stored as on a Russian layout', dir);
+}
+
+// ---- The switch -------------------------------------------------------------
+
+// "Key pad" turns the pad off (the device's keyboard then comes for the
+// field), and the choice holds at the next visit; on again, likewise.
+for (const on of [false, true]) {
+  await tapElement('#pad-switch');
+  const now = () => page.evaluate(() => [document.body.classList.contains('with-pad'),
+                                         document.getElementById('keys').inputMode]);
+  const tapped = await now();
+  await open();
+  const reopened = await now();
+  const expected = [on, on ? 'none' : 'text'];
+  check(same(tapped, expected) && same(reopened, expected),
+        'the switch turns the pad ' + (on ? 'on' : 'off') + ' for this visit and the next',
+        JSON.stringify({ tapped, reopened }));
 }
 
 await browser.close();
