@@ -3,7 +3,9 @@
 # is given) holding index.html and the files it loads, which works served
 # by any static web server (over HTTPS, or from localhost). Installs what
 # it needs when missing: the Debian packages of the native build (for the
-# font generator), emscripten, and the page's zip writer from npm.
+# font generator), emscripten, and the page's zip writer from npm. The
+# page's speech, which it loads only when asked, is built by
+# scripts/web-speech.sh into the same folder.
 #
 # usage: bash scripts/web.sh [OUTPUT-FOLDER]
 set -euo pipefail
@@ -51,14 +53,26 @@ cp "$source_dir/web/index.html" "$source_dir/web/manifest.webmanifest" "$source_
 cp "$source_dir/web/node_modules/fflate/umd/index.js" "$site/fflate.js"
 cp "$source_dir/web/node_modules/fflate/LICENSE" "$site/fflate.LICENSE.txt"
 cp "$source_dir/LICENSE" "$site/LICENSE.txt"
+ZELVORA_WEB_BUILD_DIR=$work ZELVORA_JOBS=$jobs bash "$source_dir/scripts/web-speech.sh" "$site"
 "$work/native/make_icon" --web "$site"
 
+# Opened straight from the disk, the page cannot fetch its program (browsers
+# refuse fetches of file: addresses), but it may load a script: the program
+# is there as a script too, which only that page loads.
+{
+  printf 'window.zelvoraProgramBase64 = "'
+  base64 -w0 "$site/zelvora2.wasm"
+  printf '";\n'
+} >"$site/zelvora2.wasm.js"
+
 # The service worker caches the page's files under a name of this build:
-# the digest of the files, so that a new build (and only a new build) makes
-# browsers fetch the page afresh and drop the old copy.
+# the digest of all its files, so that a new build (and only a new build)
+# makes browsers fetch the page afresh and drop the old copy. It keeps the
+# files the page needs to open; the speech, fetched only when the Speak
+# switch is on, is kept as it is fetched.
 files=(index.html manifest.webmanifest key_pad.js zelvora2.js zelvora2.wasm fflate.js icon-192.png
        icon-512.png LICENSE.txt fflate.LICENSE.txt)
-version=$(cd "$site" && cat "${files[@]}" | sha256sum | cut -c1-16)
+version=$(cd "$site" && cat "${files[@]}" speech.js speech-engine.js | sha256sum | cut -c1-16)
 list=$(printf "'%s', " ./ "${files[@]}")
 sed -e "s|@VERSION@|$version|" -e "s|\[@FILES@\]|[${list%, }]|" \
   "$source_dir/web/service_worker.js" > "$site/service_worker.js"

@@ -30,10 +30,16 @@
 #include "trainer/review/memory_programs.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/testing_state.h"
+#include "zellist/expression_text.h"
 #include "zellist/zellist.h"
 
 EM_JS(void, zel_page_ended, (int status, const char* reason),
       { Module.zelvoraPage.ended(status, UTF8ToString(reason)); });
+// The page says the UTF-8 text when its Speak switch is on, beside the
+// program: this returns at once.
+EM_JS(void, zel_page_speak, (const char* utf8), {
+  if (Module.zelvoraSpeak) Module.zelvoraSpeak(UTF8ToString(utf8));
+});
 
 namespace {
 
@@ -91,6 +97,12 @@ EMSCRIPTEN_KEEPALIVE char* zel_phonetic_legend() {
     legend += '\n';
   }
   return ForPage(legend);
+}
+
+// Says a Russian expression, given in the trainer's letter code, when the
+// page's Speak switch is on; nothing otherwise. Returns at once.
+EMSCRIPTEN_KEEPALIVE void zel_speak_russian(const char* stored) {
+  zel_page_speak(zel::zellist::RussianAsText(stored).c_str());
 }
 
 // zellist's import of the UTF-8 text file `textPath` into a new list at

@@ -30,16 +30,7 @@
     status.classList.toggle('problem', !!problem);
   }
 
-  // Opened straight from the disk, the page cannot fetch its program (the
-  // browser refuses fetches of file: addresses), so it says how to open it
-  // instead of failing; the program is never started.
-  if (location.protocol === 'file:') {
-    Module.instantiateWasm = () => {
-      say('This page must be opened from a web server, not from the disk: for example, in ' +
-          'its folder run "python3 -m http.server 8000" and open http://localhost:8000/.', true);
-      return {};
-    };
-  } else if (window.zelvoraProgram) {
+  if (window.zelvoraProgram) {
     // The program that index.html has been compiling since the page began.
     Module.instantiateWasm = (imports, receiveInstance) => {
       let compiled = null;

@@ -25,12 +25,16 @@ self.addEventListener('activate', (event) => {
 });
 
 // The page's own files come from the cache, whatever the address asks of
-// the program (index.html?review is index.html); anything else, or a file
-// the cache lacks, goes to the network as usual.
+// the program (index.html?review is index.html). A file of the page that
+// the cache lacks (the speech, fetched only when the Speak switch is on)
+// comes from the network and is kept for the next time; other sites are
+// none of the worker's business.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(request, { ignoreSearch: true }))
-    .then((cached) => cached || fetch(request)));
+  event.respondWith(caches.open(CACHE).then((cache) => cache.match(request, { ignoreSearch: true })
+    .then((cached) => cached || fetch(request).then((response) => {
+      if (response.ok && response.type === 'basic') cache.put(request, response.clone());
+      return response;
+    }))));
 });

@@ -1,14 +1,14 @@
 // Parsing of zellist's arguments, GNU style: options before, between or
-// after the operands, "--opt=value" or "--opt value", "--" ends the options,
-// and a lone "-" is an operand (standard input or output).
+// after the operands, "--opt=value" or "--opt value", a unique beginning of
+// a long option for the option, "--" ends the options, and a lone "-" is an
+// operand (standard input or output).
 #include "zellist/command_line.h"
-
-#include "zellist/field_choice.h"
 
 #include <optional>
 #include <string_view>
 
 #include "host/command_line.h"
+#include "zellist/field_choice.h"
 
 namespace zel::zellist {
 namespace {
@@ -18,6 +18,15 @@ enum class Scope { ImportOnly, ImportAndFields, ImportAndExport };
 struct OptionUse {
   std::string name;  // as the user wrote it, without "=value"
   Scope scope;
+};
+
+// Every long option, so that a unique beginning of one stands for it.
+constexpr std::string_view kLongOptions[] = {
+    "force",      "russian-first", "latin-lookalikes",
+    "no-limit",   "split",         "skip-refused",
+    "first-line", "strict",        "comma-alternatives",
+    "header",     "no-header",     "fields",
+    "separator",  "help",          "version",
 };
 
 std::optional<CommandKind> CommandNamed(std::string_view word) {
@@ -67,12 +76,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::string name = arg;
     std::optional<std::string> value;
     if (arg.starts_with("--")) {
-      if (const size_t equals = arg.find('='); equals != std::string::npos) {
-        name = arg.substr(0, equals);
-        value = arg.substr(equals + 1);
-      }
+      const size_t equals = arg.find('=');
+      if (equals != std::string::npos) value = arg.substr(equals + 1);
+      std::string reason;
+      const std::optional<std::string_view> resolved =
+          ResolveLongOption(kLongOptions, std::string_view(arg).substr(2, equals - 2), arg, reason);
+      if (!resolved) return fail(reason);
+      name = "--" + std::string(*resolved);
     } else if (arg.size() > 2) {
       return fail("unknown option '" + arg + "'");
+    } else if (arg != "-h" && arg != "-f") {
+      return fail("invalid option -- '" + arg.substr(1) + "'");
     }
     if (name == "-h" || name == "--help") {
       command.kind = CommandKind::Help;
@@ -86,9 +100,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (value && !takesValue) return fail("option '" + name + "' takes no value");
     if (takesValue && !value) {
       if (i + 1 >= args.size()) {
-        return fail(name == "--separator" ? "option '--separator' needs a value: tab, comma or semicolon"
-                                          : "option '--fields' needs a value: the English and the "
-                                            "Russian field (--fields Front,Back or --fields 2,1)");
+        return fail(name == "--separator"
+                        ? "option '--separator' needs a value: tab, comma or semicolon"
+                        : "option '--fields' needs a value: the English and the "
+                          "Russian field (--fields Front,Back or --fields 2,1)");
       }
       value = args[++i];
     }
@@ -104,6 +119,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--no-limit") {
       command.import.noLimit = true;
       uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--split") {
+      command.split = true;
+      command.import.noLimit = true;  // every pair goes to one of the lists
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--skip-refused") {
+      command.import.skipRefused = true;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--first-line") {
+      command.import.firstLine = true;
+      uses.push_back({name, Scope::ImportAndFields});
     } else if (name == "--strict") {
       command.import.strict = true;
       uses.push_back({name, Scope::ImportOnly});
@@ -126,21 +151,23 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       uses.push_back({name, Scope::ImportAndFields});
     } else {
-      return fail("unknown option '" + arg + "'");
+      return fail("unrecognized option '" + arg + "'");
     }
   }
 
   if (operands.empty()) return fail("no command given (export, import, show or fields)");
   const std::optional<CommandKind> kind = CommandNamed(operands.front());
-  if (!kind) return fail("unknown command '" + operands.front() + "' (export, import, show or fields)");
+  if (!kind)
+    return fail("unknown command '" + operands.front() + "' (export, import, show or fields)");
   command.kind = *kind;
   command.operands.assign(operands.begin() + 1, operands.end());
   const std::string word = CommandWord(command.kind);
 
   for (const OptionUse& use : uses) {
-    const bool allowed = command.kind == CommandKind::Import ||
-                         (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport) ||
-                         (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
+    const bool allowed =
+        command.kind == CommandKind::Import ||
+        (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport) ||
+        (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
     if (!allowed) return fail("option '" + use.name + "' does not go with " + word);
   }
   const size_t count = command.operands.size();
@@ -202,10 +229,13 @@ Stress marks are removed; dashes, ellipses, №, typographic quotes and
 non-breaking spaces become the nearest characters the trainer has; every
 change is counted in the report. An expression that holds a comma is
 written so that the list reads it back (unless it also holds a double quote).
-Empty, repeated and too long pairs (more than 32 characters) are skipped and
-counted, and so are the pairs past the 200 of a list. Each line or note that
-cannot become a pair is reported with its number, its text and the reason,
-and then nothing is written.
+Blanks at the ends of an expression are dropped and counted, except in a
+field in double quotes and in KVTML, which keep them. Empty, repeated and
+too long pairs (more than 32 characters) are skipped and counted, and so
+are the pairs past the 200 of a list. Each line or note that cannot become
+a pair is reported with its number, its text and the reason, and then
+nothing is written (or, with --skip-refused, it is skipped and named). An
+input that gives no pair at all writes nothing.
 
 Options:
   -f, --force          replace an existing list (import), or write over a
@@ -226,6 +256,14 @@ Options:
       --separator=SEP  the separator of the input: tab, comma or semicolon
       --no-limit       take more than 200 pairs (the trainer holds at most 200
                        entries of a list)
+      --split          write the pairs to lists of at most 200 each, in order:
+                       LIST1.rus, LIST2.rus, ... (none is written if one of
+                       them exists, unless --force)
+      --skip-refused   skip each line or note that cannot become a pair,
+                       naming it in the report, and import the rest
+      --first-line     take a field only up to its first line break (<br>,
+                       <div>, a line end): "красный<br><i>noun</i>" gives
+                       красный; without it the later lines are kept as text
   -h, --help           show this help and exit
       --version        show the version and exit
 

@@ -269,15 +269,14 @@ const blinkWakes = await (async () => {
 check(blinkWakes >= 3 && blinkWakes <= 8, 'a prompt wakes only for the blink of its cursor',
       blinkWakes + ' wakes in 1.5 s');
 
-// Opened straight from the disk the page cannot fetch its program: it
-// says how to open it.
+// The page also works opened straight from the disk, where it may not
+// fetch its program (it loads it as a script).
 {
   const local = await browser.newPage();
   await local.goto('file://' + path.join(siteDir, 'index.html'));
-  const said = await local.waitForFunction(
-    () => /web server/.test(document.getElementById('status').textContent), { timeout: 10000 })
-    .then(() => true, () => false);
-  check(said, 'opened from the disk, the page says it must come from a web server');
+  const drawn = await firstDrawn(local).then(() => true, () => false);
+  check(drawn && await differingPixels(local, reference('')) === 0,
+        'opened from the disk, the page shows the title screen');
   await local.close();
 }
 

@@ -142,13 +142,15 @@ TEST_F(MemorySession, TestVisitWritesExactlyItsAnswers) {
   }
 }
 
-TEST_F(MemorySession, RetestAnswersAreRecordedWithTheirKindAndStyle) {
+// A retest judges every answer exactly, also in a lenient visit, and its
+// records say so.
+TEST_F(MemorySession, RetestAnswersAreRecordedWithTheirKindAndTheStyleThatJudgedThem) {
   RecordAnswers(s.trainer, recorder);
   s.Load(list);
   TestingState& state = s.state();
   state.listName = "four";
   state.activity = Activity::Retesting;
-  state.answerStyle = AnswerStyle::Exact;
+  state.answerStyle = AnswerStyle::Lenient;
   state.questionKind = QuestionKind::MultipleChoice;
   state.direction = Direction::EnglishToRussian;
   state.retestEtoR.Slot(1) = {list[2].english, list[2].russian, true};
@@ -228,6 +230,25 @@ TEST_F(MemorySession, NewCardsComeAfterDueOnesUpToTheDailyNumber) {
   EXPECT_TRUE(Review(1).empty());
 }
 
+TEST_F(MemorySession, MultipleChoiceWithTooFewDifferentAnswersGivesTheNoticeAndAsksAgain) {
+  // Three different English expressions among the lists' pairs.
+  std::vector<WordEntry> few = list;
+  few[3].english = few[0].english;
+  s.dir.Write("four.rus", ListBytes(few));
+  std::vector<Screen> screens;
+  s.presenter.OnWait([&](const Screen& screen) { screens.push_back(screen); });
+  // Multiple choice, Esc at the notice, then typed answers.
+  s.presenter.Type(
+      "11\x1b"
+      "2");
+  s.Run([&] { RunReview(s.trainer, memory, {}, kNewCardsPerDay); });
+  ASSERT_EQ(screens.size(), 5u);
+  EXPECT_EQ(screens[2].TextAt(9, 19, 43), "A multiple choice test needs four different");
+  EXPECT_EQ(screens[2].TextAt(10, 18, 45), "English expressions, and this list has fewer.");
+  EXPECT_EQ(screens[3].TextAt(10, 25, 28), "<1>  a multiple choice test?");
+  EXPECT_EQ(screens[4].TextAt(13, 16, 17), "Type your answer:");
+}
+
 TEST_F(MemorySession, SummaryShowsTheSessionAndTheCardsDueOnTheNextDays) {
   s.dir.Write("four.rus", ListBytes({list[0], list[1]}));
   TestedOnDay0();  // only the two pairs of the list count
@@ -254,6 +275,47 @@ TEST_F(MemorySession, SummaryShowsTheSessionAndTheCardsDueOnTheNextDays) {
   EXPECT_EQ(screen.CellAt(16, 20).ch, ' ');
   EXPECT_EQ(screen.CellAt(18, 12).ch, ' ');
   EXPECT_EQ(Row(screen, 24).find("Press <Enter> to end the review."), 24u);
+}
+
+// A summary with cards still to review today says so before the next due
+// day: a session left early, or new cards of today's number not yet shown.
+TEST_F(MemorySession, SummarySaysWhatIsLeftForToday) {
+  struct Case {
+    int newPerDay;
+    size_t answeredBeforeEsc;  // 0: every card of the session
+    std::string row9, row10;
+  };
+  const Case cases[] = {
+      {10, 3, "       Still to review today: 5 new cards.",
+       "       After them, the next card is due on 2026-12-03, in 2 days."},
+      {2, 0, "       The next card is due on 2026-12-03, in 2 days.", ""},
+  };
+  for (const Case& c : cases) {
+    TestingSession session;
+    session.dir.Write("four.rus", ListBytes(list));
+    PosixHistoryStorage folder{session.dir.path(), session.dir.path() + "/state"};
+    HistoryRecorder writer{folder, clock};
+    MemoryContext context{folder, clock, &writer};
+    RecordAnswers(session.trainer, writer);
+    QuizDriver driver(session);
+    session.presenter.OnWait([&](const Screen& screen) {
+      const std::string row24 = Row(screen, 24);
+      if (session.presenter.KeysLeft() == 0 &&
+          (row24.find("for the next card") != std::string::npos ||
+           row24.find("to see the summary") != std::string::npos)) {
+        const bool leave = driver.asked.size() == c.answeredBeforeEsc;
+        session.presenter.Press(CharKey(leave ? kEsc : kEnter));
+        return;
+      }
+      driver.OnWait(screen);
+    });
+    session.presenter.Type("12");
+    session.Run([&] { RunReview(session.trainer, context, {}, c.newPerDay); });
+    const Screen& screen = session.screen();
+    EXPECT_EQ(screen.TextAt(3, 34, 14), "Review summary") << c.newPerDay;
+    EXPECT_EQ(Row(screen, 9), c.row9);
+    EXPECT_EQ(Row(screen, 10), c.row10);
+  }
 }
 
 TEST_F(MemorySession, NothingDueSaysWhenTheNextCardFallsDueAndShowsNotices) {
@@ -322,6 +384,35 @@ TEST_F(MemorySession, ProgressShowsListsByHowWellTheyAreKnownAndTheLast30Days) {
   EXPECT_EQ(screen.CellAt(19, 68).ch, ' ');   // nothing today
   EXPECT_EQ(screen.TextAt(20, 12, 2), "23");  // 28 days before 21 December
   EXPECT_EQ(screen.TextAt(20, 68, 2), "21");
+}
+
+// With lists named, the 30-day chart counts the answers given in those
+// lists' tests and reviews (whatever the case of the name they were tested
+// by), as the bars above it count those lists' cards.
+TEST_F(MemorySession, ProgressChartOfNamedListsCountsTheirAnswersOnly) {
+  s.dir.Write("verbs.rus", ListBytes({list[0], list[1]}));
+  const UtcSeconds today = kDay0 + kSecondsPerDay;
+  auto answerIn = [&](const char* listName, const WordEntry& pair, bool right) {
+    clock.now = kDay0;
+    recorder.Record({0, listName, pair.english, pair.russian, Direction::RussianToEnglish,
+                     QuestionKind::TypedAnswer, AnswerStyle::Lenient, right});
+  };
+  answerIn("verbs", list[0], true);
+  answerIn("VERBS", list[1], false);
+  answerIn("four", list[0], true);
+  answerIn("four", list[2], true);
+  std::vector<std::string> notices;
+  const std::vector<NamedList> verbs = LoadMemoryLists(s.trainer, {"verbs.rus"}, notices);
+  ASSERT_EQ(verbs.size(), 1u);
+  struct Case {
+    ProgressChart chart;
+    std::string line;
+  };
+  for (const Case& c : {Case{ProgressChart::ShownLists, " 2 answers, 50 % right"},
+                        Case{ProgressChart::AllAnswers, " 4 answers, 75 % right"}}) {
+    DrawProgress(s.trainer, verbs, LoadMemoryBook(storage), DayOf(today), notices, c.chart);
+    EXPECT_EQ(s.screen().TextAt(14, 43, 22), c.line);
+  }
 }
 
 }  // namespace

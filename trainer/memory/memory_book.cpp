@@ -92,6 +92,14 @@ class Reader {
     }
     ++tally_->answers;
     if (record->right) ++tally_->right;
+    if (!listTally_ || day != listTallyDay_ || record->list != listTallyList_) {
+      const std::optional<std::string> name = UnescapeText(record->list);
+      listTally_ = &book_.listDays[ListDaysKey(name ? *name : record->list)][day];
+      listTallyDay_ = day;
+      listTallyList_ = record->list;
+    }
+    ++listTally_->answers;
+    if (record->right) ++listTally_->right;
   }
 
   MemoryBook& book_;
@@ -99,6 +107,9 @@ class Reader {
   bool overlong_ = false;
   DayTally* tally_ = nullptr;
   UtcDay tallyDay_ = 0;
+  DayTally* listTally_ = nullptr;
+  UtcDay listTallyDay_ = 0;
+  std::string listTallyList_;  // the written form of the list's name
 };
 
 std::string Plural(long long n, const char* one, const char* many) {
@@ -106,6 +117,14 @@ std::string Plural(long long n, const char* one, const char* many) {
 }
 
 }  // namespace
+
+std::string ListDaysKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return key;
+}
 
 std::string CardKey(const WordEntry& pair, Direction d) {
   // As the history line writes them: see RecordView::cardKey.

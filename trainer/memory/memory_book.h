@@ -33,10 +33,15 @@ struct KeyHash {
 };
 
 std::string CardKey(const WordEntry& pair, Direction d);
+// A list's name as listDays holds it: in small letters, as list names are
+// matched without regard to case.
+std::string ListDaysKey(std::string_view name);
 
 struct MemoryBook {
   std::unordered_map<std::string, CardState, KeyHash, std::equal_to<>> cards;
   std::map<UtcDay, DayTally> days;
+  // The same per list the answers were given in, by ListDaysKey of its name.
+  std::map<std::string, std::map<UtcDay, DayTally>, std::less<>> listDays;
   HistoryRead read = HistoryRead::Missing;
   long long records = 0;
   long long damagedLines = 0;

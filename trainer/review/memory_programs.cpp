@@ -76,8 +76,9 @@ void RunTrainerWithMemory(Trainer& t, MemoryContext& memory, const ProgramArgume
   if (args.Has("progress")) {
     std::vector<std::string> notices;
     const std::vector<NamedList> lists = LoadMemoryLists(t, args.operands(), notices);
-    const MemoryBook book = LoadShownBook(memory.storage, notices);
-    ShowProgress(t, lists, book, DayOf(memory.clock.Now()), notices);
+    const MemoryBook book = LoadShownBook(t.console, memory.storage, notices);
+    ShowProgress(t, lists, book, DayOf(memory.clock.Now()), notices,
+                 args.operands().empty() ? ProgressChart::AllAnswers : ProgressChart::ShownLists);
     return;
   }
   RunTrainer(t);
