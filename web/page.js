@@ -336,11 +336,19 @@
       return;
     }
     const forever = () => new Promise(() => {});
-    navigator.locks.request('zelvora-lists', { ifAvailable: true }, (lock) => {
-      if (lock) {
+    // index.html asks for the lock as the page begins (a round trip to the
+    // browser that then overlaps the page's loading); true when it is held.
+    const asked = window.zelvoraListsLock || new Promise((resolve) => {
+      navigator.locks.request('zelvora-lists', { ifAvailable: true }, (lock) => {
+        resolve(lock !== null);
+        return lock ? forever() : undefined;
+      });
+    });
+    asked.then((held) => {
+      if (held) {
         performance.mark('zelvora-lock');
         start();
-        return forever();
+        return;
       }
       $('elsewhere').hidden = false;
       navigator.locks.request('zelvora-lists', () => {
@@ -348,7 +356,6 @@
         start();
         return forever();
       });
-      return undefined;
     });
   }
 
