@@ -56,7 +56,7 @@ check "zellist show" zellist show /usr/share/zelvora/colours.rus &&
   grep -q "^ *1" "$work/out" || fail "zellist show lists no numbered pairs: $(cat "$work/out")"
 zelvora2 --bogus 2>"$work/out"
 [ $? -eq 2 ] && grep -q "Try 'zelvora2 --help'" "$work/out" || fail "a wrong option is not a usage error"
-for page in zelvora2.6 zelstart.6 zelconv.1 zellist.1; do
+for page in zelvora2.6 zelstart.6 zelconv.1 zellist.1 zelvora.his.5; do
   file=/usr/share/man/man${page##*.}/$page.gz
   warnings=$(man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page warns: $warnings"

@@ -13,7 +13,7 @@
 namespace zel::zellist {
 namespace {
 
-enum class Scope { ImportOnly, ImportAndFields, ImportAndExport };
+enum class Scope { ImportOnly, ImportAndFields, ImportAndExport, ImportAndMerge, MergeOnly };
 
 struct OptionUse {
   std::string name;  // as the user wrote it, without "=value"
@@ -27,6 +27,7 @@ constexpr std::string_view kLongOptions[] = {
     "first-line", "strict",        "comma-alternatives",
     "header",     "no-header",     "fields",
     "separator",  "help",          "version",
+    "remove-copy",
 };
 
 std::optional<CommandKind> CommandNamed(std::string_view word) {
@@ -34,6 +35,7 @@ std::optional<CommandKind> CommandNamed(std::string_view word) {
   if (word == "import") return CommandKind::Import;
   if (word == "show") return CommandKind::Show;
   if (word == "fields") return CommandKind::Fields;
+  if (word == "merge") return CommandKind::Merge;
   return std::nullopt;
 }
 
@@ -45,6 +47,8 @@ std::string CommandWord(CommandKind kind) {
       return "import";
     case CommandKind::Fields:
       return "fields";
+    case CommandKind::Merge:
+      return "merge";
     default:
       return "show";
   }
@@ -118,7 +122,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       uses.push_back({name, Scope::ImportOnly});
     } else if (name == "--no-limit") {
       command.import.noLimit = true;
-      uses.push_back({name, Scope::ImportOnly});
+      uses.push_back({name, Scope::ImportAndMerge});
+    } else if (name == "--remove-copy") {
+      command.removeCopy = true;
+      uses.push_back({name, Scope::MergeOnly});
     } else if (name == "--split") {
       command.split = true;
       command.import.noLimit = true;  // every pair goes to one of the lists
@@ -155,19 +162,21 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
 
-  if (operands.empty()) return fail("no command given (export, import, show or fields)");
+  if (operands.empty()) return fail("no command given (export, import, show, fields or merge)");
   const std::optional<CommandKind> kind = CommandNamed(operands.front());
-  if (!kind)
-    return fail("unknown command '" + operands.front() + "' (export, import, show or fields)");
+  if (!kind) {
+    return fail("unknown command '" + operands.front() + "' (export, import, show, fields or merge)");
+  }
   command.kind = *kind;
   command.operands.assign(operands.begin() + 1, operands.end());
   const std::string word = CommandWord(command.kind);
 
   for (const OptionUse& use : uses) {
-    const bool allowed =
-        command.kind == CommandKind::Import ||
-        (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport) ||
-        (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
+    const bool allowed = (command.kind == CommandKind::Import && use.scope != Scope::MergeOnly) ||
+                         (command.kind == CommandKind::Merge &&
+                          (use.scope == Scope::MergeOnly || use.scope == Scope::ImportAndMerge)) ||
+                         (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport) ||
+                         (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
     if (!allowed) return fail("option '" + use.name + "' does not go with " + word);
   }
   const size_t count = command.operands.size();
@@ -181,6 +190,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     case CommandKind::Fields:
       if (count != 1) return fail("fields takes one input file");
       break;
+    case CommandKind::Merge:
+      if (count != 2) return fail("merge takes a list and its copy");
+      break;
     default:
       if (count != 1) return fail("show takes one list");
       break;
@@ -193,6 +205,7 @@ std::string HelpText() {
        zellist import [OPTIONS] IN LIST.rus
        zellist fields [OPTIONS] IN
        zellist show LIST.rus
+       zellist merge [--remove-copy] LIST.rus COPY.rus
 Copy Zelvora word lists to and from UTF-8 text, flash-card decks and
 vocabulary files, without loss.
 
@@ -205,6 +218,10 @@ Commands:
   fields IN              show the fields (columns) of IN with an example each,
                          and which of them import takes
   show LIST.rus          show the list as numbered lines
+  merge LIST.rus COPY.rus
+                         make LIST one list of both: its pairs in its order,
+                         then each pair of COPY it does not hold (a sync
+                         engine's conflict copy, for example), each reported
 
 Import reads, by what IN holds:
   Anki packages (.apkg, .colpkg), old and new: each note's English and
@@ -255,7 +272,8 @@ Options:
                        look like (b is Ь, y is у); without it they are refused
       --separator=SEP  the separator of the input: tab, comma or semicolon
       --no-limit       take more than 200 pairs (the trainer holds at most 200
-                       entries of a list)
+                       entries of a list; import and merge)
+      --remove-copy    merge: remove COPY once LIST holds all of its pairs
       --split          write the pairs to lists of at most 200 each, in order:
                        LIST1.rus, LIST2.rus, ... (none is written if one of
                        them exists, unless --force)

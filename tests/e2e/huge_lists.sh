@@ -3,9 +3,8 @@
 # sparse list (zeros from end to end) is read through to the damaged-list
 # message without freezing; Esc and SIGTERM work inside that long read, also
 # the review's reading of its lists and of a huge answer history, and the
-# converter's of a huge version-1.1 file; and
-# a list too large for the memory the trainer may use ends it with a reason
-# and status 1, not an abort.
+# converter's of a huge version-1.1 file; and a list too large for the memory
+# the trainer may use ends it with a reason and status 1, not an abort.
 # Usage: huge_lists.sh BIN_DIR   (exit 77: tmux is missing)
 set -u
 bin=${1:?usage: huge_lists.sh BIN_DIR}

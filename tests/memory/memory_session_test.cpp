@@ -125,7 +125,7 @@ TEST_F(MemorySession, TestVisitWritesExactlyItsAnswers) {
   RecordAnswers(s.trainer, recorder);
   const VisitRun run = RunTestVisit(s);
   ASSERT_EQ(run.asked.size(), 8u);
-  const std::string bytes = s.dir.Read("zelvora.his");
+  const std::string bytes = s.dir.Read(storage.OwnFile());
   EXPECT_EQ(bytes.substr(0, kHistoryHeader.size()), kHistoryHeader);
   const std::vector<AnswerRecord> records = ReadRecords(bytes);
   ASSERT_EQ(records.size(), 8u);
@@ -158,7 +158,7 @@ TEST_F(MemorySession, RetestAnswersAreRecordedWithTheirKindAndTheStyleThatJudged
   QuizDriver driver(s);
   s.Run([&] { RunQuestions(s.trainer); });
   ASSERT_EQ(driver.asked, std::vector<std::string>{list[2].english});
-  const std::vector<AnswerRecord> records = ReadRecords(s.dir.Read("zelvora.his"));
+  const std::vector<AnswerRecord> records = ReadRecords(s.dir.Read(storage.OwnFile()));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0], (AnswerRecord{kDay0, "four", list[2].english, list[2].russian,
                                       Direction::EnglishToRussian, QuestionKind::MultipleChoice,
@@ -175,10 +175,8 @@ TEST(MemorySessionScreens, RecordingOrFailingToRecordNeverChangesATestsScreens) 
   for (VisitRun* run : {&recorded, &failing}) {
     TestingSession s;
     s.dir.Write("four.rus", ListBytes(Entries(4)));
-    // A folder where the history should be: every write fails.
-    if (run == &failing) {
-      ASSERT_EQ(mkdir(s.dir.File("zelvora.his").c_str(), 0755), 0);
-    }
+    // A file where the history folder should be: every write fails.
+    if (run == &failing) s.dir.Write("history", "");
     PosixHistoryStorage storage(s.dir.path(), s.dir.path() + "/state");
     FixedClock clock(kDay0);
     HistoryRecorder recorder(storage, clock);
@@ -320,14 +318,14 @@ TEST_F(MemorySession, SummarySaysWhatIsLeftForToday) {
 
 TEST_F(MemorySession, NothingDueSaysWhenTheNextCardFallsDueAndShowsNotices) {
   TestedOnDay0();
-  s.dir.Write("zelvora.his", s.dir.Read("zelvora.his") + "damaged line\n");
+  s.dir.Write(storage.OwnFile(), s.dir.Read(storage.OwnFile()) + "damaged line\n");
   storage.NoteUnrecorded(kDay0 + 600);
   clock.now = kDay0;
   s.Run([&] { RunReview(s.trainer, memory, {"four"}, 0); });
   const Screen& screen = s.screen();
   EXPECT_EQ(screen.TextAt(6, 8, 31), "There is no card to review now.");
   EXPECT_EQ(Row(screen, 8), "       The next card is due tomorrow, 2026-12-02.");
-  EXPECT_EQ(Row(screen, 21), "     1 damaged line of zelvora.his was skipped.");
+  EXPECT_EQ(Row(screen, 21), "     1 damaged line of " + storage.OwnFile() + " was skipped.");
   EXPECT_EQ(Row(screen, 22), "     Answers since 2026-12-01 09:10 UTC were not recorded.");
   // The note is shown once.
   EXPECT_FALSE(storage.UnrecordedNote());

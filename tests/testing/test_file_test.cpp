@@ -2,6 +2,7 @@
 // 200 entries, keys during loading, and the failures inside a visit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/testing/testing_session.h"

@@ -2,8 +2,11 @@
 // statuses, and the lines on standard error.
 #include "zellist/zellist.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -170,11 +173,21 @@ TEST(Zellist, FileFailuresAreOneLineAndStatus1) {
   TempDir dir;
   dir.Write("odd.rus", "a,b,c,");
   dir.Write("good.rus", "a,a,");
+  // Named inputs that would never end (a device) or block the open (a FIFO).
+  ASSERT_EQ(symlink("/dev/zero", dir.File("zero.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
+  const std::string notFile =
+      ": it is not a regular file (a device, a pipe or a socket; give it on standard input as -)";
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
   const Case cases[] = {
+      {{"import", dir.File("zero.txt"), dir.File("x.rus")},
+       "cannot read " + dir.File("zero.txt") + notFile},
+      {{"import", dir.File("pipe.txt"), dir.File("x.rus")},
+       "cannot read " + dir.File("pipe.txt") + notFile},
+      {{"fields", dir.File("zero.txt")}, "cannot read " + dir.File("zero.txt") + notFile},
       {{"show", dir.File("nope.rus")},
        "cannot read " + dir.File("nope.rus") + ": there is no such file"},
       {{"export", dir.File("odd.rus")},
@@ -196,6 +209,22 @@ TEST(Zellist, FileFailuresAreOneLineAndStatus1) {
     EXPECT_EQ(run.err, "zellist: " + c.err + "\n");
     EXPECT_EQ(run.out, "");
   }
+}
+
+TEST(Zellist, ForceDoesNotReplaceAListAnotherProgramIsWriting) {
+  TempDir dir;
+  dir.Write("verbs.rus", "go,id\x9b,");
+  dir.Write("dog.txt", "dog\tсобака\n");
+  // The lock a trainer holds while it writes the list.
+  const int fd = open(dir.File("verbs.rus").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  const Outcome run = Zellist({"import", dir.File("dog.txt"), dir.File("verbs.rus"), "--force"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zellist: " + dir.File("verbs.rus") + " is in use by another program; nothing written\n");
+  EXPECT_EQ(dir.Read("verbs.rus"), "go,id\x9b,");
+  close(fd);
+  EXPECT_EQ(Zellist({"import", dir.File("dog.txt"), dir.File("verbs.rus"), "--force"}).status, 0);
+  EXPECT_EQ(dir.Read("verbs.rus").substr(0, 4), "dog,");
 }
 
 TEST(Zellist, AFullDiskLeavesNoListBehind) {
@@ -332,8 +361,8 @@ TEST(Zellist, UsageErrorsExitWith2) {
     std::string message;
   };
   const Case cases[] = {
-      {{}, "no command given (export, import, show or fields)"},
-      {{"list", "a.rus"}, "unknown command 'list' (export, import, show or fields)"},
+      {{}, "no command given (export, import, show, fields or merge)"},
+      {{"list", "a.rus"}, "unknown command 'list' (export, import, show, fields or merge)"},
       {{"fields"}, "fields takes one input file"},
       {{"import", "--fields=Front", "a", "b"},
        "option '--fields' takes the English and the Russian field, named or numbered from 1 "

@@ -58,16 +58,33 @@ bool ReadList(Console& console, Files& files, const std::string& name, WordList&
 
 // The history storage with the ending signals looked at before every piece
 // of a read, so that a huge history does not hold the program.
+class WatchedPieces final : public HistoryPieces {
+ public:
+  WatchedPieces(Console& console, std::unique_ptr<HistoryPieces> pieces)
+      : console_(console), pieces_(std::move(pieces)) {}
+  std::string_view Next() override {
+    console_.EndIfAsked();
+    return pieces_->Next();
+  }
+  bool Failed() const override { return pieces_->Failed(); }
+
+ private:
+  Console& console_;
+  std::unique_ptr<HistoryPieces> pieces_;
+};
+
 class WatchedReading final : public HistoryStorage {
  public:
   WatchedReading(Console& console, HistoryStorage& storage)
       : console_(console), storage_(storage) {}
-  HistoryRead Read(const std::function<void(std::string_view piece)>& piece) override {
-    return storage_.Read([&](std::string_view bytes) {
-      console_.EndIfAsked();
-      piece(bytes);
-    });
+  std::vector<std::string> HistoryNames() override { return storage_.HistoryNames(); }
+  HistoryRead Open(const std::string& name, std::unique_ptr<HistoryPieces>& pieces) override {
+    std::unique_ptr<HistoryPieces> opened;
+    const HistoryRead read = storage_.Open(name, opened);
+    if (opened) pieces = std::make_unique<WatchedPieces>(console_, std::move(opened));
+    return read;
   }
+  std::optional<std::string> OwnName() override { return storage_.OwnName(); }
   bool Append(std::string_view line, std::string_view header) override {
     return storage_.Append(line, header);
   }
@@ -131,10 +148,11 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
   return lists;
 }
 
-MemoryBook LoadShownBook(Console& console, HistoryStorage& storage,
+MemoryBook LoadShownBook(Console& console, MemoryContext& memory,
                          std::vector<std::string>& notices) {
+  HistoryStorage& storage = memory.storage;
   WatchedReading watched(console, storage);
-  MemoryBook book = LoadMemoryBook(watched);
+  MemoryBook book = LoadMemoryBook(watched, memory.clock.Now());
   for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
   if (book.unrecordedSince) storage.ClearUnrecordedNote();
   return book;

@@ -33,7 +33,7 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
 // notices added to `notices`; a note of answers that could not be recorded
 // is cleared once it has been shown. An ending signal ends the program
 // while a long history is read.
-MemoryBook LoadShownBook(Console& console, HistoryStorage& storage,
+MemoryBook LoadShownBook(Console& console, MemoryContext& memory,
                          std::vector<std::string>& notices);
 
 }  // namespace zel

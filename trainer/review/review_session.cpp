@@ -76,7 +76,7 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
                int newPerDay) {
   std::vector<std::string> notices;
   const std::vector<NamedList> lists = LoadMemoryLists(t, names, notices);
-  MemoryBook book = LoadShownBook(t.console, memory.storage, notices);
+  MemoryBook book = LoadShownBook(t.console, memory, notices);
   const UtcSeconds now = memory.clock.Now();
   const UtcDay today = DayOf(now);
   const std::vector<CardRef> cards = CardsOf(lists);

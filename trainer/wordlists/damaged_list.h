@@ -1,7 +1,7 @@
 // The message for a word list that ends inside an entry (an odd number of
-// fields, or a comma followed by a final line end). Every loader of lists
-// shows it instead of reading past the end of the file; the file is left as
-// it was.
+// fields, or a comma followed by a final line end) or holds a byte 0. Every
+// loader of lists shows it instead of reading past the end of the file (or
+// on past the byte 0); the file is left as it was.
 #pragma once
 
 #include "trainer/shell/trainer.h"
