@@ -282,7 +282,8 @@ std::string CollectionBytes(const PackageWriting& lib, const AnkiDeck& deck, int
 
 }  // namespace
 
-std::string SoundFileName(const std::string& deckName, int number, int count) {
+std::string SoundFileName(const std::string& deckName, int number, int count,
+                          const std::string& extension) {
   std::string name = "zelvora-";
   for (char c : deckName) {
     const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -291,7 +292,7 @@ std::string SoundFileName(const std::string& deckName, int number, int count) {
   }
   std::string digits = std::to_string(number);
   digits.insert(0, std::max<size_t>(3, std::to_string(count).size()) - digits.size(), '0');
-  return name + "-" + digits + ".wav";
+  return name + "-" + digits + "." + extension;
 }
 
 std::string WriteAnkiDeck(const std::string& path, const AnkiDeck& deck, int64_t nowMs) {

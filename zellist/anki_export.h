@@ -30,7 +30,9 @@ struct AnkiDeck {
 std::string WriteAnkiDeck(const std::string& path, const AnkiDeck& deck, int64_t nowMs);
 
 // A sound file's name for Anki's media folder, which all decks share: the
-// deck's name (letters, digits, - and _ kept) and the pair's number.
-std::string SoundFileName(const std::string& deckName, int number, int count);
+// deck's name (letters, digits, - and _ kept), the pair's number and the
+// sound's `extension` ("mp3").
+std::string SoundFileName(const std::string& deckName, int number, int count,
+                          const std::string& extension);
 
 }  // namespace zel::zellist

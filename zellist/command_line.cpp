@@ -13,7 +13,15 @@
 namespace zel::zellist {
 namespace {
 
-enum class Scope { ImportOnly, ImportAndFields, ImportAndExport, ImportAndMerge, MergeOnly, ExportOnly };
+enum class Scope {
+  ImportOnly,
+  ImportAndFields,
+  ImportAndExport,
+  ImportAndMerge,
+  MergeOnly,
+  ExportOnly,
+  ExportAndSpeak,
+};
 
 struct OptionUse {
   std::string name;  // as the user wrote it, without "=value"
@@ -22,14 +30,14 @@ struct OptionUse {
 
 // Every long option, so that a unique beginning of one stands for it.
 constexpr std::string_view kLongOptions[] = {
-    "force",      "russian-first", "latin-lookalikes",
-    "no-limit",   "split",         "skip-refused",
-    "first-line", "strict",        "comma-alternatives",
-    "header",     "no-header",     "fields",
-    "separator",  "help",          "version",
-    "remove-copy",
-    "audio",      "apostrophe-stress", "plus-stress",
-    "capital-stress", "no-stress",
+    "force",       "russian-first",  "latin-lookalikes",
+    "no-limit",    "split",          "skip-refused",
+    "first-line",  "strict",         "comma-alternatives",
+    "header",      "no-header",      "fields",
+    "separator",   "help",           "version",
+    "remove-copy", "audio",          "apostrophe-stress",
+    "plus-stress", "capital-stress", "no-stress",
+    "wav",
 };
 
 std::optional<CommandKind> CommandNamed(std::string_view word) {
@@ -119,6 +127,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (name == "--audio") {
       command.audio = true;
       uses.push_back({name, Scope::ExportOnly});
+    } else if (name == "--wav") {
+      command.wav = true;
+      uses.push_back({name, Scope::ExportAndSpeak});
     } else if (name == "-f" || name == "--force") {
       command.force = true;
       uses.push_back({name, Scope::ImportAndExport});
@@ -182,10 +193,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
 
-  if (operands.empty()) return fail("no command given (export, import, show, fields, merge or speak)");
+  if (operands.empty())
+    return fail("no command given (export, import, show, fields, merge or speak)");
   const std::optional<CommandKind> kind = CommandNamed(operands.front());
   if (!kind) {
-    return fail("unknown command '" + operands.front() + "' (export, import, show, fields, merge or speak)");
+    return fail("unknown command '" + operands.front() +
+                "' (export, import, show, fields, merge or speak)");
   }
   command.kind = *kind;
   command.operands.assign(operands.begin() + 1, operands.end());
@@ -198,10 +211,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         (command.kind == CommandKind::Merge &&
          (use.scope == Scope::MergeOnly || use.scope == Scope::ImportAndMerge)) ||
         (command.kind == CommandKind::Export &&
-         (use.scope == Scope::ImportAndExport || use.scope == Scope::ExportOnly)) ||
+         (use.scope == Scope::ImportAndExport || use.scope == Scope::ExportOnly ||
+          use.scope == Scope::ExportAndSpeak)) ||
+        (command.kind == CommandKind::Speak && use.scope == Scope::ExportAndSpeak) ||
         (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
     if (!allowed) return fail("option '" + use.name + "' does not go with " + word);
   }
+  if (command.kind == CommandKind::Export && command.wav && !command.audio)
+    return fail("option '--wav' goes with --audio (or with speak)");
   const size_t count = command.operands.size();
   switch (command.kind) {
     case CommandKind::Export:
@@ -227,12 +244,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return R"(Usage: zellist export [-f] [--russian-first] [--audio] LIST.rus [OUT]
+  return R"(Usage: zellist export [-f] [--russian-first] [--audio [--wav]] LIST.rus [OUT]
        zellist import [OPTIONS] IN LIST.rus
        zellist fields [OPTIONS] IN
        zellist show LIST.rus
        zellist merge [--remove-copy] LIST.rus COPY.rus
-       zellist speak LIST.rus DIR
+       zellist speak [--wav] LIST.rus DIR
 Copy Zelvora word lists to and from UTF-8 text, flash-card decks and
 vocabulary files, without loss.
 
@@ -251,7 +268,7 @@ Commands:
                          then each pair of COPY it does not hold (a sync
                          engine's conflict copy, for example), each reported
   speak LIST.rus DIR     write the Russian of each pair as a sound file in DIR
-                         (made when missing): 001.wav for the first pair, ...,
+                         (made when missing): 001.mp3 for the first pair, ...,
                          spoken by espeak-ng with the list's stress marks
 
 Import reads, by what IN holds:
@@ -290,7 +307,9 @@ input that gives no pair at all writes nothing.
 
 Options:
       --audio          with export to .apkg: a sound file for each pair, spoken
-                       by espeak-ng with the list's stress marks
+                       by espeak-ng with the list's stress marks (MP3)
+      --wav            the sounds of speak and --audio as WAV, not MP3 (MP3
+                       needs libmp3lame0; without it they are WAV anyway)
   -f, --force          replace an existing list (import), or write over a
                        .rus file (export)
       --russian-first  the Russian column comes first (import and export)

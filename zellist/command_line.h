@@ -16,6 +16,7 @@ struct CommandLine {
   std::vector<std::string> operands;  // after the command word
   bool force = false;
   bool audio = false;       // export: sounds in an Anki package
+  bool wav = false;         // speak and export --audio: WAV sounds, not MP3
   bool split = false;       // import: lists of at most 200 pairs, numbered
   bool removeCopy = false;  // merge: remove the copy once the list holds its pairs
   ImportOptions import;     // the column order also applies to export

@@ -1,9 +1,18 @@
+// A WAV file: the RIFF header of 16-bit mono PCM, then the samples.
 #include "zellist/wav_file.h"
 
 #include <cstdint>
 
 namespace zel::zellist {
 namespace {
+
+class Wav : public speech::SoundEncoder {
+ public:
+  std::string Extension() const override { return "wav"; }
+  std::string Encode(const speech::Samples& samples, int sampleRate, std::string&) override {
+    return WavBytes(samples, sampleRate);
+  }
+};
 
 void Put(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
@@ -30,5 +39,7 @@ std::string WavBytes(const speech::Samples& samples, int sampleRate) {
   for (int16_t sample : samples) Put(out, static_cast<uint16_t>(sample), 2);
   return out;
 }
+
+std::unique_ptr<speech::SoundEncoder> WavEncoder() { return std::make_unique<Wav>(); }
 
 }  // namespace zel::zellist

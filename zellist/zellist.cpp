@@ -117,10 +117,15 @@ bool EndsWithApkg(const std::string& path) {
   return end == ".apkg";
 }
 
-void ExportAnki(const std::string& listPath, const std::string& outPath, bool audio, std::ostream& err) {
+SoundFormat SoundFormatOf(const CommandLine& command) {
+  return command.wav ? SoundFormat::Wav : SoundFormat::Mp3;
+}
+
+void ExportAnki(const std::string& listPath, const std::string& outPath, const CommandLine& command,
+                std::ostream& err) {
   stress::StressTable stress;
   const WordList list = ReadWholeList(listPath, err, &stress);
-  WriteAnkiPackage(list, stress, TitleOf(listPath), outPath, audio, err);
+  WriteAnkiPackage(list, stress, TitleOf(listPath), outPath, command.audio, SoundFormatOf(command), err);
 }
 
 void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
@@ -131,7 +136,7 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
     StopWith(err, outPath + " looks like a word list; not writing text over it (--force would)");
   }
   if (EndsWithApkg(outPath)) {
-    ExportAnki(listPath, outPath, command.audio, err);
+    ExportAnki(listPath, outPath, command, err);
     return;
   }
   if (command.audio) StopWith(err, "--audio goes only with an Anki package (OUT ending in .apkg)");
@@ -180,7 +185,7 @@ void Show(const CommandLine& command, std::ostream& out, std::ostream& err) {
 void Speak(const CommandLine& command, std::ostream& out, std::ostream& err) {
   stress::StressTable stress;
   const WordList list = ReadWholeList(command.operands[0], err, &stress);
-  WriteSoundFiles(list, stress, command.operands[1], err);
+  WriteSoundFiles(list, stress, command.operands[1], SoundFormatOf(command), err);
   out << "zellist: " << list.Count() << (list.Count() == 1 ? " sound file" : " sound files")
       << " written into " << command.operands[1] << "\n";
 }
