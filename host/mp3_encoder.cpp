@@ -3,6 +3,8 @@
 // a machine without the library still builds and runs everything else.
 #include "host/mp3_encoder.h"
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -90,6 +92,12 @@ class Mp3Encoder : public speech::SoundEncoder {
  private:
   std::string EncodeWith(LameState* lame, const speech::Samples& samples, int sampleRate,
                          std::string& error) {
+    static constexpr int kMp3Rates[] = {8000,  11025, 12000, 16000, 22050,
+                                        24000, 32000, 44100, 48000};
+    if (std::find(std::begin(kMp3Rates), std::end(kMp3Rates), sampleRate) == std::end(kMp3Rates)) {
+      error = "the MP3 encoder does not take " + std::to_string(sampleRate) + " samples a second";
+      return {};
+    }
     // The output rate is set, or LAME would resample to a lower one that it
     // thinks fits the bitrate.
     lib_.setInSamplerate(lame, sampleRate);
@@ -101,7 +109,7 @@ class Mp3Encoder : public speech::SoundEncoder {
     lib_.setQuality(lame, kAlgorithmQuality);
     lib_.setWriteVbrTag(lame, 1);
     if (lib_.initParams(lame) < 0) {
-      error = "the MP3 encoder does not take " + std::to_string(sampleRate) + " samples a second";
+      error = "the MP3 encoder refused its settings";
       return {};
     }
     // LAME's own bound on what one call can give: 1.25 bytes a sample and 7,200.

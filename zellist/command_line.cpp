@@ -207,7 +207,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (const OptionUse& use : uses) {
     const bool allowed =
         (command.kind == CommandKind::Import && use.scope != Scope::MergeOnly &&
-         use.scope != Scope::ExportOnly) ||
+         use.scope != Scope::ExportOnly && use.scope != Scope::ExportAndSpeak) ||
         (command.kind == CommandKind::Merge &&
          (use.scope == Scope::MergeOnly || use.scope == Scope::ImportAndMerge)) ||
         (command.kind == CommandKind::Export &&

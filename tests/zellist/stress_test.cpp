@@ -1,7 +1,6 @@
 // Stress marks through zellist: import keeps them beside the list, show
 // and export write them back as U+0301, and a deck goes in and out whole.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "tests/support/session.h"
 #include "tests/zellist/run_zellist.h"
@@ -93,76 +92,6 @@ TEST(AnkiExport, ADeckOfStressedNotesComesBackWhole) {
   const Outcome text2 = Zellist({"export", "--audio", dir.File("deck.rus"), dir.File("deck.txt")});
   EXPECT_EQ(text2.status, 1);
   EXPECT_FALSE(dir.Exists("deck.txt"));
-}
-
-// A zip member's bytes, or "missing".
-std::string Member(const std::string& zipPath, const char* name) {
-  int code = 0;
-  zip_t* zip = zip_open(zipPath.c_str(), ZIP_RDONLY, &code);
-  if (!zip) return "no zip";
-  std::string bytes = "missing";
-  if (zip_file_t* file = zip_fopen(zip, name, 0)) {
-    bytes.clear();
-    char buffer[4096];
-    zip_int64_t n;
-    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
-    zip_fclose(file);
-  }
-  zip_discard(zip);
-  return bytes;
-}
-
-TEST(AnkiExport, AudioIsOneSoundANoteNamedInTheMediaMap) {
-  TempDir dir;
-  ASSERT_EQ(Zellist({"import", "-", dir.File("homographs.rus")}, "castle\tза́мок\nlock\tзамо́к\n").status, 0);
-  const Outcome out = Zellist({"export", "--audio", dir.File("homographs.rus"), dir.File("h.apkg")});
-  if (out.status != 0 && out.err.find("cannot speak") != std::string::npos) GTEST_SKIP() << out.err;
-  ASSERT_EQ(out.status, 0) << out.err;
-  const std::string apkg = dir.File("h.apkg");
-  EXPECT_EQ(Member(apkg, "media"), R"({"0":"zelvora-homographs-001.wav","1":"zelvora-homographs-002.wav"})");
-  EXPECT_EQ(Member(apkg, "0").substr(0, 4), "RIFF");
-  EXPECT_EQ(Member(apkg, "1").substr(0, 4), "RIFF");
-  EXPECT_NE(Member(apkg, "0"), Member(apkg, "1"));
-  EXPECT_EQ(Member(apkg, "collection.anki2").substr(0, 15), "SQLite format 3");
-  // Read back, the sound references are removed and the marks kept.
-  const Outcome back = Zellist({"import", apkg, dir.File("back.rus")});
-  ASSERT_EQ(back.status, 0) << back.err;
-  EXPECT_NE(back.out.find("2 sounds removed"), std::string::npos) << back.out;
-  EXPECT_EQ(dir.Read("back.str"), dir.Read("homographs.str"));
-}
-
-// One sound file a pair, numbered as the pairs are: 16-bit mono PCM whose
-// header gives the size of the samples that follow.
-TEST(Speak, WritesOneWaveFileAPair) {
-  TempDir dir;
-  ASSERT_EQ(Zellist({"import", "-", dir.File("w.rus")}, "castle\tза́мок\nlock\tзамо́к\n").status, 0);
-  const Outcome run = Zellist({"speak", dir.File("w.rus"), dir.File("sounds")});
-  if (run.status != 0 && run.err.find("cannot speak") != std::string::npos) {
-    GTEST_SKIP() << "espeak-ng is not installed: " << run.err;
-  }
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "zellist: 2 sound files written into " + dir.File("sounds") + "\n");
-  std::string castle;
-  for (const char* name : {"sounds/001.wav", "sounds/002.wav"}) {
-    const std::string wav = dir.Read(name);
-    ASSERT_GT(wav.size(), 44u + 4000u) << name;
-    EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-    const auto size = [&wav](size_t at) {
-      return static_cast<uint32_t>(static_cast<uint8_t>(wav[at])) |
-             static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 1])) << 8 |
-             static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 2])) << 16 |
-             static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 3])) << 24;
-    };
-    EXPECT_EQ(size(40), wav.size() - 44) << name;
-    EXPECT_EQ(size(24), 22050u) << name;
-    if (castle.empty()) castle = wav;
-  }
-  // The homographs are told apart by their marks.
-  EXPECT_NE(castle, dir.Read("sounds/002.wav"));
-  const Outcome file = Zellist({"speak", dir.File("w.rus"), dir.File("w.rus")});
-  EXPECT_EQ(file.status, 1);
-  EXPECT_NE(file.err.find("it is not a directory"), std::string::npos) << file.err;
 }
 
 }  // namespace

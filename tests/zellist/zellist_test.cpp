@@ -378,6 +378,8 @@ TEST(Zellist, UsageErrorsExitWith2) {
       {{"import", "a.txt"}, "import takes an input file and a list"},
       {{"show", "a.rus", "b.rus"}, "show takes one list"},
       {{"speak", "a.rus"}, "speak takes a list and a folder"},
+      {{"export", "--wav", "a.rus", "a.apkg"}, "option '--wav' goes with --audio (or with speak)"},
+      {{"import", "--wav", "a.txt", "a.rus"}, "option '--wav' does not go with import"},
       {{"show", "--bogus", "a.rus"}, "unrecognized option '--bogus'"},
       {{"show", "-x", "a.rus"}, "invalid option -- 'x'"},
       {{"show", "-fx", "a.rus"}, "unknown option '-fx'"},
