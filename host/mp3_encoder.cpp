@@ -22,7 +22,7 @@ constexpr const char* kLameName = "libmp3lame.so.0";
 // the encoder's delay and padding, which players read for the exact length)
 // only for a variable bitrate through this interface.
 constexpr int kMeanBitrateKbps = 40;
-constexpr int kAlgorithmQuality = 2;  // 0 best .. 9 fastest; a word takes milliseconds anyway
+constexpr int kAlgorithmQuality = 2;  // 0 best .. 9 fastest: LAME's "near best", 4 ms a word
 constexpr int kMono = 3;              // MPEG_mode MONO
 constexpr int kAverageBitrate = 3;    // vbr_mode vbr_abr
 

@@ -24,7 +24,7 @@ test_packages=(
   debhelper dpkg-dev lintian desktop-file-utils appstream bash-completion groff-base man-db
   dosfstools mtools fuse3 fusefat exfat-fuse exfatprogs
   syncthing curl git
-  libespeak-ng1 espeak-ng-data
+  libespeak-ng1 espeak-ng-data libmp3lame0 mpg123
 )
 
 case "${1:-test}" in

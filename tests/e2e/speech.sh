@@ -21,7 +21,7 @@ mkdir -p "$work/lists"
 # A test takes four pairs: four of one marked word, whichever is asked.
 printf 'already %s\tуже\xcc\x81\n' 1 2 3 4 | "$zellist" import - "$work/lists/one.rus" >/dev/null ||
   { echo "FAIL: zellist import"; exit 1; }
-"$zellist" speak "$work/lists/one.rus" "$work/reference" >/dev/null ||
+"$zellist" speak --wav "$work/lists/one.rus" "$work/reference" >/dev/null ||
   { echo "FAIL: zellist speak"; exit 1; }
 expected=$($bursts "$work/reference/001.wav" | awk '{ total += $2 } END { print total }')
 [ "${expected:-0}" -gt 2000 ] || { echo "FAIL: the engine's rendering has $expected samples"; exit 1; }
