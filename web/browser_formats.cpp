@@ -53,14 +53,20 @@ std::string FormatKvtml(const WordList&, const stress::StressTable&, const std::
   return {};
 }
 
+// The page has neither the native engine nor an encoder; the writers below
+// refuse before either would be asked for.
+SoundMakers HostSoundMakers() { return {}; }
+
 void WriteAnkiPackage(const WordList&, const stress::StressTable&, const std::string&,
-                      const std::string& outPath, bool, std::ostream& err) {
-  StopWith(err, "cannot write " + outPath +
-                    ": writing Anki packages needs libzip and SQLite, which a web page cannot load");
+                      const std::string& outPath, bool, SoundFormat, std::ostream& err,
+                      const SoundMakers&) {
+  StopWith(err,
+           "cannot write " + outPath +
+               ": writing Anki packages needs libzip and SQLite, which a web page cannot load");
 }
 
-void WriteSoundFiles(const WordList&, const stress::StressTable&, const std::string&,
-                     std::ostream& err) {
+void WriteSoundFiles(const WordList&, const stress::StressTable&, const std::string&, SoundFormat,
+                     std::ostream& err, const SoundMakers&) {
   StopWith(err, "cannot speak: a web page has no speech engine of its own");
 }
 
