@@ -7,7 +7,7 @@
 # exception is an adapter that implements an interface of a floor above
 # (host/history_files and the device identity it names its file by,
 # host/device_identity: the answer history of trainer/memory; the speech
-# engine and audio output of speech/).
+# engine, audio output and MP3 encoder of speech/).
 #
 # usage: bash scripts/check-includes.sh [SOURCE-DIR]
 set -euo pipefail
@@ -40,6 +40,8 @@ declare -A adapters=(
   [host/sdl_audio.cpp]="speech"
   [host/speech_host.h]="speech"
   [host/speech_host.cpp]="speech"
+  [host/mp3_encoder.h]="speech"
+  [host/mp3_encoder.cpp]="speech"
 )
 
 failures=0

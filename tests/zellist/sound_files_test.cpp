@@ -42,7 +42,7 @@ Mp3Facts ReadMp3(const std::string& bytes) {
   size_t at = 0;
   int frames = 0, tagFrames = -1, delay = 0, padding = 0;
   while (at + 4 <= bytes.size()) {
-    if (byte(at) != 0xFF || (byte(at + 1) & 0xFE) != 0xF2) {
+    if (byte(at) != 0xFF || byte(at + 1) != 0xF3) {
       facts.problem = "no MPEG-2 Layer III frame (without CRC) at byte " + std::to_string(at);
       return facts;
     }
