@@ -20,7 +20,7 @@ run_packages=(
 # The tests, the benchmarks, the fuzzers, and the Debian package's build,
 # checks and smoke test.
 test_packages=(
-  clang
+  clang libclang-rt-dev procps
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   tmux xvfb xdotool x11-apps x11-utils imagemagick strace python3 valgrind file
   debhelper dpkg-dev lintian desktop-file-utils appstream bash-completion groff-base man-db
