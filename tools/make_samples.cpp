@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host/files.h"
-#include "trainer/cyrillic/letter_codes.h"
+#include "letters/letter_codes.h"
 #include "wordfile/entry_writer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "trainer/cyrillic/letter_codes.h"
+#include "letters/letter_codes.h"
 
 namespace zel::zellist {
 

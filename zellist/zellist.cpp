@@ -17,6 +17,7 @@
 
 #include "host/files.h"
 #include "screen/cp437.h"
+#include "zellist/command_files.h"
 #include "zellist/command_line.h"
 #include "zellist/list_file.h"
 #include "zellist/anki_package.h"
@@ -28,73 +29,6 @@
 namespace zel::zellist {
 namespace {
 
-// Thrown once the reason for stopping is on standard error.
-struct Stop {};
-
-std::string FailureText(int code, bool writing) {
-  switch (code) {
-    case kFileNotFound:
-      return writing ? "the name cannot be used for a file there" : "there is no such file";
-    case kFileExists:
-      return "the file exists already";
-    case kDiskFull:
-      return "the disk is full";
-    case kPermissionDenied:
-      return "permission denied";
-    case kDiskNotReady:
-      return "the drive is not ready";
-    case kDeviceIoError:
-    case kDeviceFault:
-    case kDeviceUnavailable:
-      return "the device failed";
-    default:
-      return "failure " + std::to_string(code);
-  }
-}
-
-std::string ErrnoText(int error, bool writing) {
-  if (error == EISDIR) return "it is a directory";
-  if (error == ENOTDIR || (writing && error == ENOENT)) return "there is no such directory";
-  return FailureText(FailureCodeForErrno(error), writing);
-}
-
-[[noreturn]] void StopWith(std::ostream& err, const std::string& message) {
-  err << "zellist: " << message << "\n";
-  throw Stop{};
-}
-
-// A list given on the command line: the folder it lies in and its name in
-// the CP437 bytes of the file layer, with a handler that reports failures
-// as "cannot <verb> <path>: <reason>".
-class ListFile {
- public:
-  ListFile(const std::string& path, const std::string& verb, std::ostream& err) {
-    const size_t slash = path.rfind('/');
-    const std::string directory =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string prefix = "cannot " + verb + " " + path + ": ";
-    struct stat st;
-    if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      StopWith(err, prefix + "there is no such directory");
-    }
-    if (!Cp437FromUtf8(name, name_)) {
-      StopWith(err, prefix + "a list's name must be in the PC character set (code page 437)");
-    }
-    files_ = std::make_unique<Files>(directory);
-    const bool writing = verb == "write";
-    files_->SetFailureHandler([&err, prefix, writing](int code) {
-      StopWith(err, prefix + FailureText(code, writing));
-    });
-  }
-  Files& files() { return *files_; }
-  const std::string& name() const { return name_; }
-
- private:
-  std::unique_ptr<Files> files_;
-  std::string name_;
-};
-
 bool EndsWithRus(const std::string& path) {
   if (path.size() < 4) return false;
   std::string end = path.substr(path.size() - 4);
@@ -103,80 +37,6 @@ bool EndsWithRus(const std::string& path) {
   }
   return end == ".rus";
 }
-
-// An input file (or standard input for "-"), read in pieces.
-class InputFile {
- public:
-  InputFile(const std::string& path, std::istream& in, std::ostream& err)
-      : path_(path), in_(in), err_(err) {
-    if (path == "-") {
-      head_.resize(1 << 12);
-      head_.resize(FillFromFile(head_.data(), head_.size()));
-      return;
-    }
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) StopWith(err, "cannot read " + path + ": " + ErrnoText(errno, false));
-    struct stat st;
-    if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-      close(fd_);
-      StopWith(err, "cannot read " + path + ": it is a directory");
-    }
-    head_.resize(1 << 12);
-    head_.resize(FillFromFile(head_.data(), head_.size()));
-  }
-  ~InputFile() {
-    if (fd_ >= 0) close(fd_);
-  }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-
-  const std::string& path() const { return path_; }
-  bool IsStandardInput() const { return fd_ < 0; }
-  std::string Shown() const { return fd_ < 0 ? "standard input" : path_; }
-
-  // The first bytes, which tell the format.
-  std::string_view Head() const { return head_; }
-
-  // Up to `size` more bytes, the head's first; 0 at the end.
-  size_t Fill(char* buffer, size_t size) {
-    if (headAt_ < head_.size()) {
-      const size_t count = std::min(size, head_.size() - headAt_);
-      std::copy_n(head_.data() + headAt_, count, buffer);
-      headAt_ += count;
-      return count;
-    }
-    return FillFromFile(buffer, size);
-  }
-
-  // The rest of the input, for the formats that need all of it at once.
-  std::string ReadAll() {
-    std::string all;
-    char buffer[1 << 16];
-    while (const size_t n = Fill(buffer, sizeof buffer)) all.append(buffer, n);
-    return all;
-  }
-
- private:
-  size_t FillFromFile(char* buffer, size_t size) {
-    if (fd_ < 0) {
-      in_.read(buffer, static_cast<std::streamsize>(size));
-      if (in_.bad()) StopWith(err_, "cannot read standard input");
-      return static_cast<size_t>(in_.gcount());
-    }
-    while (true) {
-      const ssize_t n = read(fd_, buffer, size);
-      if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) StopWith(err_, "cannot read " + path_ + ": " + ErrnoText(errno, false));
-    }
-  }
-
-  std::string path_;
-  std::istream& in_;
-  std::ostream& err_;
-  int fd_ = -1;
-  std::string head_;
-  size_t headAt_ = 0;
-};
 
 enum class InputFormat { Text, AnkiPackage, Kvtml };
 
@@ -218,59 +78,6 @@ std::string TitleOf(const std::string& path) {
   std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   if (EndsWithRus(name)) name.resize(name.size() - 4);
   return name;
-}
-
-// A text file written beside its target and renamed over it when complete,
-// so that a failure (or a damaged list) leaves the old file, or none.
-class TextReplacement {
- public:
-  TextReplacement(const std::string& path, std::ostream& err) : path_(path), err_(err) {
-    const size_t slash = path.rfind('/');
-    temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".zellist-XXXXXX";
-    fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
-    if (fd_ < 0) StopWith(err, "cannot write " + path + ": " + ErrnoText(errno, true));
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd_, 0666 & ~mask);
-  }
-  ~TextReplacement() {
-    if (fd_ >= 0) close(fd_);
-    if (!committed_) unlink(temporary_.c_str());
-  }
-  TextReplacement(const TextReplacement&) = delete;
-  TextReplacement& operator=(const TextReplacement&) = delete;
-
-  void Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-  }
-  void Commit() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) Fail(errno);
-    if (rename(temporary_.c_str(), path_.c_str()) != 0) Fail(errno);
-    committed_ = true;
-  }
-
- private:
-  [[noreturn]] void Fail(int error) {
-    StopWith(err_, "cannot write " + path_ + ": " + ErrnoText(error, true));
-  }
-
-  std::string path_;
-  std::ostream& err_;
-  std::string temporary_;
-  int fd_ = -1;
-  bool committed_ = false;
-};
-
-[[noreturn]] void StopDamaged(const std::string& path, int entry, std::ostream& err) {
-  StopWith(err, "cannot read " + path + ": the list ends inside entry " + std::to_string(entry) +
-                    " (an odd number of fields)");
 }
 
 // The list as text, read and written a piece at a time.

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "letters/letter_codes.h"
 #include "tests/support/session.h"
 #include "trainer/cyrillic/blank_template.h"
 #include "trainer/cyrillic/glyphs.h"
-#include "trainer/cyrillic/letter_codes.h"
 
 namespace zel {
 namespace {

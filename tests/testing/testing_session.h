@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "host/cell_view.h"
+#include "letters/letter_codes.h"
 #include "screen/cp437.h"
 #include "tests/support/session.h"
 #include "trainer/cyrillic/glyphs.h"
-#include "trainer/cyrillic/letter_codes.h"
 #include "trainer/testing/testing_state.h"
 
 namespace zel::test {

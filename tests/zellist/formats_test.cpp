@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include "letters/letter_codes.h"
 #include "tests/support/session.h"
 #include "tests/zellist/anki_fixture.h"
 #include "tests/zellist/run_zellist.h"
-#include "trainer/cyrillic/letter_codes.h"
 #include "zellist/list_file.h"
 #include "zellist/utf8.h"
 #include "zellist/zellist.h"

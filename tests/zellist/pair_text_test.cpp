@@ -2,9 +2,9 @@
 // in each of the accepted forms, and why a line is refused.
 #include <gtest/gtest.h>
 
+#include "letters/letter_codes.h"
 #include "tests/support/session.h"
 #include "zellist/pair_text.h"
-#include "trainer/cyrillic/letter_codes.h"
 
 namespace zel::zellist {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <vector>
 
+#include "letters/letter_codes.h"
 #include "trainer/cyrillic/blank_template.h"
-#include "trainer/cyrillic/letter_codes.h"
 #include "trainer/cyrillic/letter_shapes.h"
 
 namespace zel {

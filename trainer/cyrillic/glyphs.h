@@ -7,15 +7,10 @@
 #include <cstdint>
 
 #include "host/files.h"
+#include "letters/letter_codes.h"
 #include "screen/screen.h"
 
 namespace zel {
-
-inline constexpr int kFirstGlyphCode = 127;
-inline constexpr int kLastGlyphCode = 173;
-inline constexpr int kGlyphCount = kLastGlyphCode - kFirstGlyphCode + 1;
-
-inline bool IsGlyphCode(uint8_t b) { return b > 126 && b < 174; }
 
 struct GlyphStore {
   std::array<GlyphImage, kGlyphCount> images{};

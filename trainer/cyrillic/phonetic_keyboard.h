@@ -3,10 +3,10 @@
 // The field's prompt, Enter, Esc and length limit belong to the caller.
 #pragma once
 
+#include "letters/letter_codes.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "trainer/cyrillic/glyphs.h"
-#include "trainer/cyrillic/letter_codes.h"
 
 namespace zel {
 

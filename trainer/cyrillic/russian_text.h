@@ -2,9 +2,9 @@
 // signs and look-alike letters, glyphs (by exclusive-or) for the rest.
 #pragma once
 
+#include "letters/letter_codes.h"
 #include "screen/screen.h"
 #include "trainer/cyrillic/glyphs.h"
-#include "trainer/cyrillic/letter_codes.h"
 
 namespace zel {
 

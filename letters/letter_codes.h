@@ -14,6 +14,14 @@ namespace zel {
 using RussianText = std::string;
 using LetterCode = uint8_t;
 
+// The codes of the letter forms that have no Latin look-alike: each has a
+// glyph image of its own.
+inline constexpr int kFirstGlyphCode = 127;
+inline constexpr int kLastGlyphCode = 173;
+inline constexpr int kGlyphCount = kLastGlyphCode - kFirstGlyphCode + 1;
+
+inline bool IsGlyphCode(uint8_t b) { return b > 126 && b < 174; }
+
 struct RussianLetter {
   char32_t capital;         // Unicode capital, e.g. U'Д'
   char32_t small;           // Unicode small letter

@@ -5,9 +5,8 @@
 #include <cctype>
 #include <set>
 
+#include "letters/letter_codes.h"
 #include "tests/support/session.h"
-#include "trainer/cyrillic/glyphs.h"
-#include "trainer/cyrillic/letter_codes.h"
 
 namespace zel {
 namespace {

@@ -1,12 +1,11 @@
 // The letter code table, written once: every Russian letter with its stored
 // bytes and its phonetic keys, and the keys that type signs. Typing, drawing
 // and the cell view of the screen all read it from here.
-#include "trainer/cyrillic/letter_codes.h"
+#include "letters/letter_codes.h"
 
 #include <array>
 
 #include "screen/cp437.h"
-#include "trainer/cyrillic/glyphs.h"
 
 namespace zel {
 namespace {
