@@ -43,12 +43,13 @@ deb=$(ls "$out_dir"/zelvora_*.deb)
 echo "package.sh: $deb and $(ls "$out_dir"/zelvora_*.dsc) built in ${seconds}s ($(du -k "$deb" | cut -f1) KiB;" \
   "installed size $(dpkg-deb -f "$deb" Installed-Size) KiB)"
 
-# lintian's exit status is not 0 for errors; warnings are reported too.
+# lintian's exit status is not 0 for errors; warnings fail the check too
+# (pedantic tags and information are shown, and left to judgement).
 status=0
 lintian --info --display-info --pedantic "$out_dir"/zelvora_*.changes >"$out_dir/lintian.txt" 2>&1 ||
   status=$?
 cat "$out_dir/lintian.txt"
-if grep -q '^E:' "$out_dir/lintian.txt" || [ $status -ne 0 ]; then
-  echo "package.sh: lintian reports errors" >&2
+if grep -q '^[EW]:' "$out_dir/lintian.txt" || [ $status -ne 0 ]; then
+  echo "package.sh: lintian reports errors or warnings" >&2
   exit 1
 fi
