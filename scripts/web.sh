@@ -3,7 +3,9 @@
 # is given) holding index.html and the scripts it loads, which works served
 # by any static web server or opened straight from the disk. Installs what
 # it needs when missing: the Debian packages of the native build (for the
-# font generator), emscripten, and the page's zip writer from npm.
+# font generator), emscripten, and the page's zip writer from npm. The
+# page's speech, which it loads only when asked, is built by
+# scripts/web-speech.sh into the same folder.
 #
 # usage: bash scripts/web.sh [OUTPUT-FOLDER]
 set -euo pipefail
@@ -50,4 +52,5 @@ cp "$source_dir/web/index.html" "$work/wasm/zelvora2.js" "$site/"
 cp "$source_dir/web/node_modules/fflate/umd/index.js" "$site/fflate.js"
 cp "$source_dir/web/node_modules/fflate/LICENSE" "$site/fflate.LICENSE.txt"
 cp "$source_dir/LICENSE" "$site/LICENSE.txt"
+ZELVORA_WEB_BUILD_DIR=$work ZELVORA_JOBS=$jobs bash "$source_dir/scripts/web-speech.sh" "$site"
 echo "The page is in $site (index.html)"

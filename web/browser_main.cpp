@@ -29,10 +29,16 @@
 #include "trainer/review/memory_programs.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/testing_state.h"
+#include "zellist/expression_text.h"
 #include "zellist/zellist.h"
 
 EM_JS(void, zel_page_ended, (int status, const char* reason),
       { Module.zelvoraPage.ended(status, UTF8ToString(reason)); });
+// The page says the UTF-8 text when its Speak switch is on, beside the
+// program: this returns at once.
+EM_JS(void, zel_page_speak, (const char* utf8), {
+  if (Module.zelvoraSpeak) Module.zelvoraSpeak(UTF8ToString(utf8));
+});
 
 namespace {
 
@@ -73,6 +79,12 @@ EMSCRIPTEN_KEEPALIVE char* zel_list_name_problem(const char* utf8) {
     return ForPage("the trainer opens names of 1 to 8 characters before .rus");
   }
   return ForPage("");
+}
+
+// Says a Russian expression, given in the trainer's letter code, when the
+// page's Speak switch is on; nothing otherwise. Returns at once.
+EMSCRIPTEN_KEEPALIVE void zel_speak_russian(const char* stored) {
+  zel_page_speak(zel::zellist::RussianAsText(stored).c_str());
 }
 
 // zellist's import of the UTF-8 text file `textPath` into a new list at

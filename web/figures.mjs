@@ -1,6 +1,8 @@
 // Figures of the web page, for notes and for comparing builds (not a test):
-// the page's size raw and gzipped, the time from loading the page to the
-// title screen, the memory of the page's renderer process, and the time
+// the page's size raw and gzipped, without and with its speech, the time
+// from loading the page to the title screen, from switching Speak on to
+// the first samples and for one more word, the memory of the page's
+// renderer process, and the time
 // from Enter at the view prompt to the first page of a 100,000-entry list,
 // in the browser and in a terminal (tmux) for comparison.
 //
@@ -32,6 +34,17 @@ for (const name of ['index.html', 'zelvora2.js', 'fflate.js']) {
   gzipped += packed;
 }
 console.log(`page: ${(raw / 1024).toFixed(0)} KiB, ${(gzipped / 1024).toFixed(0)} KiB gzipped`);
+let speechRaw = 0;
+let speechGzipped = 0;
+for (const name of ['speech.js', 'speech-engine.js']) {
+  const bytes = fs.readFileSync(path.join(siteDir, name));
+  const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+  console.log(`${name}: ${bytes.length} bytes, ${packed} gzipped`);
+  speechRaw += bytes.length;
+  speechGzipped += packed;
+}
+console.log(`page with speech: ${((raw + speechRaw) / 1024).toFixed(0)} KiB, ` +
+            `${((gzipped + speechGzipped) / 1024).toFixed(0)} KiB gzipped`);
 
 // A list of 100,000 entries like the ones people type.
 let big = '';
@@ -55,6 +68,34 @@ for (let round = 0; round < 5; ++round) {
 }
 console.log(`load to title (fresh profile, local server): median ${median(loads).toFixed(0)} ms ` +
             `of ${loads.map((t) => t.toFixed(0)).join(' ')}`);
+
+// Speech: from the click on Speak to the first samples of a word the
+// program says (the scripts fetched, the engine started, the word
+// rendered), then one more word, each in a fresh profile.
+const firstSamples = [];
+const nextWord = [];
+for (let round = 0; round < 3; ++round) {
+  const speaking = await launchChromium(path.join(work, 'speech' + round));
+  const page = (await speaking.pages())[0] || await speaking.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.zelvoraPage &&
+                             Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+  const clicked = await page.evaluate(() => performance.now());
+  await page.click('#speak');
+  await page.evaluate(() => Module.zelvoraSpeak('здравствуйте'));
+  await page.waitForFunction(() => window.ZelvoraSpeech && ZelvoraSpeech.lastPlayed !== null,
+                             { timeout: 20000, polling: 5 });
+  firstSamples.push(await page.evaluate(() => performance.now()) - clicked);
+  nextWord.push(await page.evaluate(async () => {
+    const started = performance.now();
+    await ZelvoraSpeech.render({ text: 'спасибо' });
+    return performance.now() - started;
+  }));
+  await speaking.close();
+}
+console.log(`Speak switched on to first samples: median ${median(firstSamples).toFixed(0)} ms ` +
+            `of ${firstSamples.map((t) => t.toFixed(0)).join(' ')}; one more word rendered in ` +
+            `${median(nextWord).toFixed(1)} ms`);
 
 // The page's renderer is the one with the most private memory (the others
 // are the browser's spare and utility renderers); private memory is what

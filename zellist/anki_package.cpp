@@ -276,11 +276,20 @@ void AnkiPackage::Survey() {
     if (index < 0) return;
     NoteType& type = noteTypes_[static_cast<size_t>(index)];
     ++type.notes;
-    type.examples.resize(std::max(type.examples.size(), std::max(type.fields.size(), fields.size())));
+    const size_t count =
+        std::max(type.examples.size(), std::max(type.fields.size(), fields.size()));
+    type.examples.resize(count);
+    type.firstLineExamples.resize(count);
+    type.multiLine.resize(count);
     for (size_t i = 0; i < fields.size(); ++i) {
-      const std::u32string text = HtmlToText(fields[i], ignored);
+      bool laterLines = false;
+      const std::u32string text = HtmlToText(fields[i], ignored, false, &laterLines);
       type.contents.Note(i, HoldsCyrillic(text), !text.empty());
-      if (type.examples[i].empty() && !text.empty()) type.examples[i] = Utf8Of(text.substr(0, 30));
+      if (laterLines) ++type.multiLine[i];
+      if (type.examples[i].empty() && !text.empty()) {
+        type.examples[i] = Utf8Of(text.substr(0, 30));
+        type.firstLineExamples[i] = Utf8Of(HtmlToText(fields[i], ignored, true).substr(0, 30));
+      }
     }
   });
 }
@@ -356,9 +365,19 @@ std::string DescribeAnkiFields(const AnkiPackage& package, const ImportOptions& 
     for (const std::string& field : type.fields) width = std::max(width, field.size());
     for (size_t i = 0; i < type.fields.size(); ++i) {
       out += "  " + std::to_string(i + 1) + "  " + type.fields[i];
-      const std::string& example = i < type.examples.size() ? type.examples[i] : std::string();
+      // The example as import takes it.
+      const std::vector<std::string>& examples =
+          options.firstLine ? type.firstLineExamples : type.examples;
+      const std::string& example = i < examples.size() ? examples[i] : std::string();
       if (!example.empty()) out += std::string(width - type.fields[i].size() + 2, ' ') + "e.g. " + example;
       out += "\n";
+      if (const int lines = i < type.multiLine.size() ? type.multiLine[i] : 0; lines > 0) {
+        out += "     " + std::string(width + 2, ' ') + std::to_string(lines) +
+               (lines == 1 ? " note has" : " notes have") + " more than one line here: " +
+               (options.firstLine ? "import takes only the first"
+                                  : "import takes them all (--first-line: the first)") +
+               "\n";
+      }
     }
     if (type.notes == 0) continue;
     const FieldChoice& choice = choices[t];

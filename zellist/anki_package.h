@@ -24,7 +24,11 @@ struct NoteType {
   std::vector<std::string> fields;
   int notes = 0;
   std::vector<std::string> examples;  // of each field, as text, from the first note with any
-  FieldContents contents;             // what its notes hold, for the default choice
+  // The same up to the field's first line break (--first-line), and how
+  // many notes have text after one in each field.
+  std::vector<std::string> firstLineExamples;
+  std::vector<int> multiLine;
+  FieldContents contents;  // what its notes hold, for the default choice
 };
 
 class AnkiPackage {

@@ -104,6 +104,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--no-limit") {
       command.import.noLimit = true;
       uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--split") {
+      command.split = true;
+      command.import.noLimit = true;  // every pair goes to one of the lists
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--skip-refused") {
+      command.import.skipRefused = true;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--first-line") {
+      command.import.firstLine = true;
+      uses.push_back({name, Scope::ImportAndFields});
     } else if (name == "--strict") {
       command.import.strict = true;
       uses.push_back({name, Scope::ImportOnly});
@@ -202,10 +212,13 @@ Stress marks are removed; dashes, ellipses, №, typographic quotes and
 non-breaking spaces become the nearest characters the trainer has; every
 change is counted in the report. An expression that holds a comma is
 written so that the list reads it back (unless it also holds a double quote).
-Empty, repeated and too long pairs (more than 32 characters) are skipped and
-counted, and so are the pairs past the 200 of a list. Each line or note that
-cannot become a pair is reported with its number, its text and the reason,
-and then nothing is written.
+Blanks at the ends of an expression are dropped and counted, except in a
+field in double quotes and in KVTML, which keep them. Empty, repeated and
+too long pairs (more than 32 characters) are skipped and counted, and so
+are the pairs past the 200 of a list. Each line or note that cannot become
+a pair is reported with its number, its text and the reason, and then
+nothing is written (or, with --skip-refused, it is skipped and named). An
+input that gives no pair at all writes nothing.
 
 Options:
   -f, --force          replace an existing list (import), or write over a
@@ -226,6 +239,14 @@ Options:
       --separator=SEP  the separator of the input: tab, comma or semicolon
       --no-limit       take more than 200 pairs (the trainer holds at most 200
                        entries of a list)
+      --split          write the pairs to lists of at most 200 each, in order:
+                       LIST1.rus, LIST2.rus, ... (none is written if one of
+                       them exists, unless --force)
+      --skip-refused   skip each line or note that cannot become a pair,
+                       naming it in the report, and import the rest
+      --first-line     take a field only up to its first line break (<br>,
+                       <div>, a line end): "красный<br><i>noun</i>" gives
+                       красный; without it the later lines are kept as text
   -h, --help           show this help and exit
       --version        show the version and exit
 

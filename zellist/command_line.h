@@ -15,6 +15,7 @@ struct CommandLine {
   CommandKind kind = CommandKind::Help;
   std::vector<std::string> operands;  // after the command word
   bool force = false;
+  bool split = false;    // import: lists of at most 200 pairs, numbered
   ImportOptions import;  // the column order also applies to export
 };
 

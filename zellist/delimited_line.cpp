@@ -55,6 +55,7 @@ void SplitFields(std::u32string_view line, Separator separator, SplitLine& resul
   const char32_t mark = SeparatorCharacter(separator);
   result.refusal.clear();
   result.fields.clear();
+  result.quoted.clear();
   result.unquoted.clear();
   size_t i = 0;
   while (true) {
@@ -87,6 +88,7 @@ void SplitFields(std::u32string_view line, Separator separator, SplitLine& resul
         return;
       }
       result.fields.push_back(owned ? std::u32string_view(*owned) : line.substr(first, i - 1 - first));
+      result.quoted.push_back(true);
       while (i < line.size() && line[i] == U' ') ++i;
       if (i < line.size() && line[i] != mark) {
         result.refusal = "text follows the closing double quote of a field";
@@ -95,6 +97,7 @@ void SplitFields(std::u32string_view line, Separator separator, SplitLine& resul
     } else {
       const size_t end = std::min(line.find(mark, i), line.size());
       result.fields.push_back(line.substr(i, end - i));
+      result.quoted.push_back(false);
       i = end;
     }
     if (i >= line.size()) return;

@@ -26,6 +26,7 @@ Separator DetectSeparator(std::u32string_view line);
 // doubled quotes had to be made single; valid while both are.
 struct SplitLine {
   std::vector<std::u32string_view> fields;
+  std::vector<bool> quoted;  // of each field: whether it stood in double quotes
   std::deque<std::u32string> unquoted;
   std::string refusal;  // empty when the line splits
 };

@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::u32string_view kRussianSigns = U" 0123456789!\"$%'()+-./:;=?_";
 
-std::u32string_view TrimBlanks(std::u32string_view text) {
-  while (!text.empty() && text.front() == U' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == U' ') text.remove_suffix(1);
-  return text;
-}
-
 std::string CodePoint(char32_t c) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
@@ -54,14 +48,17 @@ bool CheckShape(std::u32string_view text, const char* column, Expression& result
   return true;
 }
 
-// Whether the list's field writer can keep the bytes as they are. Trimmed
-// and free of line ends, they fail only with a comma, which needs the
-// quoted form, and a double quote, which would end that form early.
+// Whether the list's field writer can keep the bytes as they are. Free of
+// line ends, they fail only with a comma or a blank at an end, which need
+// the quoted form, and a double quote, which would end that form early.
 void CheckWritable(const char* column, bool comma, Expression& result) {
-  if (!comma || FieldReadsBack(result.bytes)) return;
+  const std::string& bytes = result.bytes;
+  const bool blankEnds = !bytes.empty() && (bytes.front() == ' ' || bytes.back() == ' ');
+  if ((!comma && !blankEnds) || FieldReadsBack(bytes)) return;
   result.verdict = Verdict::Refused;
-  result.refusal = std::string("the ") + column +
-                   " expression holds both a comma and a double quote, which a word list cannot hold together";
+  result.refusal = std::string("the ") + column + " expression holds " +
+                   (comma ? "both a comma" : "blanks at its ends") +
+                   " and a double quote, which a word list cannot hold together";
 }
 
 std::string LengthRefusal(size_t length, const std::string& column) {
@@ -179,17 +176,13 @@ void AppendRussianText(std::string& out, std::string_view russian) {
 
 namespace {
 
-std::string_view TrimBlankBytes(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
+// Blanks at an end are dropped and counted by the whole way.
+bool BlankAtAnEnd(std::string_view text) { return text.front() == ' ' || text.back() == ' '; }
 
 }  // namespace
 
 bool PlainEnglish(std::string_view utf8, std::string& bytes) {
-  utf8 = TrimBlankBytes(utf8);
-  if (utf8.empty() || utf8.size() > kMaxExpressionLength) return false;
+  if (utf8.empty() || utf8.size() > kMaxExpressionLength || BlankAtAnEnd(utf8)) return false;
   for (char c : utf8) {
     if (c < 32 || c > 126 || c == ',' || c == '"') return false;
   }
@@ -198,8 +191,7 @@ bool PlainEnglish(std::string_view utf8, std::string& bytes) {
 }
 
 bool PlainRussian(std::string_view utf8, std::string& bytes) {
-  utf8 = TrimBlankBytes(utf8);
-  if (utf8.empty() || utf8.front() == '"') return false;
+  if (utf8.empty() || utf8.front() == '"' || BlankAtAnEnd(utf8)) return false;
   const RussianTable& table = Russian();
   bytes.clear();
   for (size_t i = 0; i < utf8.size(); ++i) {
@@ -221,7 +213,6 @@ bool PlainRussian(std::string_view utf8, std::string& bytes) {
 }
 
 void EnglishFromText(std::u32string_view text, Expression& result) {
-  text = TrimBlanks(text);
   result.refusal.clear();
   if (!CheckShape(text, "English", result)) {
     result.bytes.clear();
@@ -267,7 +258,6 @@ void EnglishFromText(std::u32string_view text, Expression& result) {
 }
 
 void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& result) {
-  text = TrimBlanks(text);
   // Most text has no combining marks and is read where it is.
   std::u32string composedText;
   if (text.find(char32_t{0x306}) != std::u32string_view::npos ||

@@ -39,16 +39,17 @@ struct Expression {
 // The list bytes of plain UTF-8 text, written into `bytes`, when the text
 // needs none of the checks and changes of the functions below: English of
 // printable ASCII without a comma or a double quote, Russian of Russian
-// letters (Cyrillic), « » and the signs; 1 to 32 characters after blanks at
-// either end are dropped. False when the text is not that plain (the
-// functions below then decide).
+// letters (Cyrillic), « » and the signs; 1 to 32 characters, no blank at
+// either end. False when the text is not that plain (the functions below
+// then decide).
 bool PlainEnglish(std::string_view utf8, std::string& bytes);
 bool PlainRussian(std::string_view utf8, std::string& bytes);
 
-// Blanks at either end are dropped (a list file cannot keep them). A comma
-// or a leading double quote is kept: the list's field writer spells such an
-// expression so that it reads back, unless it holds a comma and a double
-// quote together.
+// The text is taken as it is, blanks at its ends too (the caller drops the
+// ones it does not mean). A comma, blanks at the ends or a leading double
+// quote are kept: the list's field writer spells such an expression so
+// that it reads back, unless it holds a double quote together with a comma
+// or with blanks at its ends.
 Expression EnglishFromText(std::u32string_view text);
 Expression RussianFromText(std::u32string_view text, LatinLetters latin);
 // The same into `result`, whose strings are reused (its bytes mean nothing

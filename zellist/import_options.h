@@ -35,6 +35,8 @@ struct ImportOptions {
   bool strict = false;             // refuse typography instead of changing it
   bool commaAlternatives = false;  // a comma becomes the trainer's ";" between answers
   bool noLimit = false;            // take more than the 200 pairs of a list
+  bool skipRefused = false;        // leave out a row that cannot be a pair, and go on
+  bool firstLine = false;          // take a field's text up to its first line break
   // Plain lines of text are taken from their bytes directly; tests turn it
   // off to compare with the whole way, which gives the same pairs.
   bool plainRows = true;

@@ -205,7 +205,8 @@ std::string ImportKvtml(const KvtmlFill& fill, const ImportOptions& options, Pai
       builder.Refuse(entry.number, shown, "the entry is not valid UTF-8 text");
       continue;
     }
-    builder.Add(entry.number, shown, englishText, russianText, false);
+    // An element's text is delimited, so blanks at its ends are meant.
+    builder.Add(entry.number, shown, englishText, russianText, false, true, BlankEnds{true, true});
   }
   return {};
 }

@@ -1,6 +1,8 @@
 // Reading and writing whole word-list files.
 #include "zellist/list_file.h"
 
+#include <algorithm>
+
 #include "wordfile/entry_writer.h"
 #include "wordfile/field_reader.h"
 
@@ -31,20 +33,42 @@ ListRead ReadList(Files& files, std::string_view name) {
   return read;
 }
 
-void WriteList(Files& files, std::string_view name, PairStore& pairs) {
-  pairs.DropIndex();
-  const FileId file = files.OpenReplacement(name);
-  // Entry by entry: the stream writes a piece at a time, so a large list is
-  // never held twice.
+namespace {
+
+// Pairs [first, end) to the open replacement `file`, entry by entry: the
+// stream writes a piece at a time, so a large list is never held twice.
+void WritePairs(Files& files, FileId file, const PairStore& pairs, int first, int end) {
   EntryStream stream(files, file);
   WordEntry entry;
-  for (int i = 0; i < pairs.Count(); ++i) {
+  for (int i = first; i < end; ++i) {
     entry.english.assign(pairs.English(i));
     entry.russian.assign(pairs.Russian(i));
     stream.Add(entry);
   }
   stream.Finish();
+}
+
+}  // namespace
+
+void WriteList(Files& files, std::string_view name, PairStore& pairs) {
+  pairs.DropIndex();
+  const FileId file = files.OpenReplacement(name);
+  WritePairs(files, file, pairs, 0, pairs.Count());
   files.CommitReplacement(file);
+}
+
+void WriteLists(Files& files, const std::vector<std::string>& names, PairStore& pairs,
+                int perList) {
+  pairs.DropIndex();
+  std::vector<FileId> written;
+  for (size_t n = 0; n < names.size(); ++n) {
+    const int first = static_cast<int>(n) * perList;
+    const int end =
+        n + 1 == names.size() ? pairs.Count() : std::min(pairs.Count(), first + perList);
+    written.push_back(files.OpenReplacement(names[n]));
+    WritePairs(files, written.back(), pairs, first, end);
+  }
+  for (const FileId file : written) files.CommitReplacement(file);
 }
 
 }  // namespace zel::zellist

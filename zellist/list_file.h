@@ -2,7 +2,9 @@
 // reader every reader of lists uses, written whole in one replacement.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/files.h"
 #include "wordfile/word_list.h"
@@ -45,5 +47,11 @@ class ListEntries {
 // disk, then renamed over it, so a failure leaves the old file (or none).
 // The store's index is dropped first: writing needs none.
 void WriteList(Files& files, std::string_view name, PairStore& pairs);
+
+// Writes the pairs in order to the lists `names`, `perList` pairs to each
+// (the last takes the rest). Every list is written whole to its temporary
+// file before any is put in place, so a failure while writing leaves every
+// old file (or none).
+void WriteLists(Files& files, const std::vector<std::string>& names, PairStore& pairs, int perList);
 
 }  // namespace zel::zellist

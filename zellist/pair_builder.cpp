@@ -85,7 +85,16 @@ void PairBuilder::Note(std::vector<Notice>& notices, int& count, int number, std
 }
 
 void PairBuilder::Refuse(int number, std::string_view shown, std::string reason) {
-  Note(report_.refusals, report_.refusalCount, number, shown, std::move(reason));
+  if (!options_.skipRefused) {
+    Note(report_.refusals, report_.refusalCount, number, shown, std::move(reason));
+    return;
+  }
+  ++report_.skipped[static_cast<size_t>(Skip::Refused)];
+  if (report_.refusedSkips.size() < static_cast<size_t>(kMaxNamedRows)) {
+    report_.refusedSkips.push_back({number, ShownText(shown), std::move(reason)});
+  } else {
+    report_.moreRefusedSkips.push_back(number);
+  }
 }
 
 void PairBuilder::SkipRow(Skip skip, int number, std::string_view shown, std::string reason) {
@@ -93,31 +102,70 @@ void PairBuilder::SkipRow(Skip skip, int number, std::string_view shown, std::st
   if (!reason.empty()) Note(report_.skips, report_.namedSkipCount, number, shown, std::move(reason));
 }
 
+namespace {
+
+constexpr size_t kNone = std::u32string_view::npos;
+
+void TrimCounted(std::u32string_view& text, ChangeCounts& changes) {
+  while (!text.empty() && text.front() == U' ') {
+    text.remove_prefix(1);
+    ++changes[Change::EndBlank];
+  }
+  while (!text.empty() && text.back() == U' ') {
+    text.remove_suffix(1);
+    ++changes[Change::EndBlank];
+  }
+}
+
+}  // namespace
+
 void PairBuilder::Add(int number, std::string_view shown, std::u32string_view englishText,
-                      std::u32string_view russianText, bool html, bool typographic) {
+                      std::u32string_view russianText, bool html, bool typographic,
+                      BlankEnds ends) {
   ChangeCounts changes;
   // The fields are read where they are; a copy is made only to change one.
   std::u32string_view english = englishText;
   std::u32string_view russian = russianText;
+  bool laterLines = false;  // a field goes on after a line break
   if (html) {
-    english_ = HtmlToText(englishText, changes);
-    russian_ = HtmlToText(russianText, changes);
+    bool englishLater = false;
+    bool russianLater = false;
+    english_ = HtmlToText(englishText, changes, options_.firstLine, &englishLater);
+    russian_ = HtmlToText(russianText, changes, options_.firstLine, &russianLater);
+    laterLines = englishLater || russianLater;
     english = english_;
     russian = russian_;
+  } else {
+    for (std::u32string_view* text : {&english, &russian}) {
+      const size_t cut = LaterLinesStart(*text);
+      if (cut == kNone) continue;
+      laterLines = true;
+      if (!options_.firstLine) continue;
+      *text = text->substr(0, cut);
+      while (!text->empty() && (text->back() == U' ' || text->back() == U'\t'))
+        text->remove_suffix(1);
+      ++changes[Change::LaterLines];
+    }
   }
+  // A refusal says when the later lines of a field may be what it stumbled on.
+  const auto refuse = [&](std::string reason) {
+    if (laterLines && !options_.firstLine) {
+      ++report_.laterLineRefusals;
+      reason += " (a field has more than one line; --first-line takes only the first)";
+    }
+    Refuse(number, shown, std::move(reason));
+  };
   for (auto [text, buffer, column] : {std::tuple{&english, &english_, Column::English},
                                       std::tuple{&russian, &russian_, Column::Russian}}) {
-    const bool typography =
-        (typographic || html) && FirstTypography(*text, column) != std::u32string_view::npos;
-    const bool commas = options_.commaAlternatives && text->find(U',') != std::u32string_view::npos;
+    const bool typography = (typographic || html) && FirstTypography(*text, column) != kNone;
+    const bool commas = options_.commaAlternatives && text->find(U',') != kNone;
     if (!typography && !commas) continue;
     if (text->data() != buffer->data()) buffer->assign(*text);
     const char32_t refused = FixTypography(*buffer, column, options_.strict, changes);
     if (refused != 0) {
-      Refuse(number, shown,
-             std::string("the ") + (column == Column::English ? "English" : "Russian") +
-                 " expression holds " + NamedCharacter(refused) + ", " + TypographyName(refused) +
-                 " (--strict keeps it from being changed)");
+      refuse(std::string("the ") + (column == Column::English ? "English" : "Russian") +
+             " expression holds " + NamedCharacter(refused) + ", " + TypographyName(refused) +
+             " (--strict keeps it from being changed)");
       return;
     }
     if (commas) {
@@ -130,6 +178,10 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
     }
     *text = *buffer;
   }
+  // Blanks at the ends stay only where they are meant and a list can keep
+  // them: its quoted form cannot hold a double quote.
+  if (!ends.english || english.find(U'"') != kNone) TrimCounted(english, changes);
+  if (!ends.russian || russian.find(U'"') != kNone) TrimCounted(russian, changes);
   Expression& englishExpression = englishExpression_;
   Expression& russianExpression = russianExpression_;
   EnglishFromText(english, englishExpression);
@@ -141,7 +193,7 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
     for (const Expression* expression : {&first, &second}) {
       if (expression->verdict != verdict) continue;
       if (verdict == Verdict::Refused) {
-        Refuse(number, shown, expression->refusal);
+        refuse(expression->refusal);
       } else {
         SkipRow(verdict == Verdict::Empty ? Skip::Empty : Skip::TooLong, number, shown,
                 expression->refusal);
@@ -182,22 +234,39 @@ std::string FormatRefusals(const ImportReport& report, const std::string& source
   return out;
 }
 
-std::string FormatSummary(const ImportReport& report, int imported, const std::string& source,
-                          const std::string& list) {
+namespace {
+
+// The skipped rows that are named, one a line.
+std::string NamedSkips(const ImportReport& report, const std::string& source) {
   std::string out;
+  for (const Notice& notice : report.refusedSkips)
+    out += NoticeLine(report, source, notice, "skipped: ");
+  if (!report.moreRefusedSkips.empty()) {
+    const size_t more = report.moreRefusedSkips.size();
+    out += "zellist: " + source + ": " + std::to_string(more) + " more " +
+           RowWord(report.naming, more > 1) + " skipped as refused:";
+    for (size_t i = 0; i < more; ++i) {
+      out += (i ? ", " : " ") + std::to_string(report.moreRefusedSkips[i]);
+    }
+    out += "\n";
+  }
   for (const Notice& notice : report.skips) out += NoticeLine(report, source, notice, "skipped: ");
   if (report.namedSkipCount > kMaxNamedRows) {
     out += "zellist: " + source + ": " + std::to_string(report.namedSkipCount - kMaxNamedRows) +
            " more " + RowWord(report.naming, true) + " skipped\n";
   }
-  out += "zellist: " + Counted(imported, "pair", "pairs") + " imported from " + source + " into " +
-         list + "\n";
+  return out;
+}
+
+// The line that counts the skips of each kind, or empty.
+std::string SkipCounts(const ImportReport& report) {
   std::string skipped;
   auto add = [&skipped](const std::string& part) {
     skipped += (skipped.empty() ? "" : ", ") + part;
   };
   for (const std::string& header : report.headers) add("1 header row (\"" + header + "\")");
   const auto count = [&report](Skip skip) { return report.skipped[static_cast<size_t>(skip)]; };
+  if (count(Skip::Refused)) add(std::to_string(count(Skip::Refused)) + " refused (--skip-refused)");
   if (count(Skip::Empty)) add(std::to_string(count(Skip::Empty)) + " empty");
   if (count(Skip::Duplicate)) add(Counted(count(Skip::Duplicate), "duplicate", "duplicates"));
   if (count(Skip::TooLong)) add(std::to_string(count(Skip::TooLong)) + " too long");
@@ -206,12 +275,33 @@ std::string FormatSummary(const ImportReport& report, int imported, const std::s
   }
   if (count(Skip::OverLimit)) {
     add(std::to_string(count(Skip::OverLimit)) + " over the " + std::to_string(kMaxListEntries) +
-        " pairs of a list (--no-limit takes them)");
+        " pairs of a list (--no-limit takes them, --split makes several lists)");
   }
-  if (!skipped.empty()) out += "zellist: skipped: " + skipped + "\n";
+  return skipped.empty() ? "" : "zellist: skipped: " + skipped + "\n";
+}
+
+}  // namespace
+
+std::string FormatSkips(const ImportReport& report, const std::string& source) {
+  return NamedSkips(report, source) + SkipCounts(report);
+}
+
+std::string FormatChanges(const ImportReport& report) {
   const std::string changed = DescribeChanges(report.changes);
-  if (!changed.empty()) out += "zellist: changed: " + changed + "\n";
-  return out;
+  return changed.empty() ? "" : "zellist: changed: " + changed + "\n";
+}
+
+int SkippedRows(const ImportReport& report) {
+  int rows = static_cast<int>(report.headers.size());
+  for (const int count : report.skipped) rows += count;
+  return rows;
+}
+
+std::string FormatSummary(const ImportReport& report, int imported, const std::string& source,
+                          const std::string& list) {
+  return NamedSkips(report, source) + "zellist: " + Counted(imported, "pair", "pairs") +
+         " imported from " + source + " into " + list + "\n" + SkipCounts(report) +
+         FormatChanges(report);
 }
 
 }  // namespace zel::zellist

@@ -18,8 +18,9 @@ namespace zel::zellist {
 // What a row is called in the report: "in.txt:3", "deck.apkg: note 3".
 enum class RowNaming { Line, Note, Entry };
 
-enum class Skip { Empty, Duplicate, TooLong, OverLimit, NoFields };
-inline constexpr int kSkipKinds = 5;
+// Refused: a row that could not be a pair, left out under --skip-refused.
+enum class Skip { Empty, Duplicate, TooLong, OverLimit, NoFields, Refused };
+inline constexpr int kSkipKinds = 6;
 
 // One row named in the report.
 struct Notice {
@@ -41,14 +42,28 @@ struct ImportReport {
   int namedSkipCount = 0;
   std::array<int, kSkipKinds> skipped{};
   std::vector<std::string> headers;  // rows taken for column names
+  // Rows refused and skipped (--skip-refused): named up to kMaxNamedRows,
+  // the numbers of the rest.
+  std::vector<Notice> refusedSkips;
+  std::vector<int> moreRefusedSkips;
+  // Refused rows with a field of more than one line, which --first-line
+  // might have made a pair.
+  int laterLineRefusals = 0;
   ChangeCounts changes;
+};
+
+// Whether the blanks at each end of a field are meant: a field in double
+// quotes or an XML element keeps them, any other field loses them.
+struct BlankEnds {
+  bool english = false;
+  bool russian = false;
 };
 
 class PairBuilder {
  public:
   explicit PairBuilder(const ImportOptions& options, RowNaming naming = RowNaming::Line);
 
-  // A row that cannot be read at all.
+  // A row that cannot become a pair (skipped instead under --skip-refused).
   void Refuse(int number, std::string_view shown, std::string reason);
   // A row left out, for a reason that names it.
   void SkipRow(Skip skip, int number, std::string_view shown, std::string reason);
@@ -56,9 +71,10 @@ class PairBuilder {
 
   // The row's English and Russian field; `html` for fields that hold HTML.
   // `typographic` false promises that they hold only ASCII and Russian
-  // letters, so there is no typography to look for.
+  // letters, so there is no typography to look for. Blanks at the ends of
+  // a field are dropped and counted unless `ends` keeps them.
   void Add(int number, std::string_view shown, std::u32string_view english,
-           std::u32string_view russian, bool html, bool typographic = true);
+           std::u32string_view russian, bool html, bool typographic = true, BlankEnds ends = {});
 
   // A pair already in the list's bytes, sound and changed in nothing: it is
   // kept unless it is a duplicate or past the limit. True when kept.
@@ -89,7 +105,14 @@ class PairBuilder {
 // named skips and the summary of what was imported, skipped and changed.
 // `source` names the input, `list` the list written.
 std::string FormatRefusals(const ImportReport& report, const std::string& source);
+// The named skips and the line that counts every skip; empty without skips.
+std::string FormatSkips(const ImportReport& report, const std::string& source);
 std::string FormatSummary(const ImportReport& report, int imported, const std::string& source,
                           const std::string& list);
+// What FormatSummary says of the changes alone ("zellist: changed: ..."),
+// empty when nothing was changed.
+std::string FormatChanges(const ImportReport& report);
+// Every row the report counts as skipped, header rows included.
+int SkippedRows(const ImportReport& report);
 
 }  // namespace zel::zellist

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "zellist/expression_text.h"
+#include "zellist/field_choice.h"
 #include "zellist/text_import.h"
+#include "zellist/utf8.h"
 
 namespace zel::zellist {
 ImportResult ParsePairText(std::string_view text, const ImportOptions& options) {
@@ -22,26 +24,64 @@ ImportResult ParsePairText(std::string_view text, const ImportOptions& options) 
   return result;
 }
 
+namespace {
+
+// Whether import would read the text of a field other than as it is: a
+// leading double quote opens a quoted field, blanks at the ends are
+// dropped, a tab ends the field; `first` for the text's first field, where
+// "#" would begin one of Anki's header lines.
+bool NeedsQuotes(std::string_view field, bool first) {
+  if (field.empty()) return false;
+  return field.front() == '"' || field.front() == ' ' || field.back() == ' ' ||
+         field.find('\t') != std::string_view::npos || (first && field.front() == '#');
+}
+
+// Appends one expression as a field, in double quotes (with "" for a
+// double quote inside) when it needs them.
+template <typename AppendText>
+void AppendTextField(std::string& out, std::string_view expression, bool first, AppendText append) {
+  const size_t start = out.size();
+  append(out, expression);
+  if (!NeedsQuotes(std::string_view(out).substr(start), first)) return;
+  std::string field = "\"";
+  for (size_t i = start; i < out.size(); ++i)
+    field += out[i] == '"' ? "\"\"" : std::string(1, out[i]);
+  out.replace(start, std::string::npos, field + "\"");
+}
+
+// Whether import would take a first line of these two fields for a row
+// that names the columns: one of usual column names only, or one without
+// a Cyrillic letter (when the next line has one).
+bool ReadsAsHeader(const std::string& english, const std::string& russian) {
+  std::u32string englishText, russianText;
+  DecodeUtf8(english, englishText);
+  DecodeUtf8(russian, russianText);
+  return !HoldsCyrillic(russianText) || LooksLikeHeader({englishText, russianText}, nullptr, false);
+}
+
+}  // namespace
+
 void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order, bool firstLine) {
   const bool englishFirst = order == ColumnOrder::EnglishFirst;
-  const size_t start = out.size();
-  if (englishFirst) {
-    AppendEnglishText(out, entry.english);
-  } else {
-    AppendRussianText(out, entry.russian);
+  // Anki's "#columns:" line says that the first line is a pair, where import
+  // would otherwise take it for the names of the columns.
+  if (firstLine && ReadsAsHeader(EnglishAsText(entry.english), RussianAsText(entry.russian))) {
+    out += englishFirst ? "#columns:English\tRussian\n" : "#columns:Russian\tEnglish\n";
   }
-  // A first line such as "#html:..." would be read back as a header line
-  // of Anki's: in double quotes it is an expression.
-  if (firstLine && out.size() > start && out[start] == '#') {
-    std::string field = "\"";
-    for (size_t i = start; i < out.size(); ++i) field += out[i] == '"' ? "\"\"" : std::string(1, out[i]);
-    out.replace(start, std::string::npos, field + "\"");
-  }
-  out += '\t';
+  const auto english = [](std::string& text, std::string_view bytes) {
+    AppendEnglishText(text, bytes);
+  };
+  const auto russian = [](std::string& text, std::string_view bytes) {
+    AppendRussianText(text, bytes);
+  };
   if (englishFirst) {
-    AppendRussianText(out, entry.russian);
+    AppendTextField(out, entry.english, firstLine, english);
+    out += '\t';
+    AppendTextField(out, entry.russian, false, russian);
   } else {
-    AppendEnglishText(out, entry.english);
+    AppendTextField(out, entry.russian, firstLine, russian);
+    out += '\t';
+    AppendTextField(out, entry.english, false, english);
   }
   out += '\n';
 }

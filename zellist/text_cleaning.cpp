@@ -25,6 +25,8 @@ constexpr ChangeWords kChangeWords[kChangeKinds] = {
     {"sound", "sounds", "removed"},
     {"cloze mark", "cloze marks", "removed"},
     {"comma", "commas", "made alternatives"},
+    {"blank at an end", "blanks at the ends", "removed"},
+    {"field", "fields", "cut at a line break"},
 };
 
 bool IsWhite(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f'; }
@@ -152,10 +154,13 @@ std::string DescribeChanges(const ChangeCounts& changes) {
   return out;
 }
 
-std::u32string HtmlToText(std::u32string_view html, ChangeCounts& changes) {
+std::u32string HtmlToText(std::u32string_view html, ChangeCounts& changes, bool firstLineOnly,
+                          bool* laterLines) {
   std::u32string out;
   out.reserve(html.size());
   std::u32string tagName;
+  // Where the first line break after some text fell in `out`.
+  size_t firstBreak = std::u32string::npos;
   int clozeDepth = 0;
   int hintDepth = 0;  // inside the hint of a cloze, which is not shown
   size_t i = 0;
@@ -164,7 +169,11 @@ std::u32string HtmlToText(std::u32string_view html, ChangeCounts& changes) {
     if (c == U'<') {
       if (const size_t end = ReadTag(html, i, tagName)) {
         ++changes[Change::HtmlTag];
-        if (BreaksWords(tagName)) AppendBlank(out);
+        if (BreaksWords(tagName)) {
+          const bool text = out.find_first_not_of(U' ') != std::u32string::npos;
+          if (text && firstBreak == std::u32string::npos) firstBreak = out.size();
+          AppendBlank(out);
+        }
         i = end;
         continue;
       }
@@ -207,6 +216,13 @@ std::u32string HtmlToText(std::u32string_view html, ChangeCounts& changes) {
       }
     }
     out.push_back(decoded);
+  }
+  const bool later = firstBreak != std::u32string::npos &&
+                     out.find_first_not_of(U' ', firstBreak) != std::u32string::npos;
+  if (laterLines) *laterLines = later;
+  if (later && firstLineOnly) {
+    out.resize(firstBreak);
+    ++changes[Change::LaterLines];
   }
   while (!out.empty() && out.back() == U' ') out.pop_back();
   if (!out.empty() && out.front() == U' ') out.erase(0, 1);
@@ -324,6 +340,16 @@ std::string TypographyName(char32_t c) {
   if (typography.fix == Fix::None) typography = TypographyOf(c, Column::English, true);
   const std::string name = kChangeWords[static_cast<int>(typography.change)].singular;
   return (name.front() == 'e' || name.front() == 'i' ? "an " : "a ") + name;
+}
+
+size_t LaterLinesStart(std::u32string_view text) {
+  const size_t first = text.find_first_not_of(U" \t\r\n");
+  if (first == std::u32string_view::npos) return std::u32string_view::npos;
+  const size_t end = text.find_first_of(U"\r\n", first);
+  if (end == std::u32string_view::npos) return std::u32string_view::npos;
+  if (text.find_first_not_of(U" \t\r\n", end) == std::u32string_view::npos)
+    return std::u32string_view::npos;
+  return end;
 }
 
 }  // namespace zel::zellist

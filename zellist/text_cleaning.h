@@ -24,8 +24,10 @@ enum class Change {
   Sound,
   Cloze,
   CommaAlternative,
+  EndBlank,    // a blank at the start or end of an expression
+  LaterLines,  // a field cut at its first line break
 };
-inline constexpr int kChangeKinds = 12;
+inline constexpr int kChangeKinds = 14;
 
 struct ChangeCounts {
   std::array<int, kChangeKinds> counts{};
@@ -42,8 +44,16 @@ std::string DescribeChanges(const ChangeCounts& changes);
 // The text of an HTML field: tags dropped (a line break or a block's edge
 // becomes a blank), character references decoded, "[sound:...]" removed,
 // cloze deletions "{{c1::answer::hint}}" reduced to their answer, and runs
-// of white space made one blank.
-std::u32string HtmlToText(std::u32string_view html, ChangeCounts& changes);
+// of white space made one blank. A line break is a "<br>" or the edge of a
+// block ("<div>", "<p>", ...) after some text: with `firstLineOnly` the
+// text from the first one on is dropped (and counted); `laterLines`, when
+// given, is set when text follows one.
+std::u32string HtmlToText(std::u32string_view html, ChangeCounts& changes,
+                          bool firstLineOnly = false, bool* laterLines = nullptr);
+
+// The same for plain text, whose line breaks are line ends: the place of
+// the first line end that follows some text and precedes more, or npos.
+size_t LaterLinesStart(std::u32string_view text);
 
 enum class Column { English, Russian };
 

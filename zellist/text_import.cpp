@@ -55,6 +55,7 @@ struct PendingRow {
   int number = 0;
   std::string text;
   std::vector<std::u32string> fields;
+  std::vector<bool> quoted;
 };
 
 class TextImport {
@@ -72,7 +73,8 @@ class TextImport {
 
  private:
   template <typename Fields>
-  bool Row(int number, std::string_view text, const Fields& fields);
+  bool Row(int number, std::string_view text, const Fields& fields,
+           const std::vector<bool>& quoted);
   bool PlainRow(int number, std::string_view bytes);
   bool Decide(const std::vector<std::u32string_view>* next);
   bool ChooseColumns();
@@ -134,11 +136,12 @@ bool TextImport::Decide(const std::vector<std::u32string_view>* next) {
     return true;
   }
   typographic_ = true;  // known for the line just read, not for this one
-  return Row(first.number, first.text, first.fields);
+  return Row(first.number, first.text, first.fields, first.quoted);
 }
 
 template <typename Fields>
-bool TextImport::Row(int number, std::string_view text, const Fields& fields) {
+bool TextImport::Row(int number, std::string_view text, const Fields& fields,
+                     const std::vector<bool>& quoted) {
   if (!builder_) return true;
   const bool englishFirst = choice_.english < choice_.russian;
   if (fields.size() < 2) {
@@ -153,8 +156,12 @@ bool TextImport::Row(int number, std::string_view text, const Fields& fields) {
     builder_->Refuse(number, text, "the line has no column " + std::to_string(needed + 1));
     return true;
   }
-  builder_->Add(number, text, fields[static_cast<size_t>(choice_.english)],
-                fields[static_cast<size_t>(choice_.russian)], html_, typographic_);
+  const auto english = static_cast<size_t>(choice_.english);
+  const auto russian = static_cast<size_t>(choice_.russian);
+  // A field in double quotes keeps the blanks at its ends, as a quoted
+  // field of a list does; in HTML they are only spacing.
+  const BlankEnds ends{!html_ && quoted[english], !html_ && quoted[russian]};
+  builder_->Add(number, text, fields[english], fields[russian], html_, typographic_, ends);
   return true;
 }
 
@@ -234,27 +241,32 @@ bool TextImport::Line(int number, std::string_view bytes, bool cut) {
     if (builder_) builder_->Refuse(number, bytes, split.refusal);
     return true;
   }
+  // A line of blanks is no row; a quoted blank is an expression.
   bool allBlank = true;
-  for (std::u32string_view field : split.fields) allBlank = allBlank && Blank(field);
+  for (size_t f = 0; f < split.fields.size(); ++f) {
+    allBlank = allBlank && !split.quoted[f] && Blank(split.fields[f]);
+  }
   if (allBlank) return true;
   if (!decided_) {
     if (!pending_) {
       // Anki's "#columns:" names them, and --no-header says there are none.
       if (!names_.empty() || options_.header == HeaderRow::Absent) {
-        pending_ = PendingRow{number, std::string(bytes), {split.fields.begin(), split.fields.end()}};
+        pending_ = PendingRow{
+            number, std::string(bytes), {split.fields.begin(), split.fields.end()}, split.quoted};
         options_.header = HeaderRow::Absent;
         return Decide(nullptr);
       }
       const bool named = options_.fields.given &&
                          (options_.fields.english.number == 0 || options_.fields.russian.number == 0);
       if (named) options_.header = HeaderRow::Present;
-      pending_ = PendingRow{number, std::string(bytes), {split.fields.begin(), split.fields.end()}};
+      pending_ = PendingRow{
+          number, std::string(bytes), {split.fields.begin(), split.fields.end()}, split.quoted};
       if (options_.header == HeaderRow::Present) return Decide(nullptr);
       return true;
     }
     if (!Decide(&split.fields)) return false;
   }
-  return Row(number, bytes, split.fields);
+  return Row(number, bytes, split.fields, split.quoted);
 }
 
 bool TextImport::Finish() {

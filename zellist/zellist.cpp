@@ -196,11 +196,54 @@ RowNaming NamingOf(InputFormat format) {
   }
 }
 
+// `name` with `number` before its ".rus" (or at its end without one):
+// words.rus, 2 -> words2.rus.
+std::string Numbered(const std::string& name, int number) {
+  const size_t end = EndsWithRus(name) ? name.size() - 4 : name.size();
+  return name.substr(0, end) + std::to_string(number) + name.substr(end);
+}
+
+std::string RowsRefused(RowNaming naming, int count) {
+  const bool one = count == 1;
+  switch (naming) {
+    case RowNaming::Note:
+      return std::to_string(count) + (one ? " note refused" : " notes refused");
+    case RowNaming::Entry:
+      return std::to_string(count) + (one ? " entry refused" : " entries refused");
+    default:
+      return std::to_string(count) + (one ? " line refused" : " lines refused");
+  }
+}
+
+// The lists --split writes: as many as the pairs need, one at least.
+struct SplitLists {
+  std::vector<std::string> names;  // in the file layer's bytes
+  std::vector<std::string> shown;  // as the user named them
+};
+
+SplitLists SplitNames(const ListFile& list, const std::string& listPath, int pairs) {
+  SplitLists lists;
+  const int count = std::max(1, (pairs + kMaxListEntries - 1) / kMaxListEntries);
+  for (int n = 1; n <= count; ++n) {
+    lists.names.push_back(Numbered(list.name(), n));
+    lists.shown.push_back(Numbered(listPath, n));
+  }
+  return lists;
+}
+
+void WarnIfTrainerCannotOpen(const std::string& name, const std::string& shown, std::ostream& err) {
+  if (!TrainerCanOpen(name)) {
+    err << "zellist: note: the trainer opens only lists named with at most 8 characters and "
+           ".rus, so it will not find "
+        << shown << "\n";
+  }
+}
+
 void Import(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {
   const std::string& inPath = command.operands[0];
   const std::string& listPath = command.operands[1];
   ListFile list(listPath, "write", err);
-  if (!command.force && list.files().Exists(list.name())) {
+  if (!command.split && !command.force && list.files().Exists(list.name())) {
     StopWith(err, listPath + " exists already; nothing written (--force replaces it)");
   }
   InputFile input(inPath, in, err);
@@ -210,21 +253,58 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   const std::string shownIn = input.Shown();
   if (report.refusalCount > 0) {
     err << FormatRefusals(report, shownIn);
-    const int count = report.refusalCount;
-    const char* rows = report.naming == RowNaming::Note    ? (count == 1 ? " note refused" : " notes refused")
-                       : report.naming == RowNaming::Entry ? (count == 1 ? " entry refused" : " entries refused")
-                                                           : (count == 1 ? " line refused" : " lines refused");
-    StopWith(err, listPath + " not written: " + std::to_string(count) + rows);
+    std::string message = listPath +
+                          " not written: " + RowsRefused(report.naming, report.refusalCount) +
+                          (report.refusalCount == 1 ? " (--skip-refused skips it and imports the rest)"
+                                                    : " (--skip-refused skips them and imports the rest)");
+    if (report.laterLineRefusals > 0) {
+      message += "; " + std::to_string(report.laterLineRefusals) + " of them " +
+                 (report.laterLineRefusals == 1 ? "has" : "have") +
+                 " a field of more than one line (--first-line takes only its first line)";
+    }
+    StopWith(err, message);
   }
   const int imported = builder.Pairs().Count();
-  WriteList(list.files(), list.name(), builder.Pairs());
-  out << FormatSummary(report, imported, shownIn, listPath);
-  out.flush();
-  if (!TrainerCanOpen(list.name())) {
-    err << "zellist: note: the trainer opens only lists named with at most 8 characters and "
-           ".rus, so it will not find "
-        << listPath << "\n";
+  if (imported == 0) {
+    // An empty list would pass for a successful import.
+    err << FormatSkips(report, shownIn);
+    StopWith(err, listPath + " not written: " +
+                      (SkippedRows(report) == 0 ? shownIn + " holds no pairs"
+                                                : "no pair is left to import from " + shownIn));
   }
+  if (!command.split) {
+    WriteList(list.files(), list.name(), builder.Pairs());
+    out << FormatSummary(report, imported, shownIn, listPath);
+    out.flush();
+    WarnIfTrainerCannotOpen(list.name(), listPath, err);
+    return;
+  }
+  const SplitLists lists = SplitNames(list, listPath, imported);
+  if (!command.force) {
+    for (size_t n = 0; n < lists.names.size(); ++n) {
+      if (list.files().Exists(lists.names[n])) {
+        StopWith(err, lists.shown[n] + " exists already; no list written (--force replaces it)");
+      }
+    }
+  }
+  WriteLists(list.files(), lists.names, builder.Pairs(), kMaxListEntries);
+  const std::string into =
+      std::to_string(lists.names.size()) + (lists.names.size() == 1 ? " list" : " lists");
+  out << FormatSummary(report, imported, shownIn, into);
+  for (size_t n = 0; n < lists.names.size(); ++n) {
+    const int first = static_cast<int>(n) * kMaxListEntries + 1;
+    const int last = std::min(imported, first + kMaxListEntries - 1);
+    out << "zellist: " << lists.shown[n] << ": " << (last - first + 1)
+        << (last == first ? " pair" : " pairs") << " (" << first << " to " << last << ")\n";
+  }
+  out.flush();
+  // A list of an earlier, longer split is not one of these.
+  const int after = static_cast<int>(lists.names.size()) + 1;
+  if (list.files().Exists(Numbered(list.name(), after))) {
+    err << "zellist: note: " << Numbered(listPath, after)
+        << " is left from before and is not one of these lists\n";
+  }
+  WarnIfTrainerCannotOpen(lists.names.back(), lists.shown.back(), err);
 }
 
 void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {

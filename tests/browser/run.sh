@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The web page's tests in headless Chromium (session.mjs), on the page that
-# scripts/web.sh built. Installs Debian's chromium and the browser driver
+# The web page's tests in headless Chromium (session.mjs, and speech.mjs for
+# its Speak switch), on the page that scripts/web.sh built. Installs Debian's chromium and the browser driver
 # (puppeteer-core, which never downloads a browser of its own) when missing.
 #
 # usage: run.sh NATIVE_BIN_DIR [SITE_DIR]
@@ -22,7 +22,10 @@ fi
 if [ ! -d "$source_dir/web/node_modules/puppeteer-core" ]; then
   (cd "$source_dir/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
 fi
-for file in "$site/index.html" "$bin/screen_picture" "$bin/zellist"; do
+for file in "$site/index.html" "$site/speech-engine.js" "$bin/screen_picture" "$bin/zellist"; do
   [ -e "$file" ] || { echo "FAIL: $file is missing (build it first)"; exit 1; }
 done
-timeout 300 node "$source_dir/tests/browser/session.mjs" "$site" "$bin"
+status=0
+timeout 300 node "$source_dir/tests/browser/session.mjs" "$site" "$bin" || status=1
+timeout 120 node "$source_dir/tests/browser/speech.mjs" "$site" || status=1
+exit $status

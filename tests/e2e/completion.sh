@@ -56,7 +56,7 @@ complete_line "zelstart --w" --window '!--terminal'
 complete_line "zelconv -" --help
 complete_line "zellist " export import show '!verbs.rus'
 complete_line "zellist ex" export
-complete_line "zellist import --" --force --separator= --no-limit
+complete_line "zellist import --" --force --separator= --no-limit --split --skip-refused --first-line
 complete_line "zellist import --separator " tab comma semicolon
 complete_line "zellist show " verbs.rus FOOD.RUS '!notes.txt'
 complete_line "zellist import " notes.txt

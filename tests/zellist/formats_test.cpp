@@ -114,6 +114,62 @@ TEST(Formats, AnkiFieldsAreChosenByNameOrNumberAndListed) {
   EXPECT_FALSE(dir.Exists("b.rus"));
 }
 
+// A deck whose Russian field holds a note after a line break: refused by
+// default (with the options that help named), each skipped and named with
+// --skip-refused, the first line taken with --first-line; `fields` says so.
+TEST(Formats, FieldsOfMoreThanOneLine) {
+  TempDir dir;
+  const FixtureDeck deck = {{{1, "Basic", {"Front", "Back"}}},
+                            {{1, {"red", "красный<br><i>noun</i>"}},
+                             {1, {"blue", "<div>синий</div><div>adjective</div>"}},
+                             {1, {"green", "зелёный<br>"}}}};
+  WriteAnkiPackage(dir.File("deck.apkg"), dir.path(), deck, PackageForm::Anki21);
+  const std::string package = dir.File("deck.apkg");
+
+  const Outcome refused = Zellist({"import", package, dir.File("a.rus")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find(
+                ": note 1: \"red|красный<br><i>noun</i>\": the Russian expression holds the Latin "
+                "letter \"n\", which stands for no Russian letter (a field has more than one line; "
+                "--first-line takes only the first)\n"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(
+      refused.err.find(
+          " not written: 2 notes refused (--skip-refused skips them and imports the rest); 2 "
+          "of them have a field of more than one line (--first-line takes only its first line)\n"),
+      std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(dir.Exists("a.rus"));
+
+  const Outcome skipped = Zellist({"import", "--skip-refused", package, dir.File("a.rus")});
+  EXPECT_EQ(skipped.status, 0) << skipped.err;
+  EXPECT_EQ(dir.Read("a.rus"), ListBytes({{"green", Ru("зелёный")}}));
+  EXPECT_NE(skipped.out.find(
+                package + ": note 2: \"blue|<div>синий</div><div>adjective</div>\": skipped: the "
+                          "Russian expression holds the Latin letter \"a\""),
+            std::string::npos)
+      << skipped.out;
+  EXPECT_NE(skipped.out.find("zellist: skipped: 2 refused (--skip-refused)\n"), std::string::npos)
+      << skipped.out;
+
+  const Outcome first = Zellist({"import", "-f", "--first-line", package, dir.File("a.rus")});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(dir.Read("a.rus"),
+            ListBytes({{"red", Ru("красный")}, {"blue", Ru("синий")}, {"green", Ru("зелёный")}}));
+  EXPECT_NE(first.out.find(", 2 fields cut at a line break\n"), std::string::npos) << first.out;
+
+  const std::string back = "  2  Back   e.g. ";
+  const std::string lines = "            2 notes have more than one line here: ";
+  EXPECT_NE(Zellist({"fields", package})
+                .out.find(back + "красный noun\n" + lines +
+                          "import takes them all (--first-line: the first)\n"),
+            std::string::npos);
+  EXPECT_NE(Zellist({"fields", "--first-line", package})
+                .out.find(back + "красный\n" + lines + "import takes only the first\n"),
+            std::string::npos);
+}
+
 TEST(Formats, DamagedPackagesAreRefusedWithAReason) {
   TempDir dir;
   struct Case {
@@ -242,7 +298,10 @@ TEST(Formats, LearnersTypographyIsMendedAndCountedOrRefusedWhenStrict) {
                             "stress mark (--strict keeps it from being changed)\n"),
             std::string::npos)
       << strict.err;
-  EXPECT_NE(strict.err.find("not written: 5 lines refused\n"), std::string::npos) << strict.err;
+  EXPECT_NE(strict.err.find(
+                "not written: 5 lines refused (--skip-refused skips them and imports the rest)\n"),
+            std::string::npos)
+      << strict.err;
 }
 
 TEST(Formats, KvtmlImportChoosesColumnsByLocale) {

@@ -1,10 +1,12 @@
 // Pairs as text: how list bytes read as Unicode, which text becomes a pair
 // in each of the accepted forms, and why a line is refused.
+#include "zellist/pair_text.h"
+
 #include <gtest/gtest.h>
 
 #include "letters/letter_codes.h"
 #include "tests/support/session.h"
-#include "zellist/pair_text.h"
+#include "zellist/text_cleaning.h"
 
 namespace zel::zellist {
 namespace {
@@ -160,6 +162,55 @@ TEST(PairText, PlainLinesTakenDirectlyGiveWhatTheWholeWayGives) {
     EXPECT_EQ(direct.report.refusals, wholeWay.report.refusals) << fields;
     EXPECT_EQ(direct.report.skips, wholeWay.report.skips) << fields;
     EXPECT_EQ(direct.report.skipped, wholeWay.report.skipped) << fields;
+    EXPECT_EQ(direct.report.changes.counts, wholeWay.report.changes.counts) << fields;
+  }
+}
+
+// Blanks at the ends go, and are counted, unless the field is quoted and
+// the list can keep them (its quoted form holds no double quote).
+TEST(PairText, BlanksAtTheEnds) {
+  struct Case {
+    std::string line;
+    WordEntry entry;
+    int removed;
+  };
+  const Case cases[] = {
+      {"  to be \tбыть", {"to be", Bytes({129, 167, 152, 168})}, 3},
+      {"\" to be \"\tбыть", {" to be ", Bytes({129, 167, 152, 168})}, 0},
+      {"to be\t\" быть\"", {"to be", Bytes({32, 129, 167, 152, 168})}, 0},
+      {"\" say \"\"hi\"\" \"\tда", {"say \"hi\"", Bytes({134, 97})}, 2},
+      {"\" \"\tда", {" ", Bytes({134, 97})}, 0},
+  };
+  for (const Case& c : cases) {
+    const ImportResult result = Parse(c.line + "\n");
+    ASSERT_TRUE(Refusals(result).empty()) << c.line << ": " << Refusals(result).front().reason;
+    EXPECT_EQ(result.list.entries, std::vector<WordEntry>{c.entry}) << c.line;
+    EXPECT_EQ(result.report.changes[Change::EndBlank], c.removed) << c.line;
+  }
+  EXPECT_EQ(DescribeChanges(Parse("a \tда\n b\tда\n").report.changes),
+            "2 blanks at the ends removed");
+}
+
+// Export writes what import would read otherwise in double quotes, and a
+// first pair that would pass for a header row after Anki's "#columns:".
+TEST(PairText, ExportQuotesWhatImportWouldReadOtherwise) {
+  struct Case {
+    WordList list;
+    std::string text;
+  };
+  const Case cases[] = {
+      {ListOf({{"\"ok\" now", Bytes({134, 111, 148})}}), "\"\"\"ok\"\" now\"\tдом\n"},
+      {ListOf({{" to be ", Bytes({134, 97})}, {"a", Bytes({34, 134, 97, 34})}}),
+       "\" to be \"\tда\na\t\"\"\"да\"\"\"\n"},
+      {ListOf({{"year", "1999"}, {"house", Bytes({134, 111, 148})}}),
+       "#columns:English\tRussian\nyear\t1999\nhouse\tдом\n"},
+      {ListOf({{"English", Bytes({112, 121, 99, 99, 145, 142, 144})}}),
+       "#columns:English\tRussian\nEnglish\tрусский\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = FormatPairText(c.list, ColumnOrder::EnglishFirst);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(Parse(text).list.entries, c.list.entries) << text;
   }
 }
 

@@ -56,7 +56,6 @@ TEST(Zellist, ListsSurviveExportThenImport) {
   // meets: the trainer's, and the converter's single line with its line end.
   std::vector<std::pair<std::string, std::string>> lists = {
       {"trainer.rus", kTableSugarBytes},
-      {"empty.rus", ""},
       {"signs.rus", Bytes({'a', ' ', 'b', '!', ',', 174, 'x', 34, 39, 59, 127, 175, ','})},
       {"zelconv.rus", "table,c\x98o\x93,sugar,caxap\r\n"},
   };
@@ -74,7 +73,7 @@ TEST(Zellist, ListsSurviveExportThenImport) {
     ASSERT_EQ(exported.status, 0) << name << ": " << exported.err;
     const Outcome imported = Zellist({"import", dir.File("list.txt"), dir.File("back.rus")});
     ASSERT_EQ(imported.status, 0) << name << ": " << imported.err;
-    if (bytes.empty() || bytes.back() == ',') {
+    if (bytes.back() == ',') {
       EXPECT_EQ(dir.Read("back.rus"), bytes) << name;
     }
     EXPECT_EQ(Zellist({"export", dir.File("back.rus")}).out, dir.Read("list.txt")) << name;
@@ -88,9 +87,15 @@ TEST(Zellist, RefusedLinesAreReportedAndNothingIsWritten) {
   EXPECT_EQ(run.status, 1);
   const std::string in = dir.File("in.txt");
   EXPECT_EQ(run.err,
-            "zellist: " + in + ":2: \"hay\\tсїно\": the Russian expression holds \"ї\" (U+0457), which is not a Russian letter or sign\n"
-            "zellist: " + in + ":4: \"alone\": the line has no tab between the English and the Russian column\n"
-            "zellist: " + dir.File("words.rus") + " not written: 2 lines refused\n");
+            "zellist: " + in +
+                ":2: \"hay\\tсїно\": the Russian expression holds \"ї\" (U+0457), which is not a "
+                "Russian letter or sign\n"
+                "zellist: " +
+                in +
+                ":4: \"alone\": the line has no tab between the English and the Russian column\n"
+                "zellist: " +
+                dir.File("words.rus") +
+                " not written: 2 lines refused (--skip-refused skips them and imports the rest)\n");
   EXPECT_EQ(Names(dir), std::vector<std::string>{"in.txt"});
 
   // Many refused lines: the first hundred are named, the rest counted.
@@ -129,9 +134,10 @@ TEST(Zellist, PairsPast200AreSkippedWithoutNoLimit) {
   for (int i = 0; i < 203; ++i) text += "word " + std::to_string(i % 202) + "\tслово\n";
   const Outcome limited = Zellist({"import", "-", dir.File("big.rus")}, text);
   EXPECT_EQ(limited.status, 0) << limited.err;
-  EXPECT_EQ(limited.out, "zellist: 200 pairs imported from standard input into " + dir.File("big.rus") +
+  EXPECT_EQ(limited.out, "zellist: 200 pairs imported from standard input into " +
+                             dir.File("big.rus") +
                              "\nzellist: skipped: 1 duplicate, 2 over the 200 pairs of a list "
-                             "(--no-limit takes them)\n");
+                             "(--no-limit takes them, --split makes several lists)\n");
   Files files(dir.path());
   EXPECT_EQ(ReadList(files, "big.rus").list.Count(), 200);
 
@@ -194,6 +200,119 @@ TEST(Zellist, AFullDiskLeavesNoListBehind) {
   std::string text;
   for (int i = 0; i < 1000; ++i) text += "expression number " + std::to_string(i) + "\tвыражение\n";
   const Outcome run = Zellist({"import", "--no-limit", "-", dir.File("verbs.rus")}, text);
+  const std::vector<std::string> left = Names(dir);
+  umount2(dir.path().c_str(), MNT_DETACH);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zellist: cannot write " + dir.File("verbs.rus") + ": the disk is full\n");
+  EXPECT_TRUE(left.empty()) << left.front();
+}
+
+TEST(Zellist, AnImportThatGivesNoPairWritesNothing) {
+  TempDir dir;
+  dir.Write("old.rus", "a,a,");
+  struct Case {
+    std::string text;
+    std::string err;  // after "zellist: "
+  };
+  const Case cases[] = {
+      {"", "OLD not written: standard input holds no pairs"},
+      {"#separator:tab\n\n  \n", "OLD not written: standard input holds no pairs"},
+      {"English\tRussian\n\tдом\n\"\"\t\"\"\n",
+       "standard input:2: \"\\tдом\": skipped: the English expression is empty\n"
+       "zellist: standard input:3: \"\\\"\\\"\\t\\\"\\\"\": skipped: the English expression is "
+       "empty\n"
+       "zellist: skipped: 1 header row (\"English\\tRussian\"), 2 empty\n"
+       "zellist: OLD not written: no pair is left to import from standard input"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Zellist({"import", "-f", "-", dir.File("old.rus")}, c.text);
+    EXPECT_EQ(run.status, 1) << c.text;
+    std::string err = c.err;
+    err.replace(err.find("OLD"), 3, dir.File("old.rus"));
+    EXPECT_EQ(run.err, "zellist: " + err + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(dir.Read("old.rus"), "a,a,");
+  }
+}
+
+TEST(Zellist, SkipRefusedImportsTheRestAndNamesEachRefusedLine) {
+  TempDir dir;
+  std::string text = "good\tхорошо\nhay\tсїно\nalone\n";
+  for (int i = 0; i < 120; ++i) text += "x" + std::to_string(i) + "\n";
+  const Outcome run = Zellist({"import", "--skip-refused", "-", dir.File("words.rus")}, text);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.Read("words.rus"), "good,xopo\xA1o,");
+  EXPECT_TRUE(
+      run.out.starts_with("zellist: standard input:2: \"hay\\tсїно\": skipped: the Russian "
+                          "expression holds \"ї\" (U+0457), which "
+                          "is not a Russian letter or sign\n"
+                          "zellist: standard input:3: \"alone\": skipped: the line has no tab "
+                          "between the English and the Russian "
+                          "column\n"))
+      << run.out;
+  // Past the hundred named, the rest by their numbers.
+  EXPECT_NE(run.out.find("zellist: standard input: 22 more lines skipped as refused: 102, 103, "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(", 123\nzellist: 1 pair imported"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("zellist: skipped: 122 refused (--skip-refused)\n"), std::string::npos)
+      << run.out;
+}
+
+TEST(Zellist, SplitWritesListsOfAtMost200InOrder) {
+  TempDir dir;
+  const auto pairs = [](int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "e" + std::to_string(i) + "\tда\n";
+    return text;
+  };
+  const std::string words = dir.File("words.rus");
+  const Outcome run = Zellist({"import", "--split", "-", words}, pairs(450));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "zellist: 450 pairs imported from standard input into 3 lists\n"
+            "zellist: " +
+                dir.File("words1.rus") +
+                ": 200 pairs (1 to 200)\n"
+                "zellist: " +
+                dir.File("words2.rus") +
+                ": 200 pairs (201 to 400)\n"
+                "zellist: " +
+                dir.File("words3.rus") + ": 50 pairs (401 to 450)\n");
+  Files files(dir.path());
+  for (const auto& [name, first, count] :
+       {std::tuple{"words1.rus", 1, 200}, std::tuple{"words2.rus", 201, 200},
+        std::tuple{"words3.rus", 401, 50}}) {
+    const WordList list = ReadList(files, name).list;
+    ASSERT_EQ(list.Count(), count) << name;
+    EXPECT_EQ(list.Entry(1).english, "e" + std::to_string(first)) << name;
+  }
+  EXPECT_FALSE(dir.Exists("words.rus"));
+
+  // One name taken stops them all, before anything is written.
+  std::filesystem::remove(dir.File("words1.rus"));
+  const Outcome taken = Zellist({"import", "--split", "-", words}, pairs(450));
+  EXPECT_EQ(taken.status, 1);
+  EXPECT_EQ(taken.err, "zellist: " + dir.File("words2.rus") +
+                           " exists already; no list written (--force replaces it)\n");
+  EXPECT_FALSE(dir.Exists("words1.rus"));
+
+  // Fewer lists than before: the one left over is pointed out.
+  const Outcome shorter = Zellist({"import", "--split", "-f", "-", words}, pairs(150));
+  EXPECT_EQ(shorter.status, 0) << shorter.err;
+  EXPECT_EQ(ReadList(files, "words1.rus").list.Count(), 150);
+  EXPECT_EQ(shorter.err, "zellist: note: " + dir.File("words2.rus") +
+                             " is left from before and is not one of these lists\n");
+}
+
+TEST(Zellist, ASplitThatFillsTheDiskLeavesNoListBehind) {
+  TempDir dir;
+  if (geteuid() != 0 || mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=8k") != 0) {
+    GTEST_SKIP() << "needs root to mount a small file system";
+  }
+  std::string text;
+  for (int i = 0; i < 600; ++i) text += "e" + std::to_string(i) + "\tда\n";
+  const Outcome run = Zellist({"import", "--split", "-", dir.File("verbs.rus")}, text);
   const std::vector<std::string> left = Names(dir);
   umount2(dir.path().c_str(), MNT_DETACH);
   EXPECT_EQ(run.status, 1);

@@ -1,0 +1,279 @@
+// The page's Speak switch in headless Chromium: with it off (the default)
+// nothing of speech is fetched and the program's calls say nothing; on, a
+// Russian expression from the program plays samples that are not silent,
+// the same the engine renders for that text; phoneme input moves the
+// stress (за́мок against замо́к) and changes the samples; a new utterance
+// cuts the one that plays; once loaded, speech needs no more fetches; the
+// switch is remembered; the page opened from the disk speaks too; a
+// missing engine is said on the page.
+//
+// usage: node speech.mjs SITE_DIR
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { launchChromium, serveSite } from '../../web/headless.mjs';
+
+const siteDir = process.argv[2] && path.resolve(process.argv[2]);
+if (!siteDir) {
+  console.error('usage: node speech.mjs SITE_DIR');
+  process.exit(2);
+}
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-speech-'));
+
+let passed = 0;
+let failed = 0;
+function check(ok, label, detail) {
+  if (ok) {
+    passed += 1;
+  } else {
+    failed += 1;
+    console.log('FAIL: ' + label + (detail !== undefined ? ': ' + detail : ''));
+  }
+  return ok;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const { server, origin } = await serveSite(siteDir);
+const browser = await launchChromium(path.join(work, 'profile'),
+                                     { defaultViewport: { width: 1400, height: 1100 } });
+
+// The page, with every file it asks the server for after the start kept
+// in `requests` (names only) and `blocked` names answered with a failure.
+async function open(blocked = []) {
+  const page = await browser.newPage();
+  const requests = [];
+  page.on('pageerror', (error) => check(false, 'no error on the page', error.message));
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    const name = new URL(request.url()).pathname.replace(/^\//, '');
+    requests.push(name);
+    if (blocked.includes(name)) request.abort(); else request.continue();
+  });
+  await page.goto(origin + '/index.html');
+  await page.waitForFunction(() => window.Module && Module.zelvoraPage &&
+                             Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+  return { page, requests };
+}
+const speechFiles = (requests) => requests.filter((name) => /^speech/.test(name));
+
+// Says a Russian word through the program's own call, as the trainer
+// will: in the trainer's letter code, which the page's import of a text
+// line gives.
+function sayStored(page, word) {
+  return page.evaluate((word) => {
+    FS.writeFile('/tmp/speech-pair.txt', 'word\t' + word + '\n');
+    const text = '/tmp/speech-pair.txt';
+    const list = '/tmp/speech-pair.rus';
+    const pass = (string) => {
+      const size = lengthBytesUTF8(string) + 1;
+      const pointer = _malloc(size);
+      stringToUTF8(string, pointer, size);
+      return pointer;
+    };
+    const [textAt, listAt] = [pass(text), pass(list)];
+    _free(_zel_import_text(textAt, listAt));
+    const bytes = FS.readFile(list);
+    const russian = bytes.subarray(bytes.indexOf(44) + 1, bytes.length - 1);
+    const pointer = _malloc(russian.length + 1);
+    HEAPU8.set(russian, pointer);
+    HEAPU8[pointer + russian.length] = 0;
+    _zel_speak_russian(pointer);
+    [textAt, listAt, pointer].forEach(_free);
+    FS.unlink(text);
+    FS.unlink(list);
+  }, word);
+}
+
+// The loudness (root mean square) of an AudioBuffer's samples as Web Audio
+// plays them, read back through an OfflineAudioContext.
+const playedLoudness = (page) => page.evaluate(async () => {
+  const played = ZelvoraSpeech.lastPlayed;
+  const offline = new OfflineAudioContext(1, played.length, played.sampleRate);
+  const source = offline.createBufferSource();
+  source.buffer = played;
+  source.connect(offline.destination);
+  source.start();
+  const samples = (await offline.startRendering()).getChannelData(0);
+  let sum = 0;
+  for (const s of samples) sum += s * s;
+  return { rms: Math.sqrt(sum / samples.length), length: samples.length };
+});
+
+// ---- Off ------------------------------------------------------------------
+
+let tab = await open();
+check(!(await tab.page.$eval('#speak', (box) => box.checked)), 'the Speak switch starts off');
+await sayStored(tab.page, 'замок');
+await tab.page.evaluate(() => Module.zelvoraSpeak('дом'));
+await sleep(500);
+check(speechFiles(tab.requests).length === 0 &&
+      await tab.page.evaluate(() => window.ZelvoraSpeech === undefined),
+      'with the switch off nothing of speech is fetched, even when the program speaks',
+      tab.requests.join(' '));
+
+// ---- On -------------------------------------------------------------------
+
+const clickedAt = await tab.page.evaluate(() => performance.now());
+await tab.page.click('#speak');
+await tab.page.waitForFunction(() => window.ZelvoraSpeech &&
+                               document.getElementById('speak-note').textContent === '',
+                               { timeout: 20000 });
+check(tab.requests.includes('speech.js') && tab.requests.includes('speech-engine.js'),
+      'switching on loads the speech', speechFiles(tab.requests).join(' '));
+check(await tab.page.evaluate(() => document.activeElement.id === 'keys' &&
+                              localStorage.getItem('zelvora-speak') === 'on'),
+      'the switch gives the keyboard back to the trainer and is remembered');
+
+const before = tab.requests.length;
+await sayStored(tab.page, 'замок');
+await tab.page.waitForFunction(() => ZelvoraSpeech.lastPlayed !== null, { timeout: 10000 });
+const firstSamplesMs = await tab.page.evaluate(() => performance.now()) - clickedAt;
+const loudness = await playedLoudness(tab.page);
+const rendered = await tab.page.evaluate(async () => {
+  const r = await ZelvoraSpeech.render({ text: 'замок' });
+  return { length: r.samples.length, rate: r.rate };
+});
+check(loudness.rms > 0.01, 'a word the program says plays samples that are not silent',
+      'rms ' + loudness.rms);
+// The engine's wave generator carries its phase over from one utterance
+// to the next: the same text never gives quite the same samples.
+check(Math.abs(loudness.length - rendered.length) < rendered.length / 50 && rendered.rate === 22050,
+      'what plays is the engine\'s rendering of the word', JSON.stringify({ loudness, rendered }));
+
+// ---- The samples ------------------------------------------------------------
+
+const compared = await tab.page.evaluate(async () => {
+  // A rendering's loudness in steps of 256 samples (12 ms): renderings of
+  // the same input differ in their samples' phase, hardly in this.
+  const render = async (utterance) => {
+    const samples = (await ZelvoraSpeech.render(utterance)).samples;
+    const steps = [];
+    for (let at = 0; at < samples.length; at += 256) {
+      let sum = 0;
+      for (let i = at; i < Math.min(samples.length, at + 256); ++i) sum += samples[i] * samples[i];
+      steps.push(Math.sqrt(sum / 256));
+    }
+    return steps;
+  };
+  // How far apart two renderings' loudness runs: 0 the same, 2 nothing shared.
+  const differing = (a, b) => {
+    let apart = 0;
+    let total = 0;
+    for (let i = 0; i < Math.max(a.length, b.length); ++i) {
+      apart += Math.abs((a[i] || 0) - (b[i] || 0));
+      total += (a[i] || 0) + (b[i] || 0);
+    }
+    return 2 * apart / total;
+  };
+  const plain = await render({ text: 'замок' });
+  const engineSays = ZelvoraSpeech.phonemes('замок');
+  const castle = await render({ phonemes: "z'amak" });
+  const lock = await render({ phonemes: engineSays });
+  const again = await render({ text: 'замок' });
+  return {
+    engineSays, clauses: ZelvoraSpeech.phonemes('дом, кот'),
+    castleVersusPlain: differing(castle, plain),
+    enginePhonemesVersusPlain: differing(lock, plain),
+    againVersusPlain: differing(again, plain),
+  };
+});
+check(compared.engineSays === "zam'ok", 'the engine\'s phonemes for замок put the stress last',
+      compared.engineSays);
+// Renderings of the same input measure 0.02 to 0.1 apart; a moved stress
+// 0.6 and more.
+check(compared.castleVersusPlain > 0.4, 'phonemes with the stress moved (за́мок) change the samples',
+      compared.castleVersusPlain);
+check(compared.enginePhonemesVersusPlain < 0.2,
+      'the engine\'s own phonemes, given back, render as the text does',
+      compared.enginePhonemesVersusPlain);
+check(compared.againVersusPlain < 0.2, 'the same text renders alike after phoneme input',
+      compared.againVersusPlain);
+check(/^d'om\S* k'ot/.test(compared.clauses), 'the phonemes of every clause are given',
+      compared.clauses);
+
+// Refused: what is neither text nor phonemes, too long, or phonemes that
+// would close their own brackets.
+const refusals = await tab.page.evaluate(async () => {
+  const cases = [{}, { text: 5 }, { text: 'а', phonemes: 'a' }, { text: 'д'.repeat(501) },
+                 { phonemes: "z'a]]mak" }];
+  const said = [];
+  for (const utterance of cases) {
+    said.push(await ZelvoraSpeech.speak(utterance).then(() => 'spoken', (e) => e.name));
+  }
+  return said.join(' ');
+});
+check(refusals === 'TypeError TypeError TypeError RangeError SyntaxError',
+      'utterances that are no text or phonemes are refused', refusals);
+
+// A new utterance cuts the one that plays.
+const cut = await tab.page.evaluate(async () => {
+  const stops = [];
+  const original = AudioBufferSourceNode.prototype.stop;
+  AudioBufferSourceNode.prototype.stop = function (...args) {
+    stops.push(this.buffer.length);
+    return original.apply(this, args);
+  };
+  await ZelvoraSpeech.speak({ text: 'Это очень длинное предложение, которое долго звучит.' });
+  const long = ZelvoraSpeech.lastPlayed.length;
+  await ZelvoraSpeech.speak({ text: 'да' });
+  AudioBufferSourceNode.prototype.stop = original;
+  return { stops, long, short: ZelvoraSpeech.lastPlayed.length };
+});
+check(cut.stops[cut.stops.length - 1] === cut.long && cut.short < cut.long,
+      'a new utterance stops the one that plays', JSON.stringify(cut));
+check(tab.requests.length === before, 'speaking after the load fetches nothing',
+      tab.requests.slice(before).join(' '));
+
+// ---- Remembered -------------------------------------------------------------
+
+await tab.page.close();
+tab = await open();
+await tab.page.waitForFunction(() => window.ZelvoraSpeech &&
+                               document.getElementById('speak-note').textContent === '',
+                               { timeout: 20000 });
+check(await tab.page.$eval('#speak', (box) => box.checked),
+      'switched on in an earlier visit, the switch is on and speech loads after the first screen');
+await tab.page.click('#speak');
+await tab.page.close();
+tab = await open();
+await sleep(1000);
+check(!(await tab.page.$eval('#speak', (box) => box.checked)) &&
+      speechFiles(tab.requests).length === 0, 'switched off, it stays off and loads nothing',
+      tab.requests.join(' '));
+await tab.page.close();
+
+// ---- From the disk ------------------------------------------------------------
+
+{
+  const local = await browser.newPage();
+  await local.goto('file://' + path.join(siteDir, 'index.html'));
+  await local.waitForFunction(() => window.Module && Module.zelvoraPage &&
+                              Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+  await local.click('#speak');
+  await local.evaluate(() => Module.zelvoraSpeak('кот'));
+  const spoken = await local.waitForFunction(() => window.ZelvoraSpeech &&
+                                             ZelvoraSpeech.lastPlayed !== null, { timeout: 20000 })
+    .then(() => true, () => false);
+  check(spoken && (await playedLoudness(local)).rms > 0.01, 'opened from the disk, the page speaks');
+  await local.click('#speak');
+  await local.close();
+}
+
+// ---- A missing engine ---------------------------------------------------------
+
+tab = await open(['speech-engine.js']);
+await tab.page.click('#speak');
+await tab.page.waitForFunction(() => /not available/.test(
+  document.getElementById('speak-note').textContent), { timeout: 10000 }).catch(() => {});
+const note = await tab.page.$eval('#speak-note', (e) => e.textContent);
+check(/not available.*speech-engine\.js/.test(note), 'a speech engine that cannot load is said on the page',
+      note);
+await tab.page.evaluate(() => document.getElementById('speak').click());
+await tab.page.close();
+
+console.log('speech: first samples ' + firstSamplesMs.toFixed(0) + ' ms after the switch');
+await browser.close();
+server.close();
+fs.rmSync(work, { recursive: true, force: true });
+console.log(passed + ' passed, ' + failed + ' failed');
+process.exit(failed === 0 ? 0 : 1);
