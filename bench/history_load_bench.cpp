@@ -1,13 +1,16 @@
 // Loading the answer history for a review: a million records (about 70 MB,
 // 2,000 pairs answered 250 times each in both directions over two years)
-// read from the file and replayed into FSRS card states, then the review
-// planned for 400 cards of a list. Goal: under 0.3 s.
+// read from the files and replayed into FSRS card states, then the review
+// planned for 400 cards of a list. Goal: under 0.3 s. The same answers in
+// one file and spread over five devices' files (taking turns, as devices
+// used on the same days would), to weigh the merge. Goal: within 1.2x.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/history_files.h"
 #include "trainer/memory/memory_book.h"
@@ -28,12 +31,17 @@ WordEntry Pair(int n) {
 
 class HistoryFolder {
  public:
-  HistoryFolder() {
+  explicit HistoryFolder(int devices) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zelbench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) abort();
     path_ = pattern;
-    std::ofstream out(path_ + "/zelvora.his", std::ios::binary);
-    out << kHistoryHeader;
+    std::filesystem::create_directory(path_ + "/history");
+    std::vector<std::ofstream> files;
+    for (int d = 0; d < devices; ++d) {
+      files.emplace_back(path_ + "/history/000000000000000" + std::to_string(d) + ".his",
+                         std::ios::binary);
+      files.back() << kHistoryHeader;
+    }
     const UtcSeconds start = *ParseRecordTime("2025-01-01T08:00:00Z");
     for (int i = 0; i < kRecords; ++i) {
       const WordEntry pair = Pair(i % kPairs);
@@ -46,7 +54,7 @@ class HistoryFolder {
           QuestionKind::TypedAnswer,
           AnswerStyle::Lenient,
           i % 7 != 0};
-      out << FormatRecordLine(r);
+      files[static_cast<size_t>((i / 37) % devices)] << FormatRecordLine(r);
     }
   }
   ~HistoryFolder() {
@@ -60,7 +68,7 @@ class HistoryFolder {
 };
 
 void BM_LoadMillionRecordsForAReview(benchmark::State& state) {
-  static HistoryFolder folder;
+  const HistoryFolder folder(static_cast<int>(state.range(0)));
   std::vector<NamedList> lists(1);
   lists[0].name = "kitchen";
   for (int n = 0; n < 200; ++n) lists[0].list.entries.push_back(Pair(n));
@@ -74,7 +82,12 @@ void BM_LoadMillionRecordsForAReview(benchmark::State& state) {
     if (book.records != kRecords) state.SkipWithError("records lost");
   }
 }
-BENCHMARK(BM_LoadMillionRecordsForAReview)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadMillionRecordsForAReview)
+    ->ArgName("files")
+    ->Arg(1)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 }  // namespace zel

@@ -60,12 +60,16 @@ void ShowErrorScreen(Conversion& c) {
 
 // All fields of the old file on one line, each after the first preceded by
 // a comma. A field that the list could not hold as one field refuses the
-// whole file before anything is written.
+// whole file before anything is written. An ending signal ends the program
+// inside a huge file too.
 std::string JoinFields(Conversion& c, FileId old) {
   std::string joined;
   bool firstField = true;
+  FieldReading reading;
+  reading.poll = [&c] { c.console.EndIfAsked(); };
   while (HasMoreFields(c.files, old)) {
-    const std::string field = MendVersion11Field(ReadField(c.files, old));
+    c.console.EndIfAsked();
+    const std::string field = MendVersion11Field(ReadField(c.files, old, &reading));
     if (!FieldFitsWordList(field)) c.files.Fail(kBadFileFormat);
     if (!firstField) joined += ',';
     joined += field;

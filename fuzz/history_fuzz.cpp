@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "trainer/memory/memory_book.h"
 #include "trainer/memory/review_plan.h"
@@ -20,13 +22,31 @@ void Check(bool condition) {
   if (!condition) abort();
 }
 
+class Pieces : public HistoryPieces {
+ public:
+  Pieces(std::string_view bytes, size_t piece) : bytes_(bytes), piece_(piece) {}
+  std::string_view Next() override {
+    const std::string_view piece = bytes_.substr(0, piece_);
+    bytes_.remove_prefix(piece.size());
+    return piece;
+  }
+  bool Failed() const override { return false; }
+
+ private:
+  std::string_view bytes_;
+  size_t piece_;
+};
+
+// The bytes as the old single file, read in pieces of a chosen size.
 class Bytes : public HistoryStorage {
  public:
   Bytes(std::string_view bytes, size_t piece) : bytes_(bytes), piece_(piece) {}
-  HistoryRead Read(const std::function<void(std::string_view)>& piece) override {
-    for (size_t at = 0; at < bytes_.size(); at += piece_) piece(bytes_.substr(at, piece_));
+  std::vector<std::string> HistoryNames() override { return {std::string(kHistoryFileName)}; }
+  HistoryRead Open(const std::string&, std::unique_ptr<HistoryPieces>& pieces) override {
+    pieces = std::make_unique<Pieces>(bytes_, piece_);
     return HistoryRead::Read;
   }
+  std::optional<std::string> OwnName() override { return std::nullopt; }
   bool Append(std::string_view, std::string_view) override { return false; }
   void NoteUnrecorded(UtcSeconds) override {}
   std::optional<UtcSeconds> UnrecordedNote() override { return std::nullopt; }
@@ -62,10 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const std::optional<RecordView> view = ParseRecordLine(line)) {
       const std::optional<AnswerRecord> record = DecodeRecord(*view);
       Check(record.has_value());
-      Check(FormatRecordLine(*record) == std::string(line) + "\n");
+      if (view->version == kRecordVersion)
+        Check(FormatRecordLine(*record) == std::string(line) + "\n");
     }
   }
-  Check(book.records + book.damagedLines + comments == lines);
+  Check(book.records + book.damagedLines + book.newerLines + comments == lines);
   for (const auto& [key, card] : book.cards) {
     Check(std::isfinite(card.memory.stability) && card.memory.stability > 0);
     Check(card.memory.difficulty >= 1 && card.memory.difficulty <= 10);

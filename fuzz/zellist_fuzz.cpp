@@ -3,6 +3,9 @@
 // must end on every input, and every pair it takes must be one a list can
 // hold and must come back unchanged from the text and the KVTML zellist
 // writes.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -90,8 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     default: {
+      // The package is read from a file, as zellist reads one: a file in memory.
+      const int fd = memfd_create("package", MFD_CLOEXEC);
+      if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) abort();
       std::string error;
-      const auto package = AnkiPackage::Open("", std::string(bytes.empty() ? " " : bytes), error);
+      const auto package = AnkiPackage::Open(fd, error);
       if (package) {
         PairBuilder builder(options, RowNaming::Note);
         ImportAnkiPackage(*package, options, builder);

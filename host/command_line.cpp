@@ -38,24 +38,15 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-// The option a long name stands for: the exact name, else the only option
-// that the name begins. `reason` says why there is none.
+// The option a long name stands for; `reason` says why there is none.
 const OptionSpec* FindLong(const std::vector<const OptionSpec*>& all, std::string_view name,
                            std::string_view arg, std::string& reason) {
-  std::vector<const OptionSpec*> matches;
+  std::vector<std::string_view> names;
+  for (const OptionSpec* spec : all) names.push_back(spec->name);
+  const std::optional<std::string_view> found = ResolveLongOption(names, name, arg, reason);
+  if (!found) return nullptr;
   for (const OptionSpec* spec : all) {
-    if (spec->name == name) return spec;
-    if (spec->name.starts_with(name)) matches.push_back(spec);
-  }
-  if (matches.size() == 1) return matches.front();
-  if (matches.empty()) {
-    reason = "unrecognized option " + Quoted(arg);
-  } else {
-    reason = "option " + Quoted(std::string("--").append(name)) + " is ambiguous; possibilities:";
-    for (const OptionSpec* spec : matches) {
-      reason += ' ';
-      reason += Quoted(std::string("--").append(spec->name));
-    }
+    if (spec->name == *found) return spec;
   }
   return nullptr;
 }
@@ -79,6 +70,27 @@ std::string OptionColumn(const OptionSpec& spec) {
 }
 
 }  // namespace
+
+std::optional<std::string_view> ResolveLongOption(std::span<const std::string_view> names,
+                                                  std::string_view given, std::string_view arg,
+                                                  std::string& reason) {
+  std::vector<std::string_view> matches;
+  for (std::string_view name : names) {
+    if (name == given) return name;
+    if (name.starts_with(given)) matches.push_back(name);
+  }
+  if (matches.size() == 1) return matches.front();
+  if (matches.empty()) {
+    reason = "unrecognized option " + Quoted(arg);
+  } else {
+    reason = "option " + Quoted(std::string("--").append(given)) + " is ambiguous; possibilities:";
+    for (std::string_view name : matches) {
+      reason += ' ';
+      reason += Quoted(std::string("--").append(name));
+    }
+  }
+  return std::nullopt;
+}
 
 bool ProgramArguments::Has(std::string_view name) const {
   return std::any_of(uses_.begin(), uses_.end(), [&](const Use& use) { return use.name == name; });

@@ -75,6 +75,15 @@ struct ParsedProgramCommand {
 ParsedProgramCommand ParseProgramCommand(const std::vector<std::string>& args,
                                          const ProgramInfo& info);
 
+// The long option that `given` (its name without the dashes, as typed)
+// stands for among `names`: the exact name, else the only name it begins.
+// Without one, `reason` says why as GNU getopt does ("unrecognized option
+// 'ARG'", or ambiguous with the possibilities); `arg` is the argument as
+// written. Every program of the suite takes long options this way.
+std::optional<std::string_view> ResolveLongOption(std::span<const std::string_view> names,
+                                                  std::string_view given, std::string_view arg,
+                                                  std::string& reason);
+
 std::string HelpText(const ProgramInfo& info);
 // The --version text of every program of the suite.
 std::string VersionText(std::string_view program);

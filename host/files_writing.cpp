@@ -118,6 +118,9 @@ void Files::CreateNewFile(std::string_view name) {
   if (error == 0 && fd < 0) error = errno;
   if (error == 0) error = InjectedError(HostOperation::Rename);
   if (error == 0) error = RenameWithoutReplacing(directoryFd_, placeholder.c_str(), target.c_str());
+  // A link to nothing is a file that is not there: the new list takes its
+  // name, not the place it points to.
+  if (error == EEXIST) error = RenameOverDanglingLink(directoryFd_, placeholder.c_str(), target.c_str());
   if (error == 0) {
     fsync(directoryFd_);
   } else if (fd >= 0) {

@@ -42,6 +42,26 @@ int RenameIfAbsent(int directoryFd, const char* from, const char* to) {
   return renameat(directoryFd, from, directoryFd, to) == 0 ? 0 : errno;
 }
 
+namespace {
+
+bool IsDanglingLink(int directoryFd, const char* name) {
+  struct stat st;
+  return fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) &&
+         fstatat(directoryFd, name, &st, 0) != 0 && errno == ENOENT;
+}
+
+}  // namespace
+
+int RenameOverDanglingLink(int directoryFd, const char* from, const char* to) {
+  if (!IsDanglingLink(directoryFd, to)) return EEXIST;
+#if defined(RENAME_EXCHANGE) && !defined(__EMSCRIPTEN__)
+  if (renameat2(directoryFd, from, directoryFd, to, RENAME_EXCHANGE) != 0) return EEXIST;
+  if (IsDanglingLink(directoryFd, from)) return unlinkat(directoryFd, from, 0) == 0 ? 0 : errno;
+  renameat2(directoryFd, from, directoryFd, to, RENAME_EXCHANGE);
+#endif
+  return EEXIST;
+}
+
 int RenameWithoutReplacing(int directoryFd, const char* from, const char* to) {
   const int flagged = RenameWithFlag(directoryFd, from, to);
   if (!FlagUnsupported(flagged)) return flagged;

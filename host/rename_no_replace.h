@@ -20,4 +20,12 @@ int RenameWithoutReplacing(int directoryFd, const char* from, const char* to);
 // it cannot close it.
 int RenameIfAbsent(int directoryFd, const char* from, const char* to);
 
+// Renames `from` to `to` when `to` is a symbolic link to nothing, which a
+// reader takes for a file that is not there: the link goes, and nothing is
+// written through it. The two are swapped in one step and the link is
+// checked once it has `from`'s name, so a file that another program puts
+// at `to` meanwhile is swapped back, never removed. EEXIST when `to` is
+// anything else, or where the file system cannot swap two names.
+int RenameOverDanglingLink(int directoryFd, const char* from, const char* to);
+
 }  // namespace zel

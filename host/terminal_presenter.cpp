@@ -68,6 +68,7 @@ class TerminalPresenter final : public Presenter {
   }
 
   void Beep() override { display_->Beep(); }
+  void EndIfAsked() override { EndIfSignalled(); }
   bool ColourDisplay() const override { return display_->ColourDisplay(); }
 
   // The child (the trainer) takes the terminal over from the screen as it

@@ -108,6 +108,10 @@ class WindowPresenter : public Presenter {
 
   bool ColourDisplay() const override { return true; }
 
+  // Events are taken into the key queue, so a close or a signal ends the
+  // program and keys wait for the next screen.
+  void EndIfAsked() override { TakeEvents(); }
+
   // The launcher's child opens a window of its own; this one steps aside.
   void SuspendForChild() override { sdl_.SDL_HideWindow(window_); }
 

@@ -1,5 +1,6 @@
 // Child processes through posix_spawn: the environment with the longer
-// PATH, pipes for the child's input and output, and the wait. The parent
+// PATH, pipes for the child's input and output, and the wait (which an
+// ending signal cuts short: see child_ending.h). The parent
 // ignores SIGPIPE while it feeds a child (a child that stops reading is not
 // a reason to die), and a child starts with the default signal actions and
 // an empty signal mask whatever the parent had.
@@ -18,6 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+
+#include "host/signals.h"
+#include "launcher/child_ending.h"
 
 extern char** environ;
 
@@ -147,10 +151,15 @@ int WaitForChild(pid_t pid) {
   return -1;
 }
 
+// Whether the launcher has been asked to end (the signal pipe is watched
+// beside the child's pipes).
+bool Ending() { return PendingStopSignal() != 0; }
+
 // Writes the input and reads the output together, so that neither side
 // can block the other on a full pipe. The input is `input`, then what
 // `moreInput` hands out. Closes the input pipe (and sets `inputFd` to -1)
-// once it is written; when `moreInput` throws, it is left open.
+// once it is written; when `moreInput` throws, it is left open. Returns
+// early when the launcher is asked to end.
 void Exchange(int& inputFd, std::string input, const std::function<bool(std::string&)>& moreInput,
               int outputFd, const std::function<void(std::string_view)>& onOutput,
               std::string& captured) {
@@ -162,17 +171,18 @@ void Exchange(int& inputFd, std::string input, const std::function<bool(std::str
     feeding = false;
     inputFd = -1;
   };
-  while (feeding || reading) {
+  while ((feeding || reading) && !Ending()) {
     // The next piece of input once the last one is written.
     while (feeding && written == input.size()) {
       written = 0;
       input.clear();
       if (!moreInput || !moreInput(input)) stopFeeding();
     }
-    pollfd fds[2];
+    pollfd fds[3];
     int count = 0;
     int inputSlot = -1;
     int outputSlot = -1;
+    if (SignalWakeFd() >= 0) fds[count++] = {SignalWakeFd(), POLLIN, 0};
     if (feeding) {
       inputSlot = count;
       fds[count++] = {inputFd, POLLOUT, 0};
@@ -181,11 +191,12 @@ void Exchange(int& inputFd, std::string input, const std::function<bool(std::str
       outputSlot = count;
       fds[count++] = {outputFd, POLLIN, 0};
     }
-    if (count == 0) break;
+    if (inputSlot < 0 && outputSlot < 0) break;
     if (poll(fds, static_cast<nfds_t>(count), -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
+    if (SignalWakeFd() >= 0 && fds[0].revents != 0) DrainSignalWake();
     if (inputSlot >= 0 && fds[inputSlot].revents != 0) {
       const ssize_t n = write(inputFd, input.data() + written, input.size() - written);
       if (n > 0) written += static_cast<size_t>(n);
@@ -203,7 +214,8 @@ void Exchange(int& inputFd, std::string input, const std::function<bool(std::str
       }
     }
   }
-  stopFeeding();
+  // A child that is being ended must not take the input so far as whole.
+  if (!Ending()) stopFeeding();
 }
 
 }  // namespace
@@ -310,7 +322,9 @@ ChildResult RunChild(const ChildRun& run, const std::function<void(std::string_v
     WaitForChild(pid);
     throw;
   }
-  result.exitStatus = WaitForChild(pid);
+  // Its input, if not all written, stays open until the child has ended.
+  if (Ending()) EndWithChild(pid, PendingStopSignal());
+  result.exitStatus = WaitForChildUnlessEnded(pid);
   return result;
 }
 

@@ -53,7 +53,10 @@ struct ChildResult {
 
 // Starts the child, feeds it, collects what it writes and waits for it.
 // While an Inherited child runs, Ctrl-C and Ctrl-\ reach the child only,
-// as they do for a program started from a shell.
+// as they do for a program started from a shell. An ending signal that
+// reaches the launcher meanwhile (SIGTERM, SIGHUP, ...) is passed on to the
+// child and what it started; once they have ended, the program ends with
+// 128 + that signal (ProgramEnd) instead of returning.
 ChildResult RunChild(const ChildRun& run,
                      const std::function<void(std::string_view)>& onOutput = {});
 

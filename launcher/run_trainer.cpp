@@ -10,6 +10,7 @@
 // When the trainer ends with a failure, what it wrote about it stays on the
 // terminal until the user presses Enter; otherwise the menu, drawn again at
 // once, would cover the reason before anyone could read it.
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/signals.h"
 #include "launcher/child_process.h"
 #include "launcher/launcher.h"
 #include "screen/program_end.h"
@@ -38,8 +40,17 @@ void WaitForEnterOnTerminal(int exitStatus) {
   const std::string prompt = "\nzelvora2 ended with status " + std::to_string(exitStatus) +
                              ". Press Enter to return to the menu.";
   [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, prompt.data(), prompt.size());
-  char c = 0;
-  while (read(STDIN_FILENO, &c, 1) == 1 && c != '\n') {
+  // The terminal is cooked again: a line comes at once. An ending signal
+  // ends the launcher here as anywhere else.
+  for (;;) {
+    EndIfSignalled();
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+    const nfds_t count = SignalWakeFd() >= 0 ? 2 : 1;
+    if (poll(fds, count, -1) < 0) continue;
+    if (count == 2 && fds[1].revents != 0) DrainSignalWake();
+    if (fds[0].revents == 0) continue;
+    char c = 0;
+    if (read(STDIN_FILENO, &c, 1) != 1 || c == '\n') return;
   }
 }
 

@@ -25,6 +25,8 @@ class Console {
   // Waits until one of the given single-byte keys arrives, ignoring others.
   char WaitForOneOf(std::string_view keys);
   void Beep() { presenter_.Beep(); }
+  // Ends the program when it has been asked to end; takes no key.
+  void EndIfAsked() { presenter_.EndIfAsked(); }
   void Show() { presenter_.Show(screen); }
   Presenter& presenter() { return presenter_; }
   // How characters without a CP437 byte (UnicodeKey) are taken: mapped to

@@ -19,6 +19,10 @@ class Presenter {
   // Shows the model, then blocks (using no CPU) until a key arrives.
   virtual Key WaitKey(const Screen& screen) = 0;
   virtual void Beep() = 0;
+  // Ends the program (throws ProgramEnd) when it has been asked to end: an
+  // ending signal, or the window closed. For long work that waits for no
+  // key; keys that arrived meanwhile stay waiting.
+  virtual void EndIfAsked() {}
   // Whether the display shows colours (false on a monochrome display).
   virtual bool ColourDisplay() const = 0;
   // Gives the user's terminal or window to a child process and back.

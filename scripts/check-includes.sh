@@ -4,7 +4,8 @@
 # (trainer/, launcher/, converter/, zellist/ and the web page in web/), none
 # of which includes another's folder. host/ calls no program's code; its one
 # exception is a storage adapter that implements a program's storage
-# interface (host/history_files, the answer history of trainer/memory).
+# interface (host/history_files and the device identity it names its file
+# by, host/device_identity: the answer history of trainer/memory).
 #
 # usage: bash scripts/check-includes.sh [SOURCE-DIR]
 set -euo pipefail
@@ -27,6 +28,8 @@ declare -A allowed=(
 declare -A adapters=(
   [host/history_files.h]="trainer/memory"
   [host/history_files.cpp]="trainer/memory"
+  [host/device_identity.h]="trainer/memory"
+  [host/device_identity.cpp]="trainer/memory"
 )
 
 failures=0

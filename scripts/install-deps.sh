@@ -25,6 +25,7 @@ test_packages=(
   tmux xvfb xdotool x11-apps x11-utils imagemagick strace python3 valgrind file
   debhelper dpkg-dev lintian desktop-file-utils appstream bash-completion groff-base man-db
   dosfstools mtools fuse3 fusefat exfat-fuse exfatprogs
+  syncthing curl git
   emscripten chromium
 )
 

@@ -88,13 +88,14 @@ check "zellist show" zellist show /usr/share/zelvora/colours.rus &&
   grep -q "^ *1" "$work/out" || fail "zellist show lists no numbered pairs: $(cat "$work/out")"
 zelvora2 --bogus 2>"$work/out"
 [ $? -eq 2 ] && grep -q "Try 'zelvora2 --help'" "$work/out" || fail "a wrong option is not a usage error"
-for program in zelvora2 zelstart zelconv zellist; do
-  file=/usr/share/man/man1/$program.1.gz
+for page in zelvora2.1 zelstart.1 zelconv.1 zellist.1 zelvora.his.5; do
+  name=${page%.*} section=${page##*.}
+  file=/usr/share/man/man$section/$page.gz
   [ -f "$file" ] || fail "the manual page $file is missing"
   warnings=$(man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "man $program warns: $warnings"
+  [ -z "$warnings" ] || fail "man $page warns: $warnings"
   # What a user types finds the page.
-  [ "$(man -w "$program" 2>/dev/null)" = "$file" ] || fail "man $program does not find $file"
+  [ "$(man -w "$section" "$name" 2>/dev/null)" = "$file" ] || fail "man $section $name does not find $file"
 done
 
 # The trainer from the desktop's way in: its Zelvora folder is made with

@@ -5,7 +5,7 @@
 //
 // Each round forks a child that takes a whole test of a 30-entry list
 // (typed answers, both directions) with scripted keys through the headless
-// presenter, its answers recorded in zelvora.his; after each answer is
+// presenter, its answers recorded in its history file; after each answer is
 // recorded the child tells the parent. The parent kills the child with
 // SIGKILL after a random delay within the visit's length. The history is
 // kept from round to round, so later rounds append after the lines that
@@ -107,7 +107,7 @@ MemoryBook ReadHistory(const std::string& folder) {
 
 std::chrono::microseconds Length(const std::string& folder) {
   return LongestOfThree([&] {
-    fs::remove(folder + "/zelvora.his");
+    fs::remove_all(folder + "/history");
     RunRound(folder, std::nullopt);
   });
 }
@@ -133,7 +133,7 @@ int Main(int argc, char** argv) {
     fs::remove_all(base);
     return 1;
   }
-  fs::remove(folder + "/zelvora.his");
+  fs::remove_all(folder + "/history");
   std::uniform_int_distribution<long> delayUs(0, length.count());
   long long reported = 0;
   int killed = 0;

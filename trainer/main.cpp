@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
         if (!clock) throw zel::ProgramEnd{2, error};
         zel::Files files;
         zel::Trainer trainer(console, files);
-        zel::PosixHistoryStorage storage(files.Directory(), zel::StateFolder());
+        zel::PosixHistoryStorage storage(files.Directory(), zel::StateFolder(),
+                                         args.Argument("device-name"));
         zel::HistoryRecorder recorder(storage, *clock);
         const bool record = !args.Has("no-history") && !zel::HistoryOffInEnvironment();
         zel::MemoryContext memory{storage, *clock, record ? &recorder : nullptr};

@@ -3,6 +3,8 @@
 // here an Anki package or a KVTML file is refused with that reason, as
 // zellist refuses it where the libraries are not installed; text imports
 // need none of them.
+#include <unistd.h>
+
 #include "zellist/anki_package.h"
 #include "zellist/kvtml.h"
 
@@ -17,15 +19,20 @@ const char* const kNoKvtml =
 
 }  // namespace
 
-std::unique_ptr<AnkiPackage> AnkiPackage::Open(const std::string&, std::string,
-                                               std::string& error) {
+std::unique_ptr<AnkiPackage> AnkiPackage::Open(int packageFd, std::string& error) {
+  close(packageFd);
+  error = kNoAnki;
+  return nullptr;
+}
+
+std::unique_ptr<AnkiPackage> AnkiPackage::OpenDatabase(sqlite3*, uint64_t, std::string& error) {
   error = kNoAnki;
   return nullptr;
 }
 
 AnkiPackage::~AnkiPackage() = default;
 
-void AnkiPackage::ForEachNote(const NoteVisit&) {}
+std::string AnkiPackage::ForEachNote(const NoteVisit&) { return kNoAnki; }
 
 std::string ImportAnkiPackage(AnkiPackage&, const ImportOptions&, PairBuilder&) { return kNoAnki; }
 

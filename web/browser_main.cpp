@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
     files.SetDataDirectories({kShippedFolder});
     zel::Trainer trainer(console, files);
     trainer.testing->fixedSeed = seed;
-    zel::PosixHistoryStorage storage(files.Directory(), kNoteFolder);
+    zel::PosixHistoryStorage storage(files.Directory(), kNoteFolder,
+                                     command.arguments.Argument("device-name"));
     zel::SystemClock clock;
     zel::HistoryRecorder recorder(storage, clock);
     zel::MemoryContext memory{storage, clock,

@@ -388,8 +388,7 @@
     return (base || 'list') + '.rus';
   }
 
-  async function uploadOne(file) {
-    const data = new Uint8Array(await file.arrayBuffer());
+  async function uploadList(file, data) {
     const isList = /\.rus$/i.test(file.name);
     let name = isList ? file.name : suggestedName(file.name);
     let note = '';
@@ -417,6 +416,82 @@
     }
     await putList(name, bytes);
     return file.name + ': uploaded as ' + name + '.' + (note ? ' ' + note : '');
+  }
+
+  // ---- History files of several devices ----------------------------------
+
+  // Each device appends only to its own history/ID.his; the old single
+  // zelvora.his is read beside them. A device's file from elsewhere (a zip
+  // of another device's folder) is taken when it is longer than the one
+  // here, since the longer holds every line of the shorter, and never
+  // replaces a longer one.
+  const HISTORY = LISTS + '/history';
+  const DEVICE_FILE = /^[0-9a-f]{16}\.his$/;
+
+  function historyNames() {
+    const names = FS.analyzePath(LISTS + '/zelvora.his').exists ? ['zelvora.his'] : [];
+    if (!FS.analyzePath(HISTORY).exists) return names;
+    return names.concat(FS.readdir(HISTORY).filter((name) => DEVICE_FILE.test(name))
+      .map((name) => 'history/' + name));
+  }
+
+  // The history file a name in an upload stands for, or null.
+  function historyName(name) {
+    const base = name.replace(/^.*\//, '');
+    if (base === 'zelvora.his') return base;
+    return DEVICE_FILE.test(base) ? 'history/' + base : null;
+  }
+
+  async function putHistory(name, bytes) {
+    const path = LISTS + '/' + name;
+    const previous = FS.analyzePath(path).exists ? FS.readFile(path) : null;
+    if (previous && previous.length >= bytes.length) {
+      return name + ': the history here holds as much or more; kept.';
+    }
+    if (!FS.analyzePath(HISTORY).exists) FS.mkdir(HISTORY);
+    const temporary = HISTORY + '/.zelvora-upload.tmp';
+    FS.writeFile(temporary, bytes);
+    FS.rename(temporary, path);
+    try {
+      await store.sync();
+    } catch (error) {
+      if (previous) FS.writeFile(path, previous); else FS.unlink(path);
+      await store.sync().catch(() => {});
+      throw new Error('the browser did not store it (' + describe(error) + ')');
+    }
+    return name + ': ' + (previous ? 'the longer history taken.' : 'history added.');
+  }
+
+  // A zip's lists go in as uploaded lists, its history files by device.
+  async function uploadZip(file, data) {
+    const lines = [];
+    const files = fflate.unzipSync(data);
+    for (const entry of Object.keys(files)) {
+      if (entry.endsWith('/')) continue;
+      const bytes = files[entry];
+      const shown = file.name + ': ' + entry;
+      try {
+        const history = historyName(entry);
+        if (history) {
+          lines.push(await putHistory(history, bytes));
+        } else if (/\.rus$/i.test(entry)) {
+          lines.push(await uploadList({ name: entry.replace(/^.*\//, '') }, bytes));
+        } else {
+          lines.push(shown + ': left out (neither a list nor a history file).');
+        }
+      } catch (error) {
+        lines.push(shown + ': not uploaded: ' + (error.message || describe(error)));
+      }
+    }
+    return lines.join('\n');
+  }
+
+  async function uploadOne(file) {
+    const data = new Uint8Array(await file.arrayBuffer());
+    if (/\.zip$/i.test(file.name)) return uploadZip(file, data);
+    const history = historyName(file.name);
+    if (history) return putHistory(history, data);
+    return uploadList(file, data);
   }
 
   $('upload-button').addEventListener('click', () => $('upload').click());
@@ -473,8 +548,9 @@
               chosen);
         say(chosen + ': downloaded.');
       } else {
-        // The lists, and the history of answers that reviews are made from.
-        const names = listNames().filter((name) => /\.rus$/i.test(name) || name === 'zelvora.his');
+        // The lists, and every device's history of answers that reviews are
+        // made from.
+        const names = listNames().filter((name) => /\.rus$/i.test(name)).concat(historyNames());
         const entries = {};
         for (const name of names) entries[name] = FS.readFile(LISTS + '/' + name);
         // Stored, not compressed: lists are small, and any unzip opens it.

@@ -33,36 +33,45 @@ struct NoteType {
 
 class AnkiPackage {
  public:
-  // The package at `path`, or, when `bytes` is not empty, the package in
-  // them (read from standard input). Nothing, with `error` set, when it is
-  // not an Anki package that can be read.
-  static std::unique_ptr<AnkiPackage> Open(const std::string& path, std::string bytes,
-                                           std::string& error);
+  // The package open as `packageFd` (a regular file, taken over). Nothing,
+  // with `error` set, when it is not an Anki package that can be read.
+  static std::unique_ptr<AnkiPackage> Open(int packageFd, std::string& error);
+  // A collection already open as an SQLite database of `sizeBytes` (one
+  // made in memory), taken over and read as a package's collection is.
+  static std::unique_ptr<AnkiPackage> OpenDatabase(sqlite3* db, uint64_t sizeBytes,
+                                                   std::string& error);
   ~AnkiPackage();
+  AnkiPackage(const AnkiPackage&) = delete;
+  AnkiPackage& operator=(const AnkiPackage&) = delete;
 
   const std::vector<NoteType>& NoteTypes() const { return noteTypes_; }
 
   // Each note in the order the notes were made: its number from 1, the
   // index of its note type (or -1 for an unknown one), its fields, and
-  // whether its text is valid UTF-8.
-  using NoteVisit = std::function<void(int number, int noteType, const std::vector<std::u32string>& fields,
-                                       std::string_view raw, bool valid)>;
-  void ForEachNote(const NoteVisit& visit);
+  // whether its text is valid UTF-8. Returns why the notes could not all be
+  // read (a limit of the reading, a damaged collection), or empty.
+  using NoteVisit =
+      std::function<void(int number, int noteType, const std::vector<std::u32string>& fields,
+                         std::string_view raw, bool valid)>;
+  std::string ForEachNote(const NoteVisit& visit);
 
  private:
-  AnkiPackage() = default;
-  std::string ReadNoteTypes();
-  void Survey();
+  struct Collection;  // the unpacked collection and its database
 
-  std::string package_;     // the package's bytes, when read from standard input
-  std::string collection_;  // the database's bytes, which SQLite reads in place
-  sqlite3* db_ = nullptr;
+  AnkiPackage() = default;
+  // The note types, then a survey of the notes; why they cannot be read, or empty.
+  std::string Read();
+  std::string ReadNoteTypes();
+  std::string Survey();
+
+  Collection* collection_ = nullptr;
   std::vector<NoteType> noteTypes_;
 };
 
 // Every note to `builder`, the fields chosen for each note type. Returns why
 // the import cannot go on (no note type has the fields), or empty.
-std::string ImportAnkiPackage(AnkiPackage& package, const ImportOptions& options, PairBuilder& builder);
+std::string ImportAnkiPackage(AnkiPackage& package, const ImportOptions& options,
+                              PairBuilder& builder);
 
 // Each note type's fields with an example and the choice import would make.
 std::string DescribeAnkiFields(const AnkiPackage& package, const ImportOptions& options);

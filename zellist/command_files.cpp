@@ -82,13 +82,22 @@ InputFile::InputFile(const std::string& path, std::istream& in, std::ostream& er
     head_.resize(FillFromFile(head_.data(), head_.size()));
     return;
   }
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is read by name: a FIFO would block the open, and a
+  // device (/dev/zero, a terminal) gives bytes without end. Standard input
+  // may be anything.
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) StopWith(err, "cannot read " + path + ": " + ErrnoText(errno, false));
   struct stat st;
-  if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool directory = S_ISDIR(st.st_mode);
     close(fd_);
-    StopWith(err, "cannot read " + path + ": it is a directory");
+    fd_ = -1;
+    StopWith(err, "cannot read " + path + ": " +
+                      (directory ? "it is a directory"
+                                 : "it is not a regular file (a device, a pipe or a socket; give it "
+                                   "on standard input as -)"));
   }
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   head_.resize(1 << 12);
   head_.resize(FillFromFile(head_.data(), head_.size()));
 }
@@ -107,12 +116,6 @@ size_t InputFile::Fill(char* buffer, size_t size) {
   return FillFromFile(buffer, size);
 }
 
-std::string InputFile::ReadAll() {
-  std::string all;
-  char buffer[1 << 16];
-  while (const size_t n = Fill(buffer, sizeof buffer)) all.append(buffer, n);
-  return all;
-}
 
 size_t InputFile::FillFromFile(char* buffer, size_t size) {
   if (fd_ < 0) {

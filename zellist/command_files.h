@@ -51,6 +51,8 @@ class InputFile {
 
   const std::string& path() const { return path_; }
   bool IsStandardInput() const { return fd_ < 0; }
+  // The named file's descriptor; -1 for standard input.
+  int Descriptor() const { return fd_; }
   std::string Shown() const { return fd_ < 0 ? "standard input" : path_; }
 
   // The first bytes, which tell the format.
@@ -58,9 +60,6 @@ class InputFile {
 
   // Up to `size` more bytes, the head's first; 0 at the end.
   size_t Fill(char* buffer, size_t size);
-
-  // The rest of the input, for the formats that need all of it at once.
-  std::string ReadAll();
 
  private:
   size_t FillFromFile(char* buffer, size_t size);

@@ -1,23 +1,33 @@
 // Parsing of zellist's arguments, GNU style: options before, between or
-// after the operands, "--opt=value" or "--opt value", "--" ends the options,
-// and a lone "-" is an operand (standard input or output).
+// after the operands, "--opt=value" or "--opt value", a unique beginning of
+// a long option for the option, "--" ends the options, and a lone "-" is an
+// operand (standard input or output).
 #include "zellist/command_line.h"
-
-#include "zellist/field_choice.h"
 
 #include <optional>
 #include <string_view>
 
 #include "host/command_line.h"
+#include "zellist/field_choice.h"
 
 namespace zel::zellist {
 namespace {
 
-enum class Scope { ImportOnly, ImportAndFields, ImportAndExport };
+enum class Scope { ImportOnly, ImportAndFields, ImportAndExport, ImportAndMerge, MergeOnly };
 
 struct OptionUse {
   std::string name;  // as the user wrote it, without "=value"
   Scope scope;
+};
+
+// Every long option, so that a unique beginning of one stands for it.
+constexpr std::string_view kLongOptions[] = {
+    "force",      "russian-first", "latin-lookalikes",
+    "no-limit",   "split",         "skip-refused",
+    "first-line", "strict",        "comma-alternatives",
+    "header",     "no-header",     "fields",
+    "separator",  "help",          "version",
+    "remove-copy",
 };
 
 std::optional<CommandKind> CommandNamed(std::string_view word) {
@@ -25,6 +35,7 @@ std::optional<CommandKind> CommandNamed(std::string_view word) {
   if (word == "import") return CommandKind::Import;
   if (word == "show") return CommandKind::Show;
   if (word == "fields") return CommandKind::Fields;
+  if (word == "merge") return CommandKind::Merge;
   return std::nullopt;
 }
 
@@ -36,6 +47,8 @@ std::string CommandWord(CommandKind kind) {
       return "import";
     case CommandKind::Fields:
       return "fields";
+    case CommandKind::Merge:
+      return "merge";
     default:
       return "show";
   }
@@ -67,12 +80,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::string name = arg;
     std::optional<std::string> value;
     if (arg.starts_with("--")) {
-      if (const size_t equals = arg.find('='); equals != std::string::npos) {
-        name = arg.substr(0, equals);
-        value = arg.substr(equals + 1);
-      }
+      const size_t equals = arg.find('=');
+      if (equals != std::string::npos) value = arg.substr(equals + 1);
+      std::string reason;
+      const std::optional<std::string_view> resolved =
+          ResolveLongOption(kLongOptions, std::string_view(arg).substr(2, equals - 2), arg, reason);
+      if (!resolved) return fail(reason);
+      name = "--" + std::string(*resolved);
     } else if (arg.size() > 2) {
       return fail("unknown option '" + arg + "'");
+    } else if (arg != "-h" && arg != "-f") {
+      return fail("invalid option -- '" + arg.substr(1) + "'");
     }
     if (name == "-h" || name == "--help") {
       command.kind = CommandKind::Help;
@@ -86,9 +104,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (value && !takesValue) return fail("option '" + name + "' takes no value");
     if (takesValue && !value) {
       if (i + 1 >= args.size()) {
-        return fail(name == "--separator" ? "option '--separator' needs a value: tab, comma or semicolon"
-                                          : "option '--fields' needs a value: the English and the "
-                                            "Russian field (--fields Front,Back or --fields 2,1)");
+        return fail(name == "--separator"
+                        ? "option '--separator' needs a value: tab, comma or semicolon"
+                        : "option '--fields' needs a value: the English and the "
+                          "Russian field (--fields Front,Back or --fields 2,1)");
       }
       value = args[++i];
     }
@@ -103,7 +122,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       uses.push_back({name, Scope::ImportOnly});
     } else if (name == "--no-limit") {
       command.import.noLimit = true;
-      uses.push_back({name, Scope::ImportOnly});
+      uses.push_back({name, Scope::ImportAndMerge});
+    } else if (name == "--remove-copy") {
+      command.removeCopy = true;
+      uses.push_back({name, Scope::MergeOnly});
     } else if (name == "--split") {
       command.split = true;
       command.import.noLimit = true;  // every pair goes to one of the lists
@@ -136,19 +158,23 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       uses.push_back({name, Scope::ImportAndFields});
     } else {
-      return fail("unknown option '" + arg + "'");
+      return fail("unrecognized option '" + arg + "'");
     }
   }
 
-  if (operands.empty()) return fail("no command given (export, import, show or fields)");
+  if (operands.empty()) return fail("no command given (export, import, show, fields or merge)");
   const std::optional<CommandKind> kind = CommandNamed(operands.front());
-  if (!kind) return fail("unknown command '" + operands.front() + "' (export, import, show or fields)");
+  if (!kind) {
+    return fail("unknown command '" + operands.front() + "' (export, import, show, fields or merge)");
+  }
   command.kind = *kind;
   command.operands.assign(operands.begin() + 1, operands.end());
   const std::string word = CommandWord(command.kind);
 
   for (const OptionUse& use : uses) {
-    const bool allowed = command.kind == CommandKind::Import ||
+    const bool allowed = (command.kind == CommandKind::Import && use.scope != Scope::MergeOnly) ||
+                         (command.kind == CommandKind::Merge &&
+                          (use.scope == Scope::MergeOnly || use.scope == Scope::ImportAndMerge)) ||
                          (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport) ||
                          (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
     if (!allowed) return fail("option '" + use.name + "' does not go with " + word);
@@ -164,6 +190,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     case CommandKind::Fields:
       if (count != 1) return fail("fields takes one input file");
       break;
+    case CommandKind::Merge:
+      if (count != 2) return fail("merge takes a list and its copy");
+      break;
     default:
       if (count != 1) return fail("show takes one list");
       break;
@@ -176,6 +205,7 @@ std::string HelpText() {
        zellist import [OPTIONS] IN LIST.rus
        zellist fields [OPTIONS] IN
        zellist show LIST.rus
+       zellist merge [--remove-copy] LIST.rus COPY.rus
 Copy Zelvora word lists to and from UTF-8 text, flash-card decks and
 vocabulary files, without loss.
 
@@ -188,6 +218,10 @@ Commands:
   fields IN              show the fields (columns) of IN with an example each,
                          and which of them import takes
   show LIST.rus          show the list as numbered lines
+  merge LIST.rus COPY.rus
+                         make LIST one list of both: its pairs in its order,
+                         then each pair of COPY it does not hold (a sync
+                         engine's conflict copy, for example), each reported
 
 Import reads, by what IN holds:
   Anki packages (.apkg, .colpkg), old and new: each note's English and
@@ -238,7 +272,8 @@ Options:
                        look like (b is Ь, y is у); without it they are refused
       --separator=SEP  the separator of the input: tab, comma or semicolon
       --no-limit       take more than 200 pairs (the trainer holds at most 200
-                       entries of a list)
+                       entries of a list; import and merge)
+      --remove-copy    merge: remove COPY once LIST holds all of its pairs
       --split          write the pairs to lists of at most 200 each, in order:
                        LIST1.rus, LIST2.rus, ... (none is written if one of
                        them exists, unless --force)

@@ -1,4 +1,4 @@
-// zellist's command line: the three commands, their options, the help text
+// zellist's command line: the commands, their options, the help text
 // and the usage errors (exit status 2).
 #pragma once
 
@@ -9,14 +9,15 @@
 
 namespace zel::zellist {
 
-enum class CommandKind { Help, Version, Export, Import, Show, Fields };
+enum class CommandKind { Help, Version, Export, Import, Show, Fields, Merge };
 
 struct CommandLine {
   CommandKind kind = CommandKind::Help;
   std::vector<std::string> operands;  // after the command word
   bool force = false;
-  bool split = false;    // import: lists of at most 200 pairs, numbered
-  ImportOptions import;  // the column order also applies to export
+  bool split = false;       // import: lists of at most 200 pairs, numbered
+  bool removeCopy = false;  // merge: remove the copy once the list holds its pairs
+  ImportOptions import;     // the column order also applies to export
 };
 
 struct ParsedCommandLine {

@@ -74,6 +74,7 @@ const ZipLibrary* Zip(std::string& missing) {
         ZEL_FIND(zip_fread)
         ZEL_FIND(zip_fclose)
         ZEL_FIND(zip_discard)
+        ZEL_FIND(zip_fdopen)
       },
       missing);
 }
@@ -88,6 +89,8 @@ const ZstdLibrary* Zstd(std::string& missing) {
         ZEL_FIND(ZSTD_decompressStream)
         ZEL_FIND(ZSTD_isError)
         ZEL_FIND(ZSTD_getErrorName)
+        ZEL_FIND(ZSTD_getFrameContentSize)
+        ZEL_FIND(ZSTD_DCtx_setParameter)
       },
       missing);
 }
@@ -105,6 +108,13 @@ const SqliteLibrary* Sqlite(std::string& missing) {
         ZEL_FIND(sqlite3_column_text)
         ZEL_FIND(sqlite3_column_bytes)
         ZEL_FIND(sqlite3_column_int64)
+        ZEL_FIND(sqlite3_db_config)
+        ZEL_FIND(sqlite3_limit)
+        ZEL_FIND(sqlite3_hard_heap_limit64)
+        ZEL_FIND(sqlite3_progress_handler)
+        ZEL_FIND(sqlite3_exec)
+        ZEL_FIND(sqlite3_errcode)
+        ZEL_FIND(sqlite3_bind_text)
       },
       missing);
 }
@@ -138,6 +148,8 @@ const XmlLibrary* Xml(std::string& missing) {
         ZEL_FIND(xmlTextWriterEndElement)
         ZEL_FIND(xmlTextWriterWriteAttribute)
         ZEL_FIND(xmlTextWriterWriteElement)
+        ZEL_FIND(xmlGetLastError)
+        ZEL_FIND(xmlResetLastError)
       },
       missing);
 }

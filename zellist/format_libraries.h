@@ -30,6 +30,7 @@ struct ZipLibrary {
   ZEL_FUNCTION(zip_fread)
   ZEL_FUNCTION(zip_fclose)
   ZEL_FUNCTION(zip_discard)
+  ZEL_FUNCTION(zip_fdopen)
 };
 
 struct ZstdLibrary {
@@ -39,6 +40,8 @@ struct ZstdLibrary {
   ZEL_FUNCTION(ZSTD_decompressStream)
   ZEL_FUNCTION(ZSTD_isError)
   ZEL_FUNCTION(ZSTD_getErrorName)
+  ZEL_FUNCTION(ZSTD_getFrameContentSize)
+  ZEL_FUNCTION(ZSTD_DCtx_setParameter)
 };
 
 struct SqliteLibrary {
@@ -51,6 +54,13 @@ struct SqliteLibrary {
   ZEL_FUNCTION(sqlite3_column_text)
   ZEL_FUNCTION(sqlite3_column_bytes)
   ZEL_FUNCTION(sqlite3_column_int64)
+  ZEL_FUNCTION(sqlite3_db_config)
+  ZEL_FUNCTION(sqlite3_limit)
+  ZEL_FUNCTION(sqlite3_hard_heap_limit64)
+  ZEL_FUNCTION(sqlite3_progress_handler)
+  ZEL_FUNCTION(sqlite3_exec)
+  ZEL_FUNCTION(sqlite3_errcode)
+  ZEL_FUNCTION(sqlite3_bind_text)
 };
 
 struct XmlLibrary {
@@ -79,6 +89,8 @@ struct XmlLibrary {
   ZEL_FUNCTION(xmlTextWriterEndElement)
   ZEL_FUNCTION(xmlTextWriterWriteAttribute)
   ZEL_FUNCTION(xmlTextWriterWriteElement)
+  ZEL_FUNCTION(xmlGetLastError)
+  ZEL_FUNCTION(xmlResetLastError)
 };
 
 #undef ZEL_FUNCTION

@@ -71,10 +71,27 @@ int ReadCallback(void* context, char* buffer, int size) {
 
 void Quiet(void*, const char*, ...) {}
 
+// Why libxml2 stopped reading: its limits on a document's nesting and on
+// the length of one text are told apart from a document that is not XML,
+// since a file past them may well be XML.
+std::string NotReadProblem() {
+  const xmlError* error = lib->xmlGetLastError();
+  const std::string message = error && error->message ? error->message : "";
+  if (message.find("Excessive depth") != std::string::npos) {
+    return "its elements nest deeper than libxml2 reads (256 levels; no vocabulary file nests so deep)";
+  }
+  if (message.find("huge text node") != std::string::npos || message.find("too long") != std::string::npos) {
+    return "it holds a text longer than libxml2 reads in one piece (10,000,000 bytes; no vocabulary file "
+           "holds such a text)";
+  }
+  return "it is not well-formed XML";
+}
+
 Document ReadDocument(const KvtmlFill& fill) {
   Document document;
   if (!LoadXml(document.problem)) return document;
   lib->xmlSetGenericErrorFunc(nullptr, Quiet);
+  lib->xmlResetLastError();
   std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> reader(
       lib->xmlReaderForIO(ReadCallback, nullptr, const_cast<KvtmlFill*>(&fill), nullptr, nullptr,
                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA),
@@ -144,7 +161,7 @@ Document ReadDocument(const KvtmlFill& fill) {
       }
     }
   }
-  if (status != 0) document.problem = "it is not well-formed XML";
+  if (status != 0) document.problem = NotReadProblem();
   if (!root && document.problem.empty()) document.problem = "it is not a KVTML file";
   return document;
 }

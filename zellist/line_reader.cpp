@@ -23,9 +23,16 @@ bool LineReader::Refill() {
   return end_ > 0;
 }
 
+bool LineReader::Cut(bool& cut) {
+  cut = true;
+  stopped_ = true;
+  return true;
+}
+
 bool LineReader::Next(std::string_view& line, bool& cut) {
   long_.clear();
   cut = false;
+  if (stopped_) return false;
   bool started = false;  // some of the line was read before the piece ran out
   while (true) {
     if (begin_ == end_ && !Refill()) {
@@ -48,22 +55,27 @@ bool LineReader::Next(std::string_view& line, bool& cut) {
     if (stop == nullptr) {
       started = true;
       const size_t room = maxLineBytes_ - std::min(maxLineBytes_, long_.size());
-      if (length > room) cut = true;
       long_.append(start, std::min(length, room));
       begin_ = end_;
+      // A line past the bound ends the reading here, without waiting for
+      // its end: a device or a pipe may give one that never ends.
+      if (length > room) {
+        line = long_;
+        return Cut(cut);
+      }
       continue;
     }
     begin_ += length + 1;
     if (*stop == '\r') skipLineFeed_ = true;
     if (!started) {
-      if (length > maxLineBytes_) cut = true;
       line = std::string_view(start, std::min(length, maxLineBytes_));
+      if (length > maxLineBytes_) return Cut(cut);
       return true;
     }
     const size_t room = maxLineBytes_ - std::min(maxLineBytes_, long_.size());
-    if (length > room) cut = true;
     long_.append(start, std::min(length, room));
     line = long_;
+    if (length > room) return Cut(cut);
     return true;
   }
 }

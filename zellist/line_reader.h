@@ -24,11 +24,14 @@ class LineReader {
 
   // The next line without its end (LF, CR LF or a lone CR), valid until
   // the next call; `cut` tells a line longer than the bound, of which the
-  // first bytes are given. False at the end of the input.
+  // first bytes are given. Such a line is the last: the input is not read
+  // on to find its end, which may never come. False at the end of the input.
   bool Next(std::string_view& line, bool& cut);
 
  private:
   bool Refill();
+  // Marks the line given as cut, and the last one.
+  bool Cut(bool& cut);
 
   Fill fill_;
   size_t maxLineBytes_;
@@ -39,6 +42,7 @@ class LineReader {
   bool pieceHasReturn_ = true;
   bool skipLineFeed_ = false;  // the last line ended in CR; a LF after it is part of that end
   std::string long_;           // a line that runs across pieces
+  bool stopped_ = false;       // a line past the bound was given
 };
 
 }  // namespace zel::zellist

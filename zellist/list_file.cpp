@@ -6,7 +6,6 @@
 #include "wordfile/entry_writer.h"
 #include "wordfile/field_reader.h"
 
-
 namespace zel::zellist {
 
 ListEntries::ListEntries(Files& files, std::string_view name)
@@ -69,6 +68,14 @@ void WriteLists(Files& files, const std::vector<std::string>& names, PairStore& 
     WritePairs(files, written.back(), pairs, first, end);
   }
   for (const FileId file : written) files.CommitReplacement(file);
+}
+
+void WriteList(Files& files, std::string_view name, const WordList& list) {
+  const FileId file = files.OpenReplacement(name);
+  EntryStream stream(files, file);
+  for (const WordEntry& entry : list.entries) stream.Add(entry);
+  stream.Finish();
+  files.CommitReplacement(file);
 }
 
 }  // namespace zel::zellist

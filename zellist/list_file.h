@@ -47,6 +47,8 @@ class ListEntries {
 // disk, then renamed over it, so a failure leaves the old file (or none).
 // The store's index is dropped first: writing needs none.
 void WriteList(Files& files, std::string_view name, PairStore& pairs);
+// The same for entries held as a list.
+void WriteList(Files& files, std::string_view name, const WordList& list);
 
 // Writes the pairs in order to the lists `names`, `perList` pairs to each
 // (the last takes the rest). Every list is written whole to its temporary

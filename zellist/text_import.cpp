@@ -208,13 +208,12 @@ bool TextImport::Line(int number, std::string_view bytes, bool cut) {
   if (number == 1 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   if (decided_ && !cut && PlainRow(number, bytes)) return true;
   if (cut) {
-    atTop_ = false;
-    if (builder_) {
-      builder_->Refuse(number, bytes,
-                       "the line is longer than " + std::to_string(kMaxLineBytes) +
-                           " bytes, far longer than any pair");
-    }
-    return true;
+    // The reading ends at such a line (it may never end), so the import
+    // ends with it: skipping it would import a part of the file as if it
+    // were the whole.
+    problem_ = "line " + std::to_string(number) + " is longer than " + std::to_string(kMaxLineBytes) +
+               " bytes, far longer than any pair; nothing after it is read, and nothing is written";
+    return false;
   }
   if (!DecodeUtf8(bytes, line_, &typographic_)) {
     atTop_ = false;

@@ -20,6 +20,8 @@
 #include "zellist/command_files.h"
 #include "zellist/command_line.h"
 #include "zellist/list_file.h"
+#include "zellist/list_merge.h"
+#include "zellist/anki_collection.h"
 #include "zellist/anki_package.h"
 #include "zellist/kvtml.h"
 #include "zellist/line_reader.h"
@@ -154,9 +156,21 @@ bool TrainerCanOpen(const std::string& name) {
 }
 
 std::unique_ptr<AnkiPackage> OpenPackage(InputFile& input, std::ostream& err) {
+  // libzip reads a package from a file: standard input is copied to one
+  // first, which is removed at once and lives while it is open.
   std::string error;
-  std::unique_ptr<AnkiPackage> package =
-      AnkiPackage::Open(input.path(), input.IsStandardInput() ? input.ReadAll() : std::string(), error);
+  int fd = -1;
+  if (input.IsStandardInput()) {
+    TemporaryFile spool;
+    error = SpoolToFile([&input](char* buffer, size_t size) { return input.Fill(buffer, size); },
+                        kMaxCollectionBytes, spool);
+    spool.Unlink();
+    if (error.empty()) fd = fcntl(spool.fd(), F_DUPFD_CLOEXEC, 0);
+  } else {
+    fd = fcntl(input.Descriptor(), F_DUPFD_CLOEXEC, 0);
+  }
+  if (error.empty() && fd < 0) error = ErrnoText(errno, false);
+  std::unique_ptr<AnkiPackage> package = error.empty() ? AnkiPackage::Open(fd, error) : nullptr;
   if (!package) StopWith(err, "cannot read " + input.Shown() + ": " + error);
   return package;
 }
@@ -245,6 +259,14 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   ListFile list(listPath, "write", err);
   if (!command.split && !command.force && list.files().Exists(list.name())) {
     StopWith(err, listPath + " exists already; nothing written (--force replaces it)");
+  }
+  // A list that a trainer is writing is locked by it: replacing it would
+  // lose what the trainer goes on to write. The lock is held until the new
+  // list is in place.
+  FileLock lock;
+  if (list.files().Exists(list.name())) {
+    lock = list.files().LockForWriting(list.name());
+    if (!lock.Held()) StopWith(err, listPath + " is in use by another program; nothing written");
   }
   InputFile input(inPath, in, err);
   PairBuilder builder(command.import, NamingOf(FormatOf(input.Head())));
@@ -345,6 +367,63 @@ void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std
   if (!out) StopWith(err, "cannot write standard output");
 }
 
+// The list's write lock, or the message that another program holds it.
+FileLock LockList(ListFile& file, const std::string& path, std::ostream& err) {
+  FileLock lock = file.files().LockForWriting(file.name());
+  if (!lock.Held()) StopWith(err, path + " is in use by another program; nothing written");
+  return lock;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
+  const std::string& listPath = command.operands[0];
+  const std::string& copyPath = command.operands[1];
+  ListFile list(listPath, "write", err);
+  ListFile copy(copyPath, "read", err);
+  if (SameFile(listPath, copyPath))
+    StopWith(err, copyPath + " is the list itself; nothing written");
+  // Held until the merged list is in place, so that no trainer adds to the
+  // list (or to the copy about to go) in the meantime.
+  const FileLock listLock = LockList(list, listPath, err);
+  FileLock copyLock;
+  if (command.removeCopy) copyLock = LockList(copy, copyPath, err);
+  const MergedLists merged = MergeLists(ReadWholeList(listPath, err), ReadWholeList(copyPath, err));
+  const size_t count = merged.list.entries.size();
+  if (count > static_cast<size_t>(kMaxListEntries) && !command.import.noLimit) {
+    StopWith(err, listPath + " not written: with the pairs of " + copyPath + " it would hold " +
+                      std::to_string(count) + " pairs, more than the trainer's " +
+                      std::to_string(kMaxListEntries) + " (--no-limit writes them all)");
+  }
+  std::string report;
+  if (merged.added.empty()) {
+    report = listPath + " holds every pair of " + copyPath + " already; nothing written\n";
+  } else {
+    WriteList(list.files(), list.name(), merged.list);
+    const size_t added = merged.added.size();
+    report = listPath + ": " + std::to_string(added) + (added == 1 ? " pair" : " pairs") +
+             " added from " + copyPath + " (" + std::to_string(count) + " in all)\n";
+    for (const WordEntry& pair : merged.added) {
+      report += "  + ";
+      AppendPairLine(report, pair, ColumnOrder::EnglishFirst, false);
+    }
+  }
+  if (command.removeCopy) {
+    if (unlink(copyPath.c_str()) != 0) {
+      out << report;
+      StopWith(err, "cannot remove " + copyPath + ": " + ErrnoText(errno, true));
+    }
+    report += copyPath + " removed\n";
+  }
+  out << report;
+  out.flush();
+  if (!out) StopWith(err, "cannot write standard output");
+}
+
 }  // namespace
 
 int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -377,13 +456,18 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
       case CommandKind::Show:
         Show(command, out, err);
         break;
+      case CommandKind::Merge:
+        Merge(command, out, err);
+        break;
     }
   } catch (const Stop&) {
     return 1;
   } catch (const std::bad_alloc&) {
     // Import and export write their files whole at the end, or not at all.
     err << "zellist: out of memory"
-        << (kind == CommandKind::Import || kind == CommandKind::Export ? "; nothing written" : "") << "\n";
+        << (kind == CommandKind::Import || kind == CommandKind::Export || kind == CommandKind::Merge
+                ? "; nothing written"
+                : "") << "\n";
     return 1;
   }
   return 0;

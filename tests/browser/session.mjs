@@ -317,22 +317,32 @@ check(menuWakes === 0, 'a menu waiting for a key does not wake the program', men
 // The test's answers went into the history in the lists' folder; the
 // progress and review pages show what the native trainer shows for the
 // same folder and history.
-async function folderCopy(page, name) {
-  const files = await page.evaluate(() => {
-    const all = {};
-    for (const entry of FS.readdir('/lists')) {
-      const p = '/lists/' + entry;
-      if (FS.isFile(FS.stat(p).mode)) all[entry] = Array.from(FS.readFile(p));
+// The folder's files and its device history files, by their names in it.
+const folderFiles = (page) => page.evaluate(() => {
+  const all = {};
+  for (const folder of ['', 'history/']) {
+    if (!FS.analyzePath('/lists/' + folder).exists) continue;
+    for (const entry of FS.readdir('/lists/' + folder)) {
+      const p = '/lists/' + folder + entry;
+      if (FS.isFile(FS.stat(p).mode) && (folder === '' || /^[0-9a-f]{16}\.his$/.test(entry))) {
+        all[folder + entry] = Array.from(FS.readFile(p));
+      }
     }
-    return all;
-  });
+  }
+  return all;
+});
+async function folderCopy(page, name) {
+  const files = await folderFiles(page);
   const dir = path.join(work, name);
   fs.rmSync(dir, { recursive: true, force: true });
-  fs.mkdirSync(dir);
+  fs.mkdirSync(path.join(dir, 'history'), { recursive: true });
   for (const [entry, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, entry), Buffer.from(bytes));
   return dir;
 }
-check((await readList(tab.page, 'zelvora.his') || []).length > 0, 'the answers are in the history');
+const ownHistory = Object.keys(await folderFiles(tab.page)).filter((name) => name.startsWith('history/'));
+check(ownHistory.length === 1 && (await readList(tab.page, ownHistory[0])).length > 0 &&
+      await readList(tab.page, 'zelvora.his') === null,
+      'the answers are in the page\'s own device file', ownHistory.join(' '));
 for (const run of ['progress', 'review']) {
   const dir = await folderCopy(tab.page, run + '-folder');
   const png = path.join(work, run + '.png');
@@ -490,16 +500,30 @@ check(/not uploaded.*cannot load/.test(said) && await readList(tab.page, 'deck.r
 
 const zip = await download(tab.page, '\u0000all', 'zelvora-lists.zip');
 const inZip = zip ? fflate.unzipSync(new Uint8Array(zip)) : {};
-const inBrowser = await tab.page.evaluate(() => {
-  const all = {};
-  for (const name of FS.readdir('/lists')) {
-    if (/\.rus$/i.test(name) || name === 'zelvora.his') all[name] = Array.from(FS.readFile('/lists/' + name));
-  }
-  return all;
-});
+const inBrowser = Object.fromEntries(Object.entries(await folderFiles(tab.page))
+  .filter(([name]) => /\.rus$/i.test(name) || name.endsWith('.his')));
 check(same(Object.keys(inZip).sort(), Object.keys(inBrowser).sort()) &&
+      Object.keys(inZip).some((name) => name.startsWith('history/')) &&
       Object.keys(inZip).every((name) => same(Array.from(inZip[name]), inBrowser[name])),
-      'all lists and the history download as a zip of their exact bytes', Object.keys(inZip).join(' '));
+      'all lists and every device\'s history download as a zip of their exact bytes',
+      Object.keys(inZip).join(' '));
+
+// Another device's folder comes back as a zip: its history file is added,
+// and a shorter copy of this page's own file does not replace it.
+const own = ownHistory[0];
+const ownBytes = await readList(tab.page, own);
+const otherDevice = 'history/00000000000000b2.his';
+const otherBytes = Buffer.from('# Zelvora answer history: one answer a line, appended, never rewritten.\n' +
+                               '2\t2026-12-01T08:00:00Z\tsmall\thouse\t\\x86o\\x94\tru-en\ttyped\tlenient\tright\n', 'latin1');
+const otherZip = path.join(work, 'other-device.zip');
+fs.writeFileSync(otherZip, fflate.zipSync({
+  [otherDevice]: new Uint8Array(otherBytes),
+  [own]: new Uint8Array(ownBytes.slice(0, 40)),
+}));
+said = await upload(tab.page, [otherZip], []);
+check(same(await readList(tab.page, otherDevice), Array.from(otherBytes)) &&
+      same(await readList(tab.page, own), ownBytes) && !/not uploaded/.test(said),
+      'a zip\'s history files are merged by device, a longer file never replaced by a shorter', said);
 
 // ---- A store that the browser refuses -----------------------------------
 

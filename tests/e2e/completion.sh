@@ -60,8 +60,23 @@ complete_line "zellist import --" --force --separator= --no-limit --split --skip
 complete_line "zellist import --separator " tab comma semicolon
 complete_line "zellist show " verbs.rus FOOD.RUS '!notes.txt'
 complete_line "zellist import " notes.txt
-# List names are offered to the trainer, which takes them, and not to the
-# launcher, which takes none.
+# List names are offered to the trainer only where it takes them: after
+# --review or --progress (or a beginning of them), from the user's Zelvora
+# folder with --user-folder; never to the launcher, which takes none.
 complete_line "zelvora2 --review " verbs FOOD
+complete_line "zelvora2 --prog v" verbs '!FOOD'
+complete_line "zelvora2 --review --new 5 " verbs FOOD
+complete_line "zelvora2 " '!verbs' '!FOOD'
+complete_line "zelvora2 --no-history " '!verbs'
 complete_line "zelstart " '!verbs' '!FOOD'
+complete_line "zelstart --review " '!verbs'
+mkdir -p "$work/data/zelvora"
+touch "$work/data/zelvora/colours.rus" "$work/data/zelvora/Family.RUS"
+export XDG_DATA_HOME=$work/data
+complete_line "zelvora2 --user-folder --review " colours Family '!verbs'
+complete_line "zelvora2 --review --user " colours '!verbs'
+unset XDG_DATA_HOME
+mkdir -p "$work/home/.local/share/zelvora"
+touch "$work/home/.local/share/zelvora/numbers.rus"
+HOME=$work/home complete_line "zelvora2 --user-folder --progress " numbers '!verbs'
 exit $((failures > 0))

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Huge lists in a real terminal (a detached tmux session of 80 x 25): a 2 GB
-# sparse list (zeros from end to end) is read through to the damaged-list
-# message without freezing; Esc and SIGTERM work inside that long read; and
-# a list too large for the memory the trainer may use ends it with a reason
-# and status 1, not an abort.
+# sparse list (zeros from end to end) is refused as damaged at its first
+# byte, without reading on; Esc and SIGTERM work inside the long read of a
+# list that is one field of a gigabyte, also the review's reading of its
+# lists and of a huge answer history, and the converter's of a huge
+# version-1.1 file; and a list too large for the memory the trainer may use
+# ends it with a reason and status 1, not an abort.
 # Usage: huge_lists.sh BIN_DIR   (exit 77: tmux is missing)
 set -u
 bin=${1:?usage: huge_lists.sh BIN_DIR}
 source "$(dirname "$0")/lib/terminal.sh"
 require_tmux
 built_program trainer "$bin" zelvora2
+built_program converter "$bin" zelconv
 begin_work
 
 # A sanitizer build reads ten times slower and cannot run under a limit of
@@ -17,7 +20,8 @@ begin_work
 sanitized=0
 grep -qa __asan_init "$trainer" && sanitized=1
 mkdir -p "$work/lists"
-truncate -s "$([ $sanitized -eq 1 ] && echo 256M || echo 2G)" "$work/lists/sparse.rus" || exit 77
+truncate -s 2G "$work/lists/sparse.rus" || exit 77
+head -c "$([ $sanitized -eq 1 ] && echo 128M || echo 1G)" /dev/zero | tr '\0' x >"$work/lists/long.rus"
 # 48 MB of commas: 24 million empty entries, far more than 200 MB can hold.
 head -c 48000000 /dev/zero | tr '\0' ',' >"$work/lists/commas.rus"
 
@@ -57,21 +61,74 @@ status_is() {
 
 start read-through
 view sparse
-wait_tries=600 expect_screen "This file is damaged: it ends in the middle of an entry."
+expect_screen "This file is damaged: it holds a byte no list can hold."
 tm send-keys -t zel Escape
 expect_screen "<4> look at a word list?"
 
 start esc
-view sparse
+view long
 expect_screen "loading..."
 tm send-keys -t zel Escape
 expect_screen "<4> look at a word list?"
 
 start sigterm
-view sparse
+view long
 expect_screen "loading..."
 kill -TERM "$(cat "$work/pid")"
 status_is 143
+
+# A review reads every list of its folder and the answer history before its
+# first screen: SIGTERM ends it inside a huge list or a huge history within
+# a second.
+review_sigterm() {
+  case_name=review-sigterm-$1
+  socket="$work/tmux-review-$1"
+  sockets+=("$socket")
+  rm -rf "$work/status" "$work/pid" "$work/review"
+  mkdir -p "$work/review"
+  printf 'one,odin,two,dva,three,tri,four,cetyre,' >"$work/review/small.rus"
+  truncate -s 2G "$work/review/$2"
+  cat >"$work/run.sh" <<EOS
+cd "$work/review"
+TERM=xterm-256color sh -c 'echo \$\$ >"$work/pid"; exec "\$0" --review' "$trainer" 2>/dev/null
+echo "status=\$?" >"$work/status"
+exec sleep 600
+EOS
+  tm new-session -d -x 80 -y 25 -s zel "sh '$work/run.sh'"
+  wait_for_file "$work/pid"
+  sleep 0.3
+  [ -s "$work/status" ] && fail "the review ended before the signal: $(cat "$work/status")"
+  kill -TERM "$(cat "$work/pid")"
+  wait_for_file "$work/status" 20 || fail "SIGTERM did not end the review within a second"
+  status_is 143
+}
+review_sigterm list sparse.rus
+review_sigterm history zelvora.his
+rm -rf "$work/review"
+
+# The converter reads a whole version-1.1 file before it writes: SIGTERM
+# ends it inside a huge one within a second.
+case_name=converter-sigterm
+socket="$work/tmux-converter"
+sockets+=("$socket")
+rm -f "$work/status" "$work/pid"
+mkdir -p "$work/old"
+truncate -s 2G "$work/old/Russ9.dat"
+cat >"$work/run.sh" <<EOS
+cd "$work/old"
+TERM=xterm-256color sh -c 'echo \$\$ >"$work/pid"; exec "\$0"' "$converter" 2>/dev/null
+echo "status=\$?" >"$work/status"
+exec sleep 600
+EOS
+tm new-session -d -x 80 -y 25 -s zel "sh '$work/run.sh'"
+expect_screen "Type file number and press Enter:"
+tm send-keys -t zel 9 Enter
+sleep 0.3
+[ -s "$work/status" ] && fail "the converter ended before the signal: $(cat "$work/status")"
+kill -TERM "$(cat "$work/pid")"
+wait_for_file "$work/status" 20 || fail "SIGTERM did not end the converter within a second"
+status_is 143
+rm -rf "$work/old"
 
 if [ $sanitized -eq 0 ]; then
   limit=300000 start memory

@@ -5,7 +5,8 @@
 # copy of the launcher: NOW LOADING stays on the launcher's screen until the
 # trainer draws; keys typed ahead of the trainer or left when it ends are
 # dropped; a zelvora2 in the current folder is never run; a trainer that
-# fails keeps its message until Enter, and the menu comes back.
+# fails keeps its message until Enter, and the menu comes back (SIGTERM
+# there ends the launcher).
 # Usage: launcher_terminal.sh BUILD/bin
 set -uo pipefail
 bin=$(cd "$1" && pwd)
@@ -125,4 +126,13 @@ keys failing Enter
 wait_for failing "Enter your choice:"
 keys failing Escape
 wait_status "$work/failing/status" 0
+# SIGTERM while that message waits for Enter ends the launcher at once.
+mkdir "$work/failing2"
+bin=$app start failing2 "$work/failing2"
+keys failing2 3
+wait_for failing2 "zelvora2 ended with status 3. Press Enter to return to the menu."
+pane_pid=$(tmux -L "$socket" display-message -p -t failing2 '#{pane_pid}')
+kill -TERM "$(pgrep -P "$pane_pid" -x zelstart)"
+for _ in $(seq 10); do [ -s "$work/failing2/status" ] && break; sleep 0.1; done
+wait_status "$work/failing2/status" 143
 echo "ok"

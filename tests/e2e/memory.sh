@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The trainer's memory in a real terminal (a detached tmux session of
 # 80 x 25), with the clock set by ZELVORA_NOW: a test from Russian to
-# English on a list of four entries, one answered wrong, recorded in
-# zelvora.his; the next day `zelvora2 --review --new 0` asks only the missed
+# English on a list of four entries, one answered wrong, recorded in the
+# device's own file history/ID.his (ID kept in the state folder); the next day `zelvora2 --review --new 0` asks only the missed
 # card and ends on its summary; then `zelvora2 --progress` shows the list's
 # cards and the answers of the last days in block characters.
 # Usage: memory.sh BIN_DIR   (exit 77: tmux is missing)
@@ -78,9 +78,12 @@ tm send-keys -t zel Escape
 expect_screen "<1> test yourself?"
 tm send-keys -t zel Escape
 ended_well "the test visit"
-history="$work/lists/zelvora.his"
-[ "$(grep -c '^1	2026-12-01T09:00:00Z	small	' "$history" 2>/dev/null)" = 4 ] ||
-  fail "zelvora.his does not hold the 4 answers: $(cat "$history" 2>/dev/null)"
+device=$(sed -n 's/^id //p' "$work/state/zelvora/device" 2>/dev/null)
+history="$work/lists/history/$device.his"
+[ -n "$device" ] && [ -f "$history" ] || fail "no device file: $(ls -R "$work/lists" "$work/state" 2>&1)"
+[ ! -e "$work/lists/zelvora.his" ] || fail "the old single history file was written"
+[ "$(grep -c '^2	2026-12-01T09:00:00Z	small	' "$history" 2>/dev/null)" = 4 ] ||
+  fail "$history does not hold the 4 answers: $(cat "$history" 2>/dev/null)"
 grep -q '	cat	.*	ru-en	typed	lenient	wrong$' "$history" || fail "the wrong answer is not recorded"
 
 case_name="review"
@@ -100,7 +103,7 @@ expect_screen "Review summary" "Cards reviewed:        1" "Score:               
   "The next card is due tomorrow, 2026-12-03." "Cards due on each of the next 14 days:" "█"
 tm send-keys -t zel Enter
 ended_well "the review"
-[ "$(grep -c '^1	2026-12-02T09:00:00Z	small	cat	' "$history")" = 1 ] ||
+[ "$(grep -c '^2	2026-12-02T09:00:00Z	small	cat	' "$history")" = 1 ] ||
   fail "the review's answer is not recorded"
 
 case_name="progress"

@@ -2,7 +2,8 @@
 # Ending signals at the screens of the three programs, in a real terminal
 # (a detached tmux session of 80 x 25): SIGINT, SIGTERM, SIGHUP and the
 # other signals whose default ends a process (SIGUSR1, SIGALRM, SIGXCPU, a
-# real-time signal, ...) each end the program with 128 + the signal's number, the terminal's settings are
+# real-time signal, ...) each end the program with 128 + the signal's number
+# (the launcher passes them on to the trainer it runs), the terminal's settings are
 # afterwards what they were before the program started, and the files are
 # as the program left them (the pairs confirmed before the signal stay in
 # the list, no temporary file is left behind). SIGTSTP and then SIGCONT, on
@@ -138,6 +139,19 @@ expect_screen "Enter your choice:" && send zelstart INT
 
 start launcher_hup zelstart
 expect_screen "Enter your choice:" && send zelstart HUP
+
+# While the launcher runs the trainer (under the command interpreter), an
+# ending signal sent to the launcher is passed on: the trainer ends first,
+# then the launcher, with 128 + the signal, the terminal restored.
+for signal in TERM HUP; do
+  start "launcher_trainer_$signal" zelstart
+  expect_screen "Enter your choice:" && keys 3
+  expect_screen "Press <Enter> to begin." || continue
+  trainer_pid=$(pgrep -x zelvora2 -s "$(tm display-message -p -t zel '#{pane_pid}')")
+  [ -n "$trainer_pid" ] || { fail "no zelvora2 process found"; continue; }
+  send zelstart "$signal"
+  kill -0 "$trainer_pid" 2>/dev/null && fail "the trainer still runs after the launcher ended"
+done
 
 # Every other signal whose default ends the process ends the program the
 # same way, the terminal restored.

@@ -19,9 +19,10 @@ AnswerRecord Sample() {
 
 TEST(AnswerRecord, LineIsPlainAsciiAndReadsBack) {
   const std::string line = FormatRecordLine(Sample());
-  EXPECT_EQ(line,
-            "1\t2026-12-23T19:47:18Z\tverbs\tto go; to walk\t\\x85\\x8bu\\\\\\x09\ten-ru\tchoice"
-            "\texact\tright\n");
+  EXPECT_EQ(
+      line,
+      "2\t2026-12-23T19:47:18Z\tverbs\tto go\\x3b to walk\t\\x85\\x8bu\\\\\\x09\ten-ru\tchoice"
+      "\texact\tright\n");
   const std::string withoutEnd = line.substr(0, line.size() - 1);
   const std::optional<RecordView> view = ParseRecordLine(withoutEnd);
   ASSERT_TRUE(view);
@@ -36,13 +37,47 @@ TEST(AnswerRecord, EveryByteSurvivesTheWrittenForm) {
   EXPECT_EQ(UnescapeText(written), all);
 }
 
+TEST(AnswerRecord, NoByteAShellOrATerminalActsOnIsWrittenAsItIs) {
+  AnswerRecord r = Sample();
+  r.english = "$(id > x); `id` | a & b < c 'q' \"d\" \\ \x1b[2J {x} ~ !1 #c *?[";
+  const std::string line = FormatRecordLine(r);
+  for (char c : std::string_view(line).substr(0, line.size() - 1)) {
+    EXPECT_EQ(std::string_view("$`;|&<>'\"(){}[]*?~!#^\x1b").find(c), std::string_view::npos)
+        << line;
+  }
+  EXPECT_NE(line.find("\\x24\\x28id \\x3e x\\x29"), std::string::npos) << line;
+  EXPECT_EQ(DecodeRecord(*ParseRecordLine(line.substr(0, line.size() - 1))), r);
+}
+
+TEST(AnswerRecord, VersionOneLinesAreReadForever) {
+  const std::string old =
+      "1\t2026-12-23T19:47:18Z\tverbs\tdon't; go\t\\x85\ten-ru\ttyped\tlenient\twrong";
+  const std::optional<RecordView> view = ParseRecordLine(old);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->version, 1);
+  EXPECT_EQ(DecodeRecord(*view)->english, "don't; go");
+  EXPECT_EQ(CurrentCardKey(*view), "don\\x27t\\x3b go\t\\x85\ten-ru");
+  // Version 2 escapes what version 1 wrote as it is, and only that.
+  EXPECT_FALSE(ParseRecordLine("2" + old.substr(1)));
+  EXPECT_FALSE(ParseRecordLine(
+      "1\t2026-12-23T19:47:18Z\tverbs\tdon\\x27t\tx\ten-ru\ttyped\tlenient\twrong"));
+}
+
+TEST(AnswerRecord, LinesOfANewerVersionAreToldApartFromDamagedOnes) {
+  EXPECT_TRUE(FromNewerVersion("3\t2027-01-01T00:00:00Z\twhatever it holds"));
+  EXPECT_TRUE(FromNewerVersion("12\tx"));
+  for (const char* damaged : {"2\tx", "1\tx", "03\tx", "3", "3x\ty", "\t3", "x3\ty"}) {
+    EXPECT_FALSE(FromNewerVersion(damaged)) << damaged;
+  }
+}
+
 TEST(AnswerRecord, DamagedLinesAreRefused) {
   const std::string good = FormatRecordLine(Sample());
   const std::string line = good.substr(0, good.size() - 1);
   const std::vector<std::string> damaged = {
       "",
       line.substr(0, 30),                           // torn
-      "2" + line.substr(1),                         // unknown version
+      "3" + line.substr(1),                         // unknown version
       line + "\textra",                             // a tenth field
       "1\t2026-13-23T19:47:18Z" + line.substr(22),  // month 13
       "1\t2026-02-30T19:47:18Z" + line.substr(22),  // 30 February

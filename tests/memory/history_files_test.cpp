@@ -1,13 +1,18 @@
-// The history file on real file systems: a full disk and a read-only one
-// leave the file as it was and the loss noted; names taken by a folder or a
-// FIFO neither block nor break anything; a torn last line is followed by a
-// new line.
+// The history files on real file systems: a full disk and a read-only one
+// leave the file as it was and the loss noted; names taken by a folder, a
+// FIFO or a planted link neither block nor break anything, and no link is
+// followed; a torn last line is followed by a new line; two programs
+// appending to one file never erase each other's lines; each device keeps
+// its identity outside the folder.
 #include "host/history_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "tests/support/mounts.h"
 #include "tests/support/session.h"
@@ -44,11 +49,19 @@ TEST(HistoryFiles, AppendsLinesAndReadsThemBack) {
   FixedClock clock;
   HistoryRecorder recorder(storage, clock);
   EXPECT_TRUE(recorder.Record(Record()));
-  dir.Write("zelvora.his", dir.Read("zelvora.his") + "1\t2026-12-01T0");  // torn by a kill
+  const std::string own = storage.OwnFile();
+  dir.Write(own, dir.Read(own) + "2\t2026-12-01T0");  // torn by a kill
+  EXPECT_TRUE(recorder.Record(Record()));
+  // The old single file is read beside it, and never written.
+  dir.Write("zelvora.his", FormatRecordLine(Record()));
   EXPECT_TRUE(recorder.Record(Record()));
   const MemoryBook book = LoadMemoryBook(storage);
-  EXPECT_EQ(book.read, HistoryRead::Read);
-  EXPECT_EQ(book.records, 2);
+  ASSERT_EQ(book.files.size(), 2u);
+  EXPECT_EQ(book.files[0].name, "zelvora.his");
+  EXPECT_EQ(book.files[1].name, own);
+  EXPECT_EQ(book.files[1].read, HistoryRead::Read);
+  EXPECT_EQ(book.records, 4);
+  EXPECT_EQ(dir.Read("zelvora.his"), FormatRecordLine(Record()));
   EXPECT_EQ(book.damagedLines, 1);
   EXPECT_FALSE(recorder.UnrecordedSince());
 }
@@ -56,23 +69,139 @@ TEST(HistoryFiles, AppendsLinesAndReadsThemBack) {
 TEST(HistoryFiles, NamesTakenByOtherKindsOfFileNeitherBlockNorBreak) {
   TempDir dir;
   FixedClock clock;
-  ASSERT_EQ(mkfifo(dir.File("zelvora.his").c_str(), 0644), 0);
   PosixHistoryStorage storage(dir.path(), dir.path() + "/state");
+  ASSERT_EQ(mkdir(dir.File("history").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(dir.File(storage.OwnFile()).c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(dir.File("zelvora.his").c_str(), 0644), 0);
   HistoryRecorder recorder(storage, clock);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(recorder.Record(Record()));
-  EXPECT_EQ(LoadMemoryBook(storage).read, HistoryRead::NotAFile);
+  EXPECT_EQ(
+      HistoryNotices(LoadMemoryBook(storage)),
+      (std::vector<std::string>{"zelvora.his is not a file and is left out.",
+                                storage.OwnFile() + " is not a file: answers cannot be recorded.",
+                                "Answers since 2026-12-01 09:00 UTC were not recorded."}));
   // Neither call waited for a reader or a writer of the FIFO.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 
   TempDir folder;
-  ASSERT_EQ(mkdir(folder.File("zelvora.his").c_str(), 0755), 0);
   PosixHistoryStorage inFolder(folder.path(), folder.path() + "/state");
+  ASSERT_EQ(mkdir(folder.File("history").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(folder.File(inFolder.OwnFile()).c_str(), 0755), 0);
   HistoryRecorder folderRecorder(inFolder, clock);
   EXPECT_FALSE(folderRecorder.Record(Record()));
   const MemoryBook book = LoadMemoryBook(inFolder);
-  EXPECT_EQ(book.read, HistoryRead::NotAFile);
+  ASSERT_EQ(book.files.size(), 1u);
+  EXPECT_EQ(book.files[0].read, HistoryRead::NotAFile);
   EXPECT_EQ(book.unrecordedSince, kNow);
+}
+
+TEST(HistoryFiles, PlantedLinksAreNeverFollowed) {
+  TempDir outside;
+  const std::string bashrc = outside.File(".bashrc");
+  outside.Write(".bashrc", "alias ls='ls -F'\n");
+  ASSERT_EQ(mkdir(outside.File("history").c_str(), 0755), 0);
+  outside.Write("history/keep", "");
+  AnswerRecord hostile = Record();
+  hostile.english = "$(id > x)";
+  FixedClock clock;
+  // The device's own file, the old single file, and the history folder
+  // itself, each a link out of the lists' folder.
+  for (int layout = 0; layout < 3; ++layout) {
+    TempDir dir;
+    PosixHistoryStorage storage(dir.path(), dir.path() + "/state");
+    const std::string own = storage.OwnFile();
+    if (layout == 0) {
+      ASSERT_EQ(mkdir(dir.File("history").c_str(), 0755), 0);
+      ASSERT_EQ(symlink(bashrc.c_str(), dir.File(own).c_str()), 0);
+    } else if (layout == 1) {
+      ASSERT_EQ(symlink(bashrc.c_str(), dir.File("zelvora.his").c_str()), 0);
+    } else {
+      ASSERT_EQ(symlink(outside.File("history").c_str(), dir.File("history").c_str()), 0);
+    }
+    HistoryRecorder recorder(storage, clock);
+    const bool recorded = recorder.Record(hostile);
+    EXPECT_EQ(recorded, layout == 1) << layout;
+    const MemoryBook book = LoadMemoryBook(storage);
+    EXPECT_EQ(book.records, layout == 1 ? 1 : 0) << layout;
+    EXPECT_EQ(book.damagedLines, 0) << layout;
+    const std::vector<std::string> notices = HistoryNotices(book);
+    ASSERT_FALSE(notices.empty()) << layout;
+    EXPECT_NE(notices[0].find(layout == 2 ? "is not a folder" : "is not a file"), std::string::npos)
+        << notices[0];
+    EXPECT_EQ(outside.Read(".bashrc"), "alias ls='ls -F'\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.File("history")),
+                            std::filesystem::directory_iterator()),
+              1);
+    // What was recorded is a line no shell would run.
+    if (recorded) {
+      EXPECT_EQ(dir.Read(own).find("$("), std::string::npos);
+    }
+  }
+}
+
+TEST(HistoryFiles, AFailedAppendNeverErasesAnotherProgramsLine) {
+  TempDir dir;
+  FixedClock clock;
+  // Two trainers of this device at once: one file, two storages.
+  PosixHistoryStorage failing(dir.path(), dir.path() + "/state");
+  PosixHistoryStorage other(dir.path(), dir.path() + "/state");
+  ASSERT_EQ(failing.OwnFile(), other.OwnFile());
+  HistoryRecorder failingRecorder(failing, clock);
+  HistoryRecorder otherRecorder(other, clock);
+  ASSERT_TRUE(otherRecorder.Record(Record()));
+  AnswerRecord confirmed = Record();
+  confirmed.english = "confirmed";
+  bool otherConfirmed = false;
+  std::thread second;
+  // The write lands, its fdatasync fails; meanwhile the other trainer
+  // appends and is told its line is on the disk.
+  failing.SetFaultHook([&](HistoryStep step) {
+    if (step != HistoryStep::Sync) return 0;
+    second = std::thread([&] { otherConfirmed = otherRecorder.Record(confirmed); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return EIO;
+  });
+  EXPECT_FALSE(failingRecorder.Record(Record()));
+  second.join();
+  ASSERT_TRUE(otherConfirmed);
+  const std::string bytes = dir.Read(failing.OwnFile());
+  EXPECT_NE(bytes.find("\tconfirmed\t"), std::string::npos) << bytes;
+  const MemoryBook book = LoadMemoryBook(other);
+  EXPECT_EQ(book.records, 2);
+  EXPECT_EQ(book.damagedLines, 0);
+}
+
+TEST(HistoryFiles, EachDeviceHasItsOwnFileAndANameItCanBeGiven) {
+  TempDir dir;
+  TempDir laptopState;
+  TempDir desktopState;
+  FixedClock clock;
+  PosixHistoryStorage laptop(dir.path(), laptopState.path());
+  EXPECT_FALSE(laptop.OwnName());  // no identity until the first answer
+  HistoryRecorder laptopRecorder(laptop, clock);
+  ASSERT_TRUE(laptopRecorder.Record(Record()));
+  const std::string laptopFile = laptop.OwnFile();
+  EXPECT_EQ(laptop.OwnName(), laptopFile);
+  EXPECT_EQ(laptopFile.size(), std::string("history/0123456789abcdef.his").size());
+  {
+    PosixHistoryStorage desktop(dir.path(), desktopState.path(), "work desktop");
+    HistoryRecorder desktopRecorder(desktop, clock);
+    ASSERT_TRUE(desktopRecorder.Record(Record()));
+    EXPECT_NE(desktop.OwnFile(), laptopFile);
+    EXPECT_NE(dir.Read(desktop.OwnFile()).find("# device: work desktop\n"), std::string::npos);
+    // Both devices' answers are read on either.
+    EXPECT_EQ(LoadMemoryBook(desktop).records, 2);
+    EXPECT_EQ(LoadMemoryBook(laptop).records, 2);
+  }
+  // The same device later, renamed: the same file, the new name noted in it.
+  PosixHistoryStorage renamed(dir.path(), laptopState.path(), "my laptop");
+  HistoryRecorder renamedRecorder(renamed, clock);
+  ASSERT_TRUE(renamedRecorder.Record(Record()));
+  EXPECT_EQ(renamed.OwnFile(), laptopFile);
+  EXPECT_NE(dir.Read(laptopFile).find("# device: my laptop\n"), std::string::npos);
+  EXPECT_EQ(ReadDeviceIdentity(laptopState.path())->name, "my laptop");
+  EXPECT_EQ(LoadMemoryBook(renamed).records, 3);
 }
 
 TEST(HistoryFiles, FullDiskLeavesTheHistoryAsItWasAndNotesTheLoss) {
@@ -85,16 +214,17 @@ TEST(HistoryFiles, FullDiskLeavesTheHistoryAsItWasAndNotesTheLoss) {
   ASSERT_TRUE(recorder.Record(Record()));
   mount.Fill();
   // The last page of the file still takes a few lines; then the disk is full.
-  std::string before = mount.dir().Read("zelvora.his");
+  const std::string own = storage.OwnFile();
+  std::string before = mount.dir().Read(own);
   int written = 0;
   while (recorder.Record(Record()) && written < 1000) {
     ++written;
-    before = mount.dir().Read("zelvora.his");
+    before = mount.dir().Read(own);
   }
   ASSERT_LT(written, 1000);
   EXPECT_FALSE(recorder.Record(Record()));
   // Whole lines only: the failed writes left nothing behind.
-  EXPECT_EQ(mount.dir().Read("zelvora.his"), before);
+  EXPECT_EQ(mount.dir().Read(own), before);
   EXPECT_EQ(LoadMemoryBook(storage).damagedLines, 0);
   EXPECT_EQ(storage.UnrecordedNote(), kNow);
   storage.ClearUnrecordedNote();

@@ -98,15 +98,20 @@ TEST(MemoryBook, NoticesForFilesThatAreNotHistories) {
   MemoryStorage storage;
   storage.readResult = HistoryRead::NotAFile;
   EXPECT_EQ(HistoryNotices(LoadMemoryBook(storage)),
-            std::vector<std::string>{"zelvora.his is not a file: answers cannot be recorded."});
+            std::vector<std::string>{
+                "history/00000000000000aa.his is not a file: answers cannot be recorded."});
   storage.readResult = HistoryRead::Unreadable;
   EXPECT_EQ(HistoryNotices(LoadMemoryBook(storage)),
-            std::vector<std::string>{"The history zelvora.his cannot be read."});
+            std::vector<std::string>{"The history history/00000000000000aa.his cannot be read."});
+  storage.ownName = "history";
+  storage.readResult = HistoryRead::NotAFile;
+  EXPECT_EQ(HistoryNotices(LoadMemoryBook(storage)),
+            std::vector<std::string>{"history is not a folder: answers cannot be recorded."});
   MemoryStorage damaged;
-  damaged.exists = true;
-  damaged.bytes = "junk\n";
+  damaged.others["zelvora.his"] = "junk\n2\tx\n3\t2027-01-01T00:00:00Z\tlater\n";
   EXPECT_EQ(HistoryNotices(LoadMemoryBook(damaged)),
-            std::vector<std::string>{"1 damaged line of zelvora.his was skipped."});
+            (std::vector<std::string>{"2 damaged lines of zelvora.his were skipped.",
+                                      "1 line of zelvora.his from a newer Zelvora skipped."}));
   EXPECT_TRUE(HistoryNotices(LoadMemoryBook(*std::make_unique<MemoryStorage>())).empty());
 }
 

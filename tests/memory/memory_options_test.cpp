@@ -36,6 +36,11 @@ TEST(MemoryOptions, WhatTheCommandLineTakes) {
       {{"--review", "--new", "ten"}, true},
       {{"--review", "--new", "10001"}, true},
       {{"--review", "--new", "5x"}, true},
+      {{"--device-name", "work desktop"}, false},
+      {{"--review", "--device-name=Маша's phone"}, false},
+      {{"--device-name", ""}, true},
+      {{"--device-name", std::string(41, 'a')}, true},
+      {{"--device-name", "two\nlines"}, true},
   };
   for (const Case& c : cases) {
     std::string line;

@@ -125,7 +125,7 @@ TEST_F(MemorySession, TestVisitWritesExactlyItsAnswers) {
   RecordAnswers(s.trainer, recorder);
   const VisitRun run = RunTestVisit(s);
   ASSERT_EQ(run.asked.size(), 8u);
-  const std::string bytes = s.dir.Read("zelvora.his");
+  const std::string bytes = s.dir.Read(storage.OwnFile());
   EXPECT_EQ(bytes.substr(0, kHistoryHeader.size()), kHistoryHeader);
   const std::vector<AnswerRecord> records = ReadRecords(bytes);
   ASSERT_EQ(records.size(), 8u);
@@ -142,13 +142,15 @@ TEST_F(MemorySession, TestVisitWritesExactlyItsAnswers) {
   }
 }
 
-TEST_F(MemorySession, RetestAnswersAreRecordedWithTheirKindAndStyle) {
+// A retest judges every answer exactly, also in a lenient visit, and its
+// records say so.
+TEST_F(MemorySession, RetestAnswersAreRecordedWithTheirKindAndTheStyleThatJudgedThem) {
   RecordAnswers(s.trainer, recorder);
   s.Load(list);
   TestingState& state = s.state();
   state.listName = "four";
   state.activity = Activity::Retesting;
-  state.answerStyle = AnswerStyle::Exact;
+  state.answerStyle = AnswerStyle::Lenient;
   state.questionKind = QuestionKind::MultipleChoice;
   state.direction = Direction::EnglishToRussian;
   state.retestEtoR.Slot(1) = {list[2].english, list[2].russian, true};
@@ -156,7 +158,7 @@ TEST_F(MemorySession, RetestAnswersAreRecordedWithTheirKindAndStyle) {
   QuizDriver driver(s);
   s.Run([&] { RunQuestions(s.trainer); });
   ASSERT_EQ(driver.asked, std::vector<std::string>{list[2].english});
-  const std::vector<AnswerRecord> records = ReadRecords(s.dir.Read("zelvora.his"));
+  const std::vector<AnswerRecord> records = ReadRecords(s.dir.Read(storage.OwnFile()));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0], (AnswerRecord{kDay0, "four", list[2].english, list[2].russian,
                                       Direction::EnglishToRussian, QuestionKind::MultipleChoice,
@@ -173,10 +175,8 @@ TEST(MemorySessionScreens, RecordingOrFailingToRecordNeverChangesATestsScreens) 
   for (VisitRun* run : {&recorded, &failing}) {
     TestingSession s;
     s.dir.Write("four.rus", ListBytes(Entries(4)));
-    // A folder where the history should be: every write fails.
-    if (run == &failing) {
-      ASSERT_EQ(mkdir(s.dir.File("zelvora.his").c_str(), 0755), 0);
-    }
+    // A file where the history folder should be: every write fails.
+    if (run == &failing) s.dir.Write("history", "");
     PosixHistoryStorage storage(s.dir.path(), s.dir.path() + "/state");
     FixedClock clock(kDay0);
     HistoryRecorder recorder(storage, clock);
@@ -228,6 +228,25 @@ TEST_F(MemorySession, NewCardsComeAfterDueOnesUpToTheDailyNumber) {
   EXPECT_TRUE(Review(1).empty());
 }
 
+TEST_F(MemorySession, MultipleChoiceWithTooFewDifferentAnswersGivesTheNoticeAndAsksAgain) {
+  // Three different English expressions among the lists' pairs.
+  std::vector<WordEntry> few = list;
+  few[3].english = few[0].english;
+  s.dir.Write("four.rus", ListBytes(few));
+  std::vector<Screen> screens;
+  s.presenter.OnWait([&](const Screen& screen) { screens.push_back(screen); });
+  // Multiple choice, Esc at the notice, then typed answers.
+  s.presenter.Type(
+      "11\x1b"
+      "2");
+  s.Run([&] { RunReview(s.trainer, memory, {}, kNewCardsPerDay); });
+  ASSERT_EQ(screens.size(), 5u);
+  EXPECT_EQ(screens[2].TextAt(9, 19, 43), "A multiple choice test needs four different");
+  EXPECT_EQ(screens[2].TextAt(10, 18, 45), "English expressions, and this list has fewer.");
+  EXPECT_EQ(screens[3].TextAt(10, 25, 28), "<1>  a multiple choice test?");
+  EXPECT_EQ(screens[4].TextAt(13, 16, 17), "Type your answer:");
+}
+
 TEST_F(MemorySession, SummaryShowsTheSessionAndTheCardsDueOnTheNextDays) {
   s.dir.Write("four.rus", ListBytes({list[0], list[1]}));
   TestedOnDay0();  // only the two pairs of the list count
@@ -256,16 +275,57 @@ TEST_F(MemorySession, SummaryShowsTheSessionAndTheCardsDueOnTheNextDays) {
   EXPECT_EQ(Row(screen, 24).find("Press <Enter> to end the review."), 24u);
 }
 
+// A summary with cards still to review today says so before the next due
+// day: a session left early, or new cards of today's number not yet shown.
+TEST_F(MemorySession, SummarySaysWhatIsLeftForToday) {
+  struct Case {
+    int newPerDay;
+    size_t answeredBeforeEsc;  // 0: every card of the session
+    std::string row9, row10;
+  };
+  const Case cases[] = {
+      {10, 3, "       Still to review today: 5 new cards.",
+       "       After them, the next card is due on 2026-12-03, in 2 days."},
+      {2, 0, "       The next card is due on 2026-12-03, in 2 days.", ""},
+  };
+  for (const Case& c : cases) {
+    TestingSession session;
+    session.dir.Write("four.rus", ListBytes(list));
+    PosixHistoryStorage folder{session.dir.path(), session.dir.path() + "/state"};
+    HistoryRecorder writer{folder, clock};
+    MemoryContext context{folder, clock, &writer};
+    RecordAnswers(session.trainer, writer);
+    QuizDriver driver(session);
+    session.presenter.OnWait([&](const Screen& screen) {
+      const std::string row24 = Row(screen, 24);
+      if (session.presenter.KeysLeft() == 0 &&
+          (row24.find("for the next card") != std::string::npos ||
+           row24.find("to see the summary") != std::string::npos)) {
+        const bool leave = driver.asked.size() == c.answeredBeforeEsc;
+        session.presenter.Press(CharKey(leave ? kEsc : kEnter));
+        return;
+      }
+      driver.OnWait(screen);
+    });
+    session.presenter.Type("12");
+    session.Run([&] { RunReview(session.trainer, context, {}, c.newPerDay); });
+    const Screen& screen = session.screen();
+    EXPECT_EQ(screen.TextAt(3, 34, 14), "Review summary") << c.newPerDay;
+    EXPECT_EQ(Row(screen, 9), c.row9);
+    EXPECT_EQ(Row(screen, 10), c.row10);
+  }
+}
+
 TEST_F(MemorySession, NothingDueSaysWhenTheNextCardFallsDueAndShowsNotices) {
   TestedOnDay0();
-  s.dir.Write("zelvora.his", s.dir.Read("zelvora.his") + "damaged line\n");
+  s.dir.Write(storage.OwnFile(), s.dir.Read(storage.OwnFile()) + "damaged line\n");
   storage.NoteUnrecorded(kDay0 + 600);
   clock.now = kDay0;
   s.Run([&] { RunReview(s.trainer, memory, {"four"}, 0); });
   const Screen& screen = s.screen();
   EXPECT_EQ(screen.TextAt(6, 8, 31), "There is no card to review now.");
   EXPECT_EQ(Row(screen, 8), "       The next card is due tomorrow, 2026-12-02.");
-  EXPECT_EQ(Row(screen, 21), "     1 damaged line of zelvora.his was skipped.");
+  EXPECT_EQ(Row(screen, 21), "     1 damaged line of " + storage.OwnFile() + " was skipped.");
   EXPECT_EQ(Row(screen, 22), "     Answers since 2026-12-01 09:10 UTC were not recorded.");
   // The note is shown once.
   EXPECT_FALSE(storage.UnrecordedNote());
@@ -322,6 +382,35 @@ TEST_F(MemorySession, ProgressShowsListsByHowWellTheyAreKnownAndTheLast30Days) {
   EXPECT_EQ(screen.CellAt(19, 68).ch, ' ');   // nothing today
   EXPECT_EQ(screen.TextAt(20, 12, 2), "23");  // 28 days before 21 December
   EXPECT_EQ(screen.TextAt(20, 68, 2), "21");
+}
+
+// With lists named, the 30-day chart counts the answers given in those
+// lists' tests and reviews (whatever the case of the name they were tested
+// by), as the bars above it count those lists' cards.
+TEST_F(MemorySession, ProgressChartOfNamedListsCountsTheirAnswersOnly) {
+  s.dir.Write("verbs.rus", ListBytes({list[0], list[1]}));
+  const UtcSeconds today = kDay0 + kSecondsPerDay;
+  auto answerIn = [&](const char* listName, const WordEntry& pair, bool right) {
+    clock.now = kDay0;
+    recorder.Record({0, listName, pair.english, pair.russian, Direction::RussianToEnglish,
+                     QuestionKind::TypedAnswer, AnswerStyle::Lenient, right});
+  };
+  answerIn("verbs", list[0], true);
+  answerIn("VERBS", list[1], false);
+  answerIn("four", list[0], true);
+  answerIn("four", list[2], true);
+  std::vector<std::string> notices;
+  const std::vector<NamedList> verbs = LoadMemoryLists(s.trainer, {"verbs.rus"}, notices);
+  ASSERT_EQ(verbs.size(), 1u);
+  struct Case {
+    ProgressChart chart;
+    std::string line;
+  };
+  for (const Case& c : {Case{ProgressChart::ShownLists, " 2 answers, 50 % right"},
+                        Case{ProgressChart::AllAnswers, " 4 answers, 75 % right"}}) {
+    DrawProgress(s.trainer, verbs, LoadMemoryBook(storage), DayOf(today), notices, c.chart);
+    EXPECT_EQ(s.screen().TextAt(14, 43, 22), c.line);
+  }
 }
 
 }  // namespace

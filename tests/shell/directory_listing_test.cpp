@@ -48,6 +48,22 @@ TEST(Listing, EmptyFolderFailsWithNoListsMessage) {
   EXPECT_EQ(s.screen().TextAt(8, 21, 37), "There are no Russian vocabulary files");
 }
 
+TEST(Listing, ConflictCopiesOfSyncEnginesAreListedAsAnyList) {
+  TrainerSession s;
+  for (const char* name :
+       {"verbs.rus", "verbs.sync-conflict-20261226-021500-ABCDEFG.rus",
+        "verbs (conflicted copy 2026-12-26 021500).rus",
+        "verbs (Anna's conflicted copy 2026-12-26).rus", "verbs_REMOTE_4711.rus", "history"}) {
+    s.dir.Write(name, "");
+  }
+  s.presenter.Press(CharKey(kEsc));
+  EntryPoint to = EntryPoint::MainMenu;
+  s.Run([&] { ShowWordListDirectory(s.trainer); }, &to);
+  EXPECT_EQ(Row(s.screen(), 4),
+            "verbs (~.rus      verbs (~.rus      verbs   .rus      verbs.s~.rus");
+  EXPECT_EQ(Row(s.screen(), 5), "verbs_R~.rus");
+}
+
 TEST(ListingCell, NamesExtensionsAndFolders) {
   // Plain fields: GCC 12 at -O3 takes a std::string inside a nested
   // aggregate of an array for uninitialized.

@@ -1,9 +1,10 @@
 // The lenient comparison, the verdict rule and the score in per cent, as
 // tables.
+#include "trainer/testing/judging.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/testing/testing_session.h"
-#include "trainer/testing/judging.h"
 
 namespace zel {
 namespace {
@@ -51,6 +52,7 @@ struct VerdictCase {
   Activity activity;
   std::string given;
   bool right;
+  AnswerStyle judgedBy;  // the style the history records
 };
 
 class Verdicts : public ::testing::TestWithParam<VerdictCase> {};
@@ -62,26 +64,35 @@ TEST_P(Verdicts, JudgeAgainstHouse) {
   s.questionKind = c.kind;
   s.activity = c.activity;
   EXPECT_EQ(AnswerIsRight(s, c.given, "house"), c.right);
+  EXPECT_EQ(JudgingStyle(s), c.judgedBy);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Verdicts,
     ::testing::Values(
-        VerdictCase{"ExactSame", AnswerStyle::Exact, QuestionKind::TypedAnswer, Activity::TakingTest, "house", true},
-        VerdictCase{"ExactRefusesCase", AnswerStyle::Exact, QuestionKind::TypedAnswer, Activity::TakingTest, "House", false},
-        VerdictCase{"ExactRefusesTrailingBlank", AnswerStyle::Exact, QuestionKind::TypedAnswer, Activity::TakingTest, "house ", false},
-        VerdictCase{"LenientTypedIgnoresCase", AnswerStyle::Lenient, QuestionKind::TypedAnswer, Activity::TakingTest, "House", true},
-        VerdictCase{"LenientMultipleChoiceIsExact", AnswerStyle::Lenient, QuestionKind::MultipleChoice, Activity::TakingTest, "House", false},
-        VerdictCase{"RetestIsExactInLenientStyle", AnswerStyle::Lenient, QuestionKind::TypedAnswer, Activity::Retesting, "House", false}),
+        VerdictCase{"ExactSame", AnswerStyle::Exact, QuestionKind::TypedAnswer,
+                    Activity::TakingTest, "house", true, AnswerStyle::Exact},
+        VerdictCase{"ExactRefusesCase", AnswerStyle::Exact, QuestionKind::TypedAnswer,
+                    Activity::TakingTest, "House", false, AnswerStyle::Exact},
+        VerdictCase{"ExactRefusesTrailingBlank", AnswerStyle::Exact, QuestionKind::TypedAnswer,
+                    Activity::TakingTest, "house ", false, AnswerStyle::Exact},
+        VerdictCase{"LenientTypedIgnoresCase", AnswerStyle::Lenient, QuestionKind::TypedAnswer,
+                    Activity::TakingTest, "House", true, AnswerStyle::Lenient},
+        VerdictCase{"LenientMultipleChoiceIsExact", AnswerStyle::Lenient,
+                    QuestionKind::MultipleChoice, Activity::TakingTest, "House", false,
+                    AnswerStyle::Exact},
+        VerdictCase{"RetestIsExactInLenientStyle", AnswerStyle::Lenient, QuestionKind::TypedAnswer,
+                    Activity::Retesting, "House", false, AnswerStyle::Exact}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RoundedPercent, RoundsHalvesToEven) {
   struct Case {
     int correct, answered, percent;
   };
-  for (const Case& c : {Case{1, 3, 33}, Case{2, 3, 67}, Case{1, 8, 12}, Case{3, 8, 38}, Case{3, 4, 75},
-                        Case{5, 8, 62}, Case{0, 0, 0}}) {
-    EXPECT_EQ(RoundedPercent(c.correct, c.answered), c.percent) << c.correct << " of " << c.answered;
+  for (const Case& c : {Case{1, 3, 33}, Case{2, 3, 67}, Case{1, 8, 12}, Case{3, 8, 38},
+                        Case{3, 4, 75}, Case{5, 8, 62}, Case{0, 0, 0}}) {
+    EXPECT_EQ(RoundedPercent(c.correct, c.answered), c.percent)
+        << c.correct << " of " << c.answered;
   }
 }
 

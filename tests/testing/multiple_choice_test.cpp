@@ -1,14 +1,18 @@
 // Multiple choice: where the right answer goes, which distractors are drawn,
 // the keys of the prompt, and the refusal of a list without four different
 // answers.
+#include "trainer/testing/multiple_choice.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "tests/testing/testing_session.h"
-#include "trainer/testing/multiple_choice.h"
+#include "letters/letter_codes.h"
 #include "trainer/testing/question_cycle.h"
 #include "trainer/testing/results.h"
+#include "trainer/testing/run_testing.h"
 #include "trainer/testing/test_random.h"
 #include "trainer/testing/testing_menus.h"
 
@@ -65,11 +69,38 @@ TEST(BuildChoices, RightAnswerStaysInItsSlotAndNoChoiceRepeats) {
   }
 }
 
+TEST(BuildChoices, EndsForListsOfMostlyOneExpression) {
+  // 197 entries of one expression: drawing three distractors at once almost
+  // never gives three different ones, and with fewer than four different
+  // answers it never does.
+  struct Case {
+    std::vector<std::string> others;
+    bool built;
+  };
+  for (const Case& c : {Case{{"dog", "cow", "pig"}, true}, Case{{"dog", "cow"}, false}}) {
+    TestingState s;
+    s.fixedSeed = 5;
+    SeedRandom(s);
+    s.list.entries = Entries(200);
+    for (WordEntry& e : s.list.entries) e.english = "cat";
+    for (size_t i = 0; i < c.others.size(); ++i) s.list.entries[i * 50].english = c.others[i];
+    s.direction = Direction::RussianToEnglish;
+    s.rightAnswer = "cat";
+    s.rightSlot = 2;
+    ASSERT_EQ(BuildChoices(s), c.built) << c.others.size();
+    if (!c.built) continue;
+    EXPECT_EQ(s.choices[1], "cat");
+    EXPECT_EQ(std::set<std::string>(s.choices.begin(), s.choices.end()),
+              (std::set<std::string>{"cat", "dog", "cow", "pig"}));
+  }
+}
+
 TEST(BuildChoices, FourDifferentAnswersNeeded) {
   const std::vector<WordEntry> three = WithEnglish({"cat", "dog", "cat", "cow"});
   EXPECT_FALSE(HasFourDifferentAnswers({three}, Direction::RussianToEnglish));
   EXPECT_TRUE(HasFourDifferentAnswers({three}, Direction::EnglishToRussian));
-  EXPECT_TRUE(HasFourDifferentAnswers({WithEnglish({"cat", "dog", "Cat", "cow"})}, Direction::RussianToEnglish));
+  EXPECT_TRUE(HasFourDifferentAnswers({WithEnglish({"cat", "dog", "Cat", "cow"})},
+                                      Direction::RussianToEnglish));
 }
 
 class MultipleChoiceSession : public ::testing::Test {
@@ -88,7 +119,8 @@ TEST_F(MultipleChoiceSession, ChoicesAndKeys) {
   // Four answers that differ only in case and punctuation.
   s.Load(WithEnglish({"house", "House", "house!", "HOUSE"}));
   // Letters, a function key, Enter and the digits around 1 to 4 do nothing.
-  for (const Key& key : {CharKey('a'), CharKey('0'), CharKey('5'), ExtendedKey(kScanF1), CharKey(kEnter)}) {
+  for (const Key& key :
+       {CharKey('a'), CharKey('0'), CharKey('5'), ExtendedKey(kScanF1), CharKey(kEnter)}) {
     s.presenter.Press(key);
   }
   s.presenter.OnWait([this](const Screen& screen) {
@@ -146,8 +178,56 @@ TEST_F(MultipleChoiceSession, DirectionMenuRefusesTooFewDifferentAnswers) {
   EXPECT_EQ(s.state().direction, Direction::EnglishToRussian);
   ASSERT_EQ(s.screens.size(), 3u);
   EXPECT_EQ(s.screens[1].TextAt(9, 19, 43), "A multiple choice test needs four different");
-  EXPECT_NE(Row(s.screens[1], 10).find("English expressions, and this list has fewer."), std::string::npos);
+  EXPECT_NE(Row(s.screens[1], 10).find("English expressions, and this list has fewer."),
+            std::string::npos);
   EXPECT_EQ(s.screens[2].TextAt(10, 25, 38), "<1> translate from Russian to English?");
+}
+
+// Three different English expressions: after every English-to-Russian
+// question, the change to Russian to English gives the direction menu's
+// notice and leads to that menu, instead of drawing choices for ever.
+TEST(MultipleChoiceVisit, ChangeOfDirectionRefusesTooFewDifferentAnswers) {
+  TestingSession s;
+  auto russian = [](std::u32string_view letters) {
+    std::string codes;
+    for (char32_t c : letters) codes.push_back(static_cast<char>(*CodeForCyrillic(c)));
+    return codes;
+  };
+  s.dir.Write("words.rus", test::ListBytes({{"a", russian(U"первый")},
+                                            {"a", russian(U"второй")},
+                                            {"b", russian(U"третий")},
+                                            {"c", russian(U"четвёртый")}}));
+  test::QuizDriver driver(s);
+  std::vector<Screen> screens;
+  auto isNotice = [](const Screen& screen) {
+    return screen.TextAt(9, 19, 43) == "A multiple choice test needs four different";
+  };
+  s.presenter.OnWait([&](const Screen& screen) {
+    screens.push_back(screen);
+    // Esc leaves the first notice; the direction menu then refuses the
+    // direction with the same notice, and the script ends there.
+    const bool firstNotice =
+        isNotice(screen) && screens.size() > 1 && !isNotice(screens[screens.size() - 2]);
+    if (firstNotice && std::count_if(screens.begin(), screens.end(), isNotice) == 1) {
+      s.presenter.Type(
+          "\x1b"
+          "1");
+      return;
+    }
+    driver.OnWait(screen);
+  });
+  s.presenter.Type("1words\r12");
+  s.Run([&] { RunTesting(s.trainer); });
+  EXPECT_EQ(driver.asked.size(), 4u);
+  ASSERT_GE(screens.size(), 3u);
+  const Screen& notice = screens[screens.size() - 3];
+  ASSERT_TRUE(isNotice(notice));
+  EXPECT_EQ(notice.TextAt(10, 18, 45), "English expressions, and this list has fewer.");
+  EXPECT_EQ(screens[screens.size() - 2].TextAt(10, 25, 38),
+            "<1> translate from Russian to English?");
+  EXPECT_TRUE(isNotice(screens.back()));
+  EXPECT_EQ(s.state().remainingRtoE, 4);
+  EXPECT_EQ(s.state().answered, 4);
 }
 
 TEST_F(MultipleChoiceSession, RussianChoicesAreDrawn) {

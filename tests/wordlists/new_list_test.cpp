@@ -76,6 +76,31 @@ TEST(NewList, TakenNameWithEscKeepsTheListAndLeavesNoPlaceholder) {
   EXPECT_EQ(s.dir.Names(), std::vector<std::string>{"VERBS.RUS"});
 }
 
+TEST(NewList, ADanglingLinkIsANameNotTakenAndNothingIsWrittenThroughIt) {
+  TrainerSession s;
+  const std::string pointed = s.dir.File("gone/verbs.rus");
+  ASSERT_EQ(symlink(pointed.c_str(), s.dir.File("verbs.rus").c_str()), 0);
+  TypeName(s.presenter, "verbs");
+  s.presenter.Press(CharKey(kEnter));
+  test::ScreensAtWaits seen(s.presenter);
+  EXPECT_FALSE(RunFlow(s, MakeNewList));
+  for (const Screen& screen : seen.screens) EXPECT_NE(screen.TextAt(8, 27, 25), "That file already exists.");
+  EXPECT_EQ(s.screen().Mode(), GraphicsMode);
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(s.dir.File("verbs.rus"))));
+  EXPECT_EQ(s.dir.Read("verbs.rus"), "");
+  EXPECT_EQ(s.dir.Names(), std::vector<std::string>{"verbs.rus"});
+
+  // A link to a list is a name taken, as the list's own name is.
+  TrainerSession linked;
+  linked.dir.Write("nouns.rus", "go,id\x9b,");
+  ASSERT_EQ(symlink("nouns.rus", linked.dir.File("verbs.rus").c_str()), 0);
+  TypeName(linked.presenter, "verbs");
+  linked.presenter.Press(CharKey(kEnter));
+  linked.presenter.Press(CharKey(kEsc));
+  EXPECT_EQ(RunFlow(linked, MakeNewList), EntryPoint::NewListPrompt);
+  EXPECT_EQ(linked.dir.Read("nouns.rus"), "go,id\x9b,");
+}
+
 TEST(NewList, TakenNameWithEEmptiesTheListForTheEntryScreen) {
   TrainerSession s;
   s.dir.Write("verbs.rus", "go,id\x9b,");

@@ -5,6 +5,7 @@
 #include <zip.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -134,6 +135,62 @@ void WriteAnkiPackage(const std::string& path, const std::string& scratch, const
     AddToZip(zip, "media", "{}");
   }
   if (zip_close(zip) != 0) throw std::runtime_error("zip: cannot write " + path);
+}
+
+void WriteSqlPackage(const std::string& path, const std::string& scratch,
+                     const std::vector<std::string>& sql, PackageForm form) {
+  const std::string file = scratch + "/hostile.db";
+  std::remove(file.c_str());
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("sqlite: cannot open");
+  for (const std::string& statement : sql) Run(db, statement);
+  sqlite3_close(db);
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string database = bytes.str();
+  if (form == PackageForm::Anki21b) {
+    std::string packed(ZSTD_compressBound(database.size()), '\0');
+    packed.resize(
+        ZSTD_compress(packed.data(), packed.size(), database.data(), database.size(), 19));
+    WriteZip(path, {{"collection.anki21b", packed}});
+  } else {
+    WriteZip(path,
+             {{form == PackageForm::Anki21 ? "collection.anki21" : "collection.anki2", database}});
+  }
+}
+
+void WriteZip(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& members) {
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!zip) throw std::runtime_error("zip: cannot create " + path);
+  for (const auto& [name, bytes] : members) AddToZip(zip, name, bytes);
+  if (zip_close(zip) != 0) throw std::runtime_error("zip: cannot write " + path);
+}
+
+std::string ZstdStreamOfZeros(const std::string& head, size_t zeros) {
+  ZSTD_CCtx* context = ZSTD_createCCtx();
+  std::string packed;
+  std::string out(ZSTD_CStreamOutSize(), '\0');
+  const std::string block(1 << 20, '\0');
+  auto feed = [&](const char* data, size_t size, ZSTD_EndDirective end) {
+    ZSTD_inBuffer input{data, size, 0};
+    size_t left;
+    do {
+      ZSTD_outBuffer output{out.data(), out.size(), 0};
+      left = ZSTD_compressStream2(context, &output, &input, end);
+      if (ZSTD_isError(left)) throw std::runtime_error("zstd: cannot compress");
+      packed.append(out.data(), output.pos);
+    } while (input.pos < input.size || (end == ZSTD_e_end && left != 0));
+  };
+  feed(head.data(), head.size(), ZSTD_e_continue);
+  for (size_t done = 0; done < zeros; done += block.size()) {
+    feed(block.data(), std::min(block.size(), zeros - done), ZSTD_e_continue);
+  }
+  feed(nullptr, 0, ZSTD_e_end);
+  ZSTD_freeCCtx(context);
+  return packed;
 }
 
 }  // namespace zel::zellist::fixture

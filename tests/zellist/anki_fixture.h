@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zel::zellist::fixture {
@@ -42,5 +43,19 @@ enum class PackageForm { Anki2, Anki21, Anki21b };
 // database while it is made.
 void WriteAnkiPackage(const std::string& path, const std::string& scratch, const FixtureDeck& deck,
                       PackageForm form);
+
+// A package whose collection is the database that `sql` makes, whatever it
+// holds (hostile packages): stored as collection.anki2, or compressed as
+// collection.anki21b.
+void WriteSqlPackage(const std::string& path, const std::string& scratch,
+                     const std::vector<std::string>& sql, PackageForm form);
+
+// A zip of the members given, by name.
+void WriteZip(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& members);
+
+// `head` and then `zeros` bytes 0, compressed as one zstd frame that does
+// not say its size (as a stream is), without holding the zeros.
+std::string ZstdStreamOfZeros(const std::string& head, size_t zeros);
 
 }  // namespace zel::zellist::fixture

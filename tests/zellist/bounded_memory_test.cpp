@@ -108,10 +108,18 @@ TEST(BoundedMemory, AHundredMegabyteLineFitsInAFewMegabytes) {
       },
       dir.File("a.rus"), kRoomBytes);
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("standard input:2: \"" + std::string(60, 'x') +
-                         "...\": the line is longer than 1048576 bytes"),
-            std::string::npos)
-      << run.err.substr(0, 300);
+  EXPECT_EQ(run.err, "zellist: cannot import standard input: line 2 is longer than 1048576 bytes, far longer than any pair; nothing after it is read, and nothing is written\n");
+  EXPECT_FALSE(dir.Exists("a.rus"));
+}
+
+TEST(BoundedMemory, ALineThatNeverEndsEndsTheImportAtTheBound) {
+  // Standard input from a device of zeros: one line without end.
+  test::TempDir dir;
+  GeneratedText zeros([](long) { return std::string(1 << 16, '\0'); });
+  std::istream in(&zeros);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunZellist({"import", "-", dir.File("a.rus")}, in, out, err), 1);
+  EXPECT_EQ(err.str(), "zellist: cannot import standard input: line 1 is longer than 1048576 bytes, far longer than any pair; nothing after it is read, and nothing is written\n");
   EXPECT_FALSE(dir.Exists("a.rus"));
 }
 

@@ -361,6 +361,22 @@ TEST(Formats, KvtmlImportChoosesColumnsByLocale) {
   dir.Write("broken.kvtml", "<?xml version=\"1.0\"?><kvtml><entries><entry>");
   EXPECT_EQ(Zellist({"import", dir.File("broken.kvtml"), dir.File("b.rus")}).err,
             "zellist: cannot import " + dir.File("broken.kvtml") + ": it is not well-formed XML\n");
+
+  // Past libxml2's limits, the file may well be XML: the limit is named.
+  const std::string head = "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries><entry id=\"0\">";
+  std::string deep = head;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  dir.Write("deep.kvtml", deep);
+  EXPECT_EQ(Zellist({"import", dir.File("deep.kvtml"), dir.File("b.rus")}).err,
+            "zellist: cannot import " + dir.File("deep.kvtml") +
+                ": its elements nest deeper than libxml2 reads (256 levels; no vocabulary file nests so deep)\n");
+  dir.Write("long.kvtml", head + "<translation id=\"0\"><text>" + std::string(11000000, 'x') +
+                              "</text></translation></entry></entries></kvtml>");
+  EXPECT_EQ(Zellist({"import", dir.File("long.kvtml"), dir.File("b.rus")}).err,
+            "zellist: cannot import " + dir.File("long.kvtml") +
+                ": it holds a text longer than libxml2 reads in one piece (10,000,000 bytes; no vocabulary "
+                "file holds such a text)\n");
+  EXPECT_FALSE(dir.Exists("b.rus"));
 }
 
 TEST(Formats, EverySampleListSurvivesKvtmlExportThenImport) {
@@ -384,13 +400,15 @@ TEST(Formats, EverySampleListSurvivesKvtmlExportThenImport) {
 TEST(Formats, AHugeLineIsRefusedWithoutHoldingIt) {
   TempDir dir;
   std::string text = "a\tа\n" + std::string(3 << 20, 'x') + "\tб\nc\tв\n";
-  const Outcome run = Zellist({"import", "-", dir.File("a.rus")}, text);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("standard input:2: \"" + std::string(60, 'x') +
-                         "...\": the line is longer than 1048576 bytes, far longer than any pair\n"),
-            std::string::npos)
-      << run.err.substr(0, 300);
-  EXPECT_FALSE(dir.Exists("a.rus"));
+  // Skipping it would import a part of the file as the whole.
+  for (const bool skip : {false, true}) {
+    std::vector<std::string> args = {"import", "-", dir.File("a.rus")};
+    if (skip) args.push_back("--skip-refused");
+    const Outcome run = Zellist(args, text);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zellist: cannot import standard input: line 2 is longer than 1048576 bytes, far longer than any pair; nothing after it is read, and nothing is written\n");
+    EXPECT_FALSE(dir.Exists("a.rus"));
+  }
 }
 
 }  // namespace

@@ -1,18 +1,21 @@
 // The zellist program as a user runs it: files in a scratch folder, exit
 // statuses, and the lines on standard error.
-#include <sys/mount.h>
-#include <unistd.h>
+#include "zellist/zellist.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "tests/support/session.h"
 #include "tests/zellist/run_zellist.h"
-#include "zellist/list_file.h"
-#include "zellist/zellist.h"
 #include "wordfile/entry_writer.h"
+#include "zellist/list_file.h"
 
 namespace zel::zellist {
 namespace {
@@ -170,19 +173,35 @@ TEST(Zellist, FileFailuresAreOneLineAndStatus1) {
   TempDir dir;
   dir.Write("odd.rus", "a,b,c,");
   dir.Write("good.rus", "a,a,");
+  // Named inputs that would never end (a device) or block the open (a FIFO).
+  ASSERT_EQ(symlink("/dev/zero", dir.File("zero.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
+  const std::string notFile =
+      ": it is not a regular file (a device, a pipe or a socket; give it on standard input as -)";
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
   const Case cases[] = {
-      {{"show", dir.File("nope.rus")}, "cannot read " + dir.File("nope.rus") + ": there is no such file"},
+      {{"import", dir.File("zero.txt"), dir.File("x.rus")},
+       "cannot read " + dir.File("zero.txt") + notFile},
+      {{"import", dir.File("pipe.txt"), dir.File("x.rus")},
+       "cannot read " + dir.File("pipe.txt") + notFile},
+      {{"fields", dir.File("zero.txt")}, "cannot read " + dir.File("zero.txt") + notFile},
+      {{"show", dir.File("nope.rus")},
+       "cannot read " + dir.File("nope.rus") + ": there is no such file"},
       {{"export", dir.File("odd.rus")},
-       "cannot read " + dir.File("odd.rus") + ": the list ends inside entry 2 (an odd number of fields)"},
-      {{"export", dir.File("no/such.rus")}, "cannot read " + dir.File("no/such.rus") + ": there is no such directory"},
-      {{"import", dir.File("nope.txt"), dir.File("x.rus")}, "cannot read " + dir.File("nope.txt") + ": there is no such file"},
-      {{"export", dir.File("good.rus"), dir.File("no/out.txt")}, "cannot write " + dir.File("no/out.txt") + ": there is no such directory"},
+       "cannot read " + dir.File("odd.rus") +
+           ": the list ends inside entry 2 (an odd number of fields)"},
+      {{"export", dir.File("no/such.rus")},
+       "cannot read " + dir.File("no/such.rus") + ": there is no such directory"},
+      {{"import", dir.File("nope.txt"), dir.File("x.rus")},
+       "cannot read " + dir.File("nope.txt") + ": there is no such file"},
+      {{"export", dir.File("good.rus"), dir.File("no/out.txt")},
+       "cannot write " + dir.File("no/out.txt") + ": there is no such directory"},
       {{"import", dir.File("in.txt"), dir.File("слова.rus")},
-       "cannot write " + dir.File("слова.rus") + ": a list's name must be in the PC character set (code page 437)"},
+       "cannot write " + dir.File("слова.rus") +
+           ": a list's name must be in the PC character set (code page 437)"},
   };
   for (const Case& c : cases) {
     const Outcome run = Zellist(c.args);
@@ -190,6 +209,22 @@ TEST(Zellist, FileFailuresAreOneLineAndStatus1) {
     EXPECT_EQ(run.err, "zellist: " + c.err + "\n");
     EXPECT_EQ(run.out, "");
   }
+}
+
+TEST(Zellist, ForceDoesNotReplaceAListAnotherProgramIsWriting) {
+  TempDir dir;
+  dir.Write("verbs.rus", "go,id\x9b,");
+  dir.Write("dog.txt", "dog\tсобака\n");
+  // The lock a trainer holds while it writes the list.
+  const int fd = open(dir.File("verbs.rus").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  const Outcome run = Zellist({"import", dir.File("dog.txt"), dir.File("verbs.rus"), "--force"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zellist: " + dir.File("verbs.rus") + " is in use by another program; nothing written\n");
+  EXPECT_EQ(dir.Read("verbs.rus"), "go,id\x9b,");
+  close(fd);
+  EXPECT_EQ(Zellist({"import", dir.File("dog.txt"), dir.File("verbs.rus"), "--force"}).status, 0);
+  EXPECT_EQ(dir.Read("verbs.rus").substr(0, 4), "dog,");
 }
 
 TEST(Zellist, AFullDiskLeavesNoListBehind) {
@@ -326,8 +361,8 @@ TEST(Zellist, UsageErrorsExitWith2) {
     std::string message;
   };
   const Case cases[] = {
-      {{}, "no command given (export, import, show or fields)"},
-      {{"list", "a.rus"}, "unknown command 'list' (export, import, show or fields)"},
+      {{}, "no command given (export, import, show, fields or merge)"},
+      {{"list", "a.rus"}, "unknown command 'list' (export, import, show, fields or merge)"},
       {{"fields"}, "fields takes one input file"},
       {{"import", "--fields=Front", "a", "b"},
        "option '--fields' takes the English and the Russian field, named or numbered from 1 "
@@ -336,18 +371,31 @@ TEST(Zellist, UsageErrorsExitWith2) {
        "option '--fields' takes the English and the Russian field, named or numbered from 1 "
        "(--fields Front,Back or --fields 2,1), not '0,1'"},
       {{"export", "--strict", "a.rus"}, "option '--strict' does not go with export"},
-      {{"fields", "--comma-alternatives", "a.txt"}, "option '--comma-alternatives' does not go with fields"},
+      {{"fields", "--comma-alternatives", "a.txt"},
+       "option '--comma-alternatives' does not go with fields"},
       {{"export"}, "export takes a list and at most one output file"},
       {{"export", "a.rus", "b.txt", "c.txt"}, "export takes a list and at most one output file"},
       {{"import", "a.txt"}, "import takes an input file and a list"},
       {{"show", "a.rus", "b.rus"}, "show takes one list"},
-      {{"show", "--bogus", "a.rus"}, "unknown option '--bogus'"},
-      {{"show", "-x", "a.rus"}, "unknown option '-x'"},
+      {{"show", "--bogus", "a.rus"}, "unrecognized option '--bogus'"},
+      {{"show", "-x", "a.rus"}, "invalid option -- 'x'"},
+      {{"show", "-fx", "a.rus"}, "unknown option '-fx'"},
+      {{"import", "--h", "a", "b"},
+       "option '--h' is ambiguous; possibilities: '--header' '--help'"},
+      {{"import", "--no-", "a", "b"},
+       "option '--no-' is ambiguous; possibilities: '--no-limit' '--no-header'"},
+      {{"show", "--forc", "a.rus"}, "option '--force' does not go with show"},
+      {{"import", "--stric=1", "a", "b"}, "option '--strict' takes no value"},
+      {{"import", "a", "b", "--sep"},
+       "option '--separator' needs a value: tab, comma or semicolon"},
       {{"show", "--force", "a.rus"}, "option '--force' does not go with show"},
-      {{"export", "--latin-lookalikes", "a.rus"}, "option '--latin-lookalikes' does not go with export"},
+      {{"export", "--latin-lookalikes", "a.rus"},
+       "option '--latin-lookalikes' does not go with export"},
       {{"import", "--force=yes", "a", "b"}, "option '--force' takes no value"},
-      {{"import", "a", "b", "--separator"}, "option '--separator' needs a value: tab, comma or semicolon"},
-      {{"import", "--separator=pipe", "a", "b"}, "option '--separator' takes tab, comma or semicolon, not 'pipe'"},
+      {{"import", "a", "b", "--separator"},
+       "option '--separator' needs a value: tab, comma or semicolon"},
+      {{"import", "--separator=pipe", "a", "b"},
+       "option '--separator' takes tab, comma or semicolon, not 'pipe'"},
   };
   for (const Case& c : cases) {
     const Outcome run = Zellist(c.args);
@@ -355,7 +403,8 @@ TEST(Zellist, UsageErrorsExitWith2) {
     EXPECT_EQ(run.err, "zellist: " + c.message + "\nTry 'zellist --help' for more information.\n");
   }
   // "--" ends the options, so a file may be named like one.
-  EXPECT_EQ(Zellist({"show", "--", "--force"}).err, "zellist: cannot read --force: there is no such file\n");
+  EXPECT_EQ(Zellist({"show", "--", "--force"}).err,
+            "zellist: cannot read --force: there is no such file\n");
 }
 
 TEST(Zellist, HelpAndVersion) {
@@ -368,11 +417,54 @@ TEST(Zellist, HelpAndVersion) {
   EXPECT_TRUE(Zellist({"--version"}).out.starts_with("zellist (Zelvora) 2.0.0\nCopyright"));
 }
 
+// A unique beginning of a long option stands for it, as in the other
+// programs; the whole name still wins over a longer one it begins.
+TEST(Zellist, UniqueBeginningOfALongOptionIsTheOption) {
+  TempDir dir;
+  const std::string dom = "\x86o\x94";  // дом in letter codes
+  dir.Write("a.rus", "house," + dom + ",");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--vers"}, "zellist (Zelvora) 2.0.0\n"},
+      {{"--hel"}, "Usage: zellist export"},
+      {{"export", "--russ", dir.File("a.rus")}, "дом\thouse\n"},
+      {{"export", "--russian-first", dir.File("a.rus")}, "дом\thouse\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Zellist(c.args);
+    EXPECT_EQ(run.status, 0) << c.args.front() << ": " << run.err;
+    EXPECT_TRUE(run.out.starts_with(c.out)) << c.args.front() << ": " << run.out;
+  }
+  // Every option the help names is one of those the parser resolves.
+  const std::string help = Zellist({"--help"}).out;
+  for (size_t at = help.find("\n  "); at != std::string::npos; at = help.find("--", at + 2)) {
+    if (help.compare(at, 2, "--") != 0) continue;
+    size_t end = at + 2;
+    while (end < help.size() &&
+           (std::islower(static_cast<unsigned char>(help[end])) || help[end] == '-'))
+      ++end;
+    const std::string option = help.substr(at, end - at);
+    if (option == "--") continue;
+    EXPECT_EQ(Zellist({"show", option, "a.rus"}).err.find("unrecognized"), std::string::npos)
+        << option;
+  }
+  const Outcome header = Zellist({"fields", "--header", "-"}, "English\tRussian\nhouse\tдом\n");
+  EXPECT_EQ(header.status, 0) << header.err;
+  const Outcome separator =
+      Zellist({"import", "--separ", "comma", "-", dir.File("b.rus")}, "house,дом\n");
+  EXPECT_EQ(separator.status, 0) << separator.err;
+  EXPECT_EQ(dir.Read("b.rus"), "house," + dom + ",");
+}
+
 TEST(Zellist, WarnsWhenTheTrainerCannotOpenTheName) {
   TempDir dir;
   EXPECT_EQ(Zellist({"import", "-", dir.File("vocabulary.rus")}, "a\tа\n").err,
             "zellist: note: the trainer opens only lists named with at most 8 characters and .rus, "
-            "so it will not find " + dir.File("vocabulary.rus") + "\n");
+            "so it will not find " +
+                dir.File("vocabulary.rus") + "\n");
   EXPECT_EQ(Zellist({"import", "-", dir.File("12345678.rus")}, "a\tа\n").err, "");
 }
 

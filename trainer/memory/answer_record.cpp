@@ -5,13 +5,39 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace zel {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-bool WrittenAsIs(unsigned char b) { return b >= 32 && b < 127 && b != '\\'; }
+// The bytes a shell or a terminal acts on: quotes, expansions and command
+// substitution, redirections, pipes and lists, subshells, globbing, brace
+// and tilde expansion, comments and history expansion. From version 2 they
+// are escaped, so a history appended to a shell's start-up file (through a
+// link someone planted) runs nothing; the control bytes a terminal acts on
+// (ESC among them) were escaped from the start.
+constexpr std::string_view kShellBytes = "$`;|&<>'\"()*?[]{}~!#^";
+
+constexpr std::array<bool, 256> ShellTable() {
+  std::array<bool, 256> table{};
+  for (char c : kShellBytes) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kShell = ShellTable();
+
+bool WrittenAsIs(unsigned char b, int version) {
+  if (b < 32 || b >= 127 || b == '\\') return false;
+  return version < 2 || !kShell[b];
+}
+
+bool HasShellByte(std::string_view text) {
+  for (char c : text) {
+    if (kShell[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -21,7 +47,7 @@ int HexValue(char c) {
 
 // The backslashes of a printable text each begin "\\\\" or "\\x" and two
 // small hex digits of a byte that is not written as it is.
-bool ValidEscapes(std::string_view written) {
+bool ValidEscapes(std::string_view written, int version) {
   for (size_t i = 0; i < written.size(); ++i) {
     if (written[i] != '\\') continue;
     if (i + 1 < written.size() && written[i + 1] == '\\') {
@@ -33,7 +59,7 @@ bool ValidEscapes(std::string_view written) {
     const int lo = HexValue(written[i + 3]);
     if (hi < 0 || lo < 0) return false;
     const auto value = static_cast<unsigned char>(hi * 16 + lo);
-    if (WrittenAsIs(value) || value == '\\') return false;
+    if (WrittenAsIs(value, version) || value == '\\') return false;
     i += 3;
   }
   return true;
@@ -76,20 +102,22 @@ bool Printable(std::string_view text, bool& backslash) {
   return bad == 0;
 }
 
-// Whether `written` is a written form this program produces.
-bool ValidWritten(std::string_view written) {
+// Whether `written` is a written form of that version.
+bool ValidWritten(std::string_view written, int version) {
   bool backslash = false;
-  return Printable(written, backslash) && (!backslash || ValidEscapes(written));
+  if (!Printable(written, backslash)) return false;
+  if (version >= 2 && HasShellByte(written)) return false;
+  return !backslash || ValidEscapes(written, version);
 }
 
 }  // namespace
 
-std::string EscapeText(std::string_view bytes) {
+std::string EscapeText(std::string_view bytes, int version) {
   std::string written;
   written.reserve(bytes.size());
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    if (WrittenAsIs(b)) {
+    if (WrittenAsIs(b, version)) {
       written.push_back(c);
     } else if (b == '\\') {
       written += "\\\\";
@@ -102,8 +130,8 @@ std::string EscapeText(std::string_view bytes) {
   return written;
 }
 
-std::optional<std::string> UnescapeText(std::string_view written) {
-  if (!ValidWritten(written)) return std::nullopt;
+std::optional<std::string> UnescapeText(std::string_view written, int version) {
+  if (!ValidWritten(written, version)) return std::nullopt;
   std::string bytes;
   bytes.reserve(written.size());
   for (size_t i = 0; i < written.size(); ++i) {
@@ -121,7 +149,7 @@ std::optional<std::string> UnescapeText(std::string_view written) {
 }
 
 std::string FormatRecordLine(const AnswerRecord& r) {
-  std::string line = "1\t" + FormatIsoTime(r.time);
+  std::string line = std::to_string(kRecordVersion) + "\t" + FormatIsoTime(r.time);
   for (const std::string* text : {&r.list, &r.english, &r.russian}) {
     line += '\t';
     line += EscapeText(*text);
@@ -134,7 +162,28 @@ std::string FormatRecordLine(const AnswerRecord& r) {
   return line;
 }
 
-bool ValidWrittenText(std::string_view written) { return ValidWritten(written); }
+bool ValidWrittenText(std::string_view written, int version) {
+  return ValidWritten(written, version);
+}
+
+std::optional<std::string> CurrentCardKey(const RecordView& v) {
+  if (v.version >= kRecordVersion || !HasShellByte(v.cardKey)) return std::nullopt;
+  const std::optional<std::string> english = UnescapeText(v.english, v.version);
+  const std::optional<std::string> russian = UnescapeText(v.russian, v.version);
+  if (!english || !russian) return std::nullopt;
+  return EscapeText(*english) + '\t' + EscapeText(*russian) + '\t' + DirectionText(v.direction);
+}
+
+bool FromNewerVersion(std::string_view line) {
+  const size_t tab = line.find('\t');
+  if (tab == 0 || tab == std::string_view::npos || tab > 9) return false;
+  long version = 0;
+  for (char c : line.substr(0, tab)) {
+    if (c < '0' || c > '9') return false;
+    version = version * 10 + (c - '0');
+  }
+  return line[0] != '0' && version > kRecordVersion;
+}
 
 std::optional<RecordView> ParseRecordLine(std::string_view line, TextCheck check) {
   if (line.size() > kMaxRecordLineBytes) return std::nullopt;
@@ -150,14 +199,20 @@ std::optional<RecordView> ParseRecordLine(std::string_view line, TextCheck check
   }
   if (std::memchr(rest.data(), '\t', rest.size())) return std::nullopt;
   f[kFields - 1] = rest;
-  if (f[0] != "1") return std::nullopt;
   RecordView v;
+  if (f[0] == "2") {
+    v.version = 2;
+  } else if (f[0] == "1") {
+    v.version = 1;
+  } else {
+    return std::nullopt;
+  }
   const std::optional<UtcSeconds> time = ParseRecordTime(f[1]);
   if (!time) return std::nullopt;
   v.time = *time;
   const size_t lastText = check == TextCheck::All ? 4 : 2;
   for (size_t i = 2; i <= lastText; ++i) {
-    if (!ValidWritten(f[i])) return std::nullopt;
+    if (!ValidWritten(f[i], v.version)) return std::nullopt;
   }
   v.list = f[2];
   v.english = f[3];
@@ -196,9 +251,9 @@ std::optional<RecordView> ParseRecordLine(std::string_view line, TextCheck check
 }
 
 std::optional<AnswerRecord> DecodeRecord(const RecordView& v) {
-  std::optional<std::string> list = UnescapeText(v.list);
-  std::optional<std::string> english = UnescapeText(v.english);
-  std::optional<std::string> russian = UnescapeText(v.russian);
+  std::optional<std::string> list = UnescapeText(v.list, v.version);
+  std::optional<std::string> english = UnescapeText(v.english, v.version);
+  std::optional<std::string> russian = UnescapeText(v.russian, v.version);
   if (!list || !english || !russian) return std::nullopt;
   return AnswerRecord{v.time, *list, *english, *russian, v.direction, v.kind, v.style, v.right};
 }

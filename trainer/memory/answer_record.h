@@ -3,10 +3,13 @@
 // whether it was right.
 //
 // A line is nine fields separated by tabs and ends with a line feed:
-//   1  2026-12-23T19:47:18Z  list  english  russian  ru-en  typed  lenient  right
-// The texts are written with every byte outside printable ASCII, and the
-// backslash, as \xhh (the backslash as \\), so the file is plain ASCII and
-// each text has exactly one written form. Lines that begin with "#" are
+//   2  2026-12-23T19:47:18Z  list  english  russian  ru-en  typed  lenient  right
+// The first field is the record's version. The texts are written with every
+// byte outside printable ASCII, the backslash, and (from version 2) every
+// byte a shell or a terminal acts on as \xhh (the backslash as \\), so the
+// file is plain ASCII that no shell would run, and each text has exactly one
+// written form in each version. Version 1 lines (which left the shell's
+// bytes as they are) are read forever. Lines that begin with "#" are
 // comments.
 #pragma once
 
@@ -19,9 +22,15 @@
 
 namespace zel {
 
+// The single history file of the versions before one file per device; read,
+// never written.
 inline constexpr std::string_view kHistoryFileName = "zelvora.his";
+// The folder in the lists' folder with one history file per device.
+inline constexpr std::string_view kHistoryFolder = "history";
 inline constexpr std::string_view kHistoryHeader =
     "# Zelvora answer history: one answer a line, appended, never rewritten.\n";
+// The version FormatRecordLine writes, and the oldest one read.
+inline constexpr int kRecordVersion = 2;
 // Longer lines are damaged; no line the program writes comes near it.
 inline constexpr size_t kMaxRecordLineBytes = 1024;
 
@@ -40,6 +49,7 @@ struct AnswerRecord {
 // A parsed line whose texts are still in their written form (which is one
 // to one with the bytes, so it serves as a key without decoding).
 struct RecordView {
+  int version = kRecordVersion;
   UtcSeconds time = 0;
   std::string_view list;
   std::string_view english;
@@ -54,13 +64,22 @@ struct RecordView {
   std::string_view cardKey;
 };
 
-// The written form of a text, and the bytes back (nothing when the written
-// form is not one this program writes).
-std::string EscapeText(std::string_view bytes);
-std::optional<std::string> UnescapeText(std::string_view written);
+// The written form of a text in a version, and the bytes back (nothing when
+// the written form is not one that version has).
+std::string EscapeText(std::string_view bytes, int version = kRecordVersion);
+std::optional<std::string> UnescapeText(std::string_view written, int version = kRecordVersion);
 
-// Whether a text field holds a written form this program produces.
-bool ValidWrittenText(std::string_view written);
+// Whether a text field holds a written form of that version.
+bool ValidWrittenText(std::string_view written, int version = kRecordVersion);
+
+// The card key of a version 1 line in today's written form: the texts
+// written again where version 1 left a byte as it is that is now escaped.
+// Nothing when the key is already in today's form.
+std::optional<std::string> CurrentCardKey(const RecordView& view);
+
+// Whether a line that ParseRecordLine refused begins with a version number
+// newer than this program reads (so it is not damaged, only unknown).
+bool FromNewerVersion(std::string_view line);
 
 // The whole line, line feed included.
 std::string FormatRecordLine(const AnswerRecord& record);

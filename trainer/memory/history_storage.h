@@ -1,13 +1,16 @@
-// What the answer history needs from its host: the history file in the
-// lists' folder (read in pieces, appended to), a note kept outside that
-// folder of answers that could not be recorded, and the clock. The memory
-// module reaches the host only through these, so it runs headless in tests
-// and on other hosts.
+// What the answer history needs from its host: the history files in the
+// lists' folder (each device's own file, and the single file of older
+// versions; read forward in pieces), the device's own file to append to, a
+// note kept outside that folder of answers that could not be recorded, and
+// the clock. The memory module reaches the host only through these, so it
+// runs headless in tests and on other hosts.
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "trainer/memory/utc_time.h"
 
@@ -15,21 +18,40 @@ namespace zel {
 
 enum class HistoryRead {
   Read,        // the file was read (also when it is empty)
-  Missing,     // there is no history yet
-  NotAFile,    // the name is taken by a folder or another kind of file
+  Missing,     // there is no such file
+  NotAFile,    // the name is taken by a folder, a link or another kind of file
   Unreadable,  // it exists but cannot be read (permissions, an I/O error)
+};
+
+// One history file open for reading.
+class HistoryPieces {
+ public:
+  virtual ~HistoryPieces() = default;
+  // The next piece of the file's bytes, valid until the next call; empty at
+  // the end of the file or when reading failed.
+  virtual std::string_view Next() = 0;
+  // Whether reading stopped at an error rather than at the end.
+  virtual bool Failed() const = 0;
 };
 
 class HistoryStorage {
  public:
   virtual ~HistoryStorage() = default;
-  // Hands the file's bytes to `piece` in order, a piece at a time.
-  virtual HistoryRead Read(const std::function<void(std::string_view piece)>& piece) = 0;
-  // Appends `line` with one write, creating the file when it is missing (then
-  // `header` goes before the line in the same write) and starting a new line
-  // first when the file ends inside one (a line torn by a kill). Never waits
-  // on anything but the disk; false when the bytes could not be written,
-  // and then nothing of them is left in the file.
+  // The names (relative to the lists' folder) of every history file there:
+  // "zelvora.his" when it exists, and "history/NAME.his" for each device's
+  // file. A name taken by something that is not a file is listed too (and
+  // "history" itself when that is not a folder), so its reader can say so.
+  virtual std::vector<std::string> HistoryNames() = 0;
+  // Opens one of them: Read with `pieces` set, or why not.
+  virtual HistoryRead Open(const std::string& name, std::unique_ptr<HistoryPieces>& pieces) = 0;
+  // The name of this device's own file, which Append writes; nothing while
+  // the device has no identity yet (it has no file then either).
+  virtual std::optional<std::string> OwnName() = 0;
+  // Appends `line` to this device's own file with one write, creating the
+  // file when it is missing (then `header` goes before the line in the same
+  // write) and starting a new line first when the file ends inside one (a
+  // line torn by a kill). Never waits on anything but the disk and another
+  // program's append; false when the bytes could not be written.
   virtual bool Append(std::string_view line, std::string_view header) = 0;
   // The time since which answers were not recorded, kept where the history
   // is not (its folder may be full or read-only); the earliest time stays.

@@ -1,104 +1,65 @@
-// Reading the history: lines are cut from the pieces the storage hands over
-// without copying where a line lies within one piece; a line longer than any
-// the program writes is dropped as it streams past, so a hostile file costs
-// no more memory than a good one.
+// Reading the history: the merge hands over every file's records in time
+// order; the book replays them into cards and daily tallies.
 #include "trainer/memory/memory_book.h"
 
-#include <cstring>
+#include <memory>
+
+#include "trainer/memory/history_merge.h"
 
 namespace zel {
 namespace {
 
-class Reader {
+class Replay {
  public:
-  explicit Reader(MemoryBook& book) : book_(book) {}
+  explicit Replay(MemoryBook& book) : book_(book) {}
 
-  void Piece(std::string_view piece) {
-    while (!piece.empty()) {
-      const void* found = std::memchr(piece.data(), '\n', piece.size());
-      if (!found) {
-        Keep(piece);
-        return;
+  // False when the pair's texts are not valid.
+  bool Take(const RecordView& record) {
+    std::string_view key = record.cardKey;
+    if (record.version < kRecordVersion) {
+      if (std::optional<std::string> current = CurrentCardKey(record)) {
+        rewritten_ = std::move(*current);
+        key = rewritten_;
       }
-      const size_t end = static_cast<size_t>(static_cast<const char*>(found) - piece.data());
-      if (pending_.empty() && !overlong_) {
-        Line(piece.substr(0, end));
-      } else {
-        Keep(piece.substr(0, end));
-        if (!overlong_) Line(pending_);
-        Finish();
-      }
-      piece.remove_prefix(end + 1);
     }
-  }
-
-  // The last line of the file, when it has no line feed: a whole record
-  // that only lost its line end counts, a torn one is damaged.
-  void End() {
-    if (!pending_.empty() || overlong_) {
-      if (!overlong_) Line(pending_);
-      Finish();
-    }
-  }
-
- private:
-  void Keep(std::string_view part) {
-    if (overlong_) return;
-    if (pending_.size() + part.size() > kMaxRecordLineBytes) {
-      overlong_ = true;
-      pending_.clear();
-      return;
-    }
-    pending_.append(part);
-  }
-
-  void Finish() {
-    if (overlong_) ++book_.damagedLines;
-    overlong_ = false;
-    pending_.clear();
-  }
-
-  void Line(std::string_view line) {
-    // However a line reached the reader (inside a piece or across several),
-    // one longer than any the program writes is damaged, a comment too.
-    if (line.size() > kMaxRecordLineBytes) {
-      ++book_.damagedLines;
-      return;
-    }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') return;
-    const std::optional<RecordView> record = ParseRecordLine(line, TextCheck::ListOnly);
-    if (!record) {
-      ++book_.damagedLines;
-      return;
-    }
-    auto it = book_.cards.find(record->cardKey);
+    auto it = book_.cards.find(key);
     if (it == book_.cards.end()) {
       // The pair's texts are checked once, when its card first appears: a
       // later line with the same bytes holds the same valid texts.
-      if (!ValidWrittenText(record->english) || !ValidWrittenText(record->russian)) {
-        ++book_.damagedLines;
-        return;
+      if (!ValidWrittenText(record.english, record.version) ||
+          !ValidWrittenText(record.russian, record.version)) {
+        return false;
       }
-      it = book_.cards.emplace(std::string(record->cardKey), CardState{}).first;
+      it = book_.cards.emplace(std::string(key), CardState{}).first;
     }
-    ++book_.records;
-    const UtcDay day = DayOf(record->time);
-    ReviewCard(it->second, record->right, day);
-    // Answers come day by day: the tally of the last line's day is kept.
+    const UtcDay day = DayOf(record.time);
+    ReviewCard(it->second, record.right, day);
+    // Answers come day by day: the tally of the last record's day is kept.
     if (!tally_ || day != tallyDay_) {
       tally_ = &book_.days[day];
       tallyDay_ = day;
     }
     ++tally_->answers;
-    if (record->right) ++tally_->right;
+    if (record.right) ++tally_->right;
+    if (!listTally_ || day != listTallyDay_ || record.list != listTallyList_) {
+      const std::optional<std::string> name = UnescapeText(record.list, record.version);
+      listTally_ = &book_.listDays[ListDaysKey(name ? *name : record.list)][day];
+      listTallyDay_ = day;
+      listTallyList_ = record.list;
+    }
+    ++listTally_->answers;
+    if (record.right) ++listTally_->right;
+    return true;
   }
 
+ private:
   MemoryBook& book_;
-  std::string pending_;
-  bool overlong_ = false;
+  std::string rewritten_;
   DayTally* tally_ = nullptr;
   UtcDay tallyDay_ = 0;
+  DayTally* listTally_ = nullptr;
+  UtcDay listTallyDay_ = 0;
+  std::string listTallyList_;  // the written form of the list's name
 };
 
 std::string Plural(long long n, const char* one, const char* many) {
@@ -106,6 +67,14 @@ std::string Plural(long long n, const char* one, const char* many) {
 }
 
 }  // namespace
+
+std::string ListDaysKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return key;
+}
 
 std::string CardKey(const WordEntry& pair, Direction d) {
   // As the history line writes them: see RecordView::cardKey.
@@ -127,26 +96,78 @@ void MemoryBook::Take(const WordEntry& pair, Direction d, bool right, UtcSeconds
   ++records;
 }
 
-MemoryBook LoadMemoryBook(HistoryStorage& storage) {
+MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now) {
   MemoryBook book;
-  Reader reader(book);
-  book.read = storage.Read([&](std::string_view piece) { reader.Piece(piece); });
-  reader.End();
+  book.ownFile = storage.OwnName();
+  std::vector<std::unique_ptr<HistoryPieces>> open;
+  std::vector<HistoryPieces*> sources;
+  std::vector<size_t> fileOf;
+  for (const std::string& name : HistoryReadingOrder(storage.HistoryNames())) {
+    std::unique_ptr<HistoryPieces> pieces;
+    const HistoryRead read = storage.Open(name, pieces);
+    book.files.push_back({name, read});
+    if (read != HistoryRead::Read || !pieces) continue;
+    sources.push_back(pieces.get());
+    fileOf.push_back(book.files.size() - 1);
+    open.push_back(std::move(pieces));
+  }
+  std::optional<UtcSeconds> latest;
+  if (now) latest = *now + kClockAheadAllowance;
+  HistoryMerge merge(sources, latest);
+  Replay replay(book);
+  size_t source = 0;
+  while (const RecordView* record = merge.Next(source)) {
+    if (!replay.Take(*record)) merge.RefuseLast();
+  }
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const MergeCounts& counts = merge.Counts(i);
+    HistoryFileState& file = book.files[fileOf[i]];
+    if (open[i]->Failed()) file.read = HistoryRead::Unreadable;
+    file.records = counts.records;
+    file.damagedLines = counts.damagedLines;
+    file.newerLines = counts.newerLines;
+    book.records += counts.records;
+    book.damagedLines += counts.damagedLines;
+    book.newerLines += counts.newerLines;
+    book.futureRecords += counts.futureRecords;
+    if (counts.earliestFuture &&
+        (!book.earliestFuture || *counts.earliestFuture < *book.earliestFuture)) {
+      book.earliestFuture = counts.earliestFuture;
+    }
+  }
   book.unrecordedSince = storage.UnrecordedNote();
   return book;
 }
 
 std::vector<std::string> HistoryNotices(const MemoryBook& book) {
   std::vector<std::string> notices;
-  const std::string name(kHistoryFileName);
-  if (book.read == HistoryRead::NotAFile) {
-    notices.push_back(name + " is not a file: answers cannot be recorded.");
-  } else if (book.read == HistoryRead::Unreadable) {
-    notices.push_back("The history " + name + " cannot be read.");
+  for (const HistoryFileState& file : book.files) {
+    const std::string& name = file.name;
+    const bool own = book.ownFile && *book.ownFile == name;
+    if (file.read == HistoryRead::NotAFile) {
+      if (name == kHistoryFolder) {
+        notices.push_back(name + " is not a folder: answers cannot be recorded.");
+      } else if (own) {
+        notices.push_back(name + " is not a file: answers cannot be recorded.");
+      } else {
+        notices.push_back(name + " is not a file and is left out.");
+      }
+    } else if (file.read == HistoryRead::Unreadable) {
+      notices.push_back("The history " + name + " cannot be read.");
+    }
+    if (file.damagedLines > 0) {
+      notices.push_back(Plural(file.damagedLines, " damaged line", " damaged lines") + " of " +
+                        name + (file.damagedLines == 1 ? " was skipped." : " were skipped."));
+    }
+    if (file.newerLines > 0) {
+      notices.push_back(Plural(file.newerLines, " line", " lines") + " of " + name +
+                        " from a newer Zelvora skipped.");
+    }
   }
-  if (book.damagedLines > 0) {
-    notices.push_back(Plural(book.damagedLines, " damaged line", " damaged lines") + " of " + name +
-                      (book.damagedLines == 1 ? " was skipped." : " were skipped."));
+  if (book.futureRecords > 0 && book.earliestFuture) {
+    notices.push_back(Plural(book.futureRecords, " answer", " answers") +
+                      " dated ahead count from " + FormatIsoDate(DayOf(*book.earliestFuture)) +
+                      " on.");
   }
   if (book.unrecordedSince) {
     std::string when = FormatIsoTime(*book.unrecordedSince);

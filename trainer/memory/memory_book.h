@@ -1,7 +1,7 @@
 // What the history says, read once for a review or a progress screen: the
 // state of every card that has answers, the answers per day, and what was
-// wrong with the file. The history is the only state: a card's state is the
-// replay of its answers in the order they were written.
+// wrong with the files. The history is the only state: a card's state is the
+// replay of its answers, every device's files merged in time order.
 //
 // A card is a pair in one direction. Its key is the written form of both
 // texts and the direction as a history line holds them, so the same pair in
@@ -33,13 +33,33 @@ struct KeyHash {
 };
 
 std::string CardKey(const WordEntry& pair, Direction d);
+// A list's name as listDays holds it: in small letters, as list names are
+// matched without regard to case.
+std::string ListDaysKey(std::string_view name);
+
+// One history file as it was read.
+struct HistoryFileState {
+  std::string name;
+  HistoryRead read = HistoryRead::Missing;
+  long long records = 0;
+  long long damagedLines = 0;
+  long long newerLines = 0;
+};
 
 struct MemoryBook {
   std::unordered_map<std::string, CardState, KeyHash, std::equal_to<>> cards;
   std::map<UtcDay, DayTally> days;
-  HistoryRead read = HistoryRead::Missing;
+  // The same per list the answers were given in, by ListDaysKey of its name.
+  std::map<std::string, std::map<UtcDay, DayTally>, std::less<>> listDays;
+  std::vector<HistoryFileState> files;
+  // This device's own file, when it has one.
+  std::optional<std::string> ownFile;
   long long records = 0;
   long long damagedLines = 0;
+  long long newerLines = 0;
+  // Records dated after the reader's clock (and its allowance), which wait.
+  long long futureRecords = 0;
+  std::optional<UtcSeconds> earliestFuture;
   // From the note of answers that could not be written.
   std::optional<UtcSeconds> unrecordedSince;
 
@@ -48,12 +68,15 @@ struct MemoryBook {
   void Take(const WordEntry& pair, Direction d, bool right, UtcSeconds time);
 };
 
-// Reads the whole history (and the note of unrecorded answers).
-MemoryBook LoadMemoryBook(HistoryStorage& storage);
+// Reads every history file (and the note of unrecorded answers). Records
+// dated more than kClockAheadAllowance after `now` wait for their time;
+// without `now`, every record counts.
+MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now = std::nullopt);
 
 // The notices a review or progress screen shows about the history: a file
-// that is not one, one that cannot be read, damaged lines skipped, answers
-// not recorded. Each fits on one screen line.
+// that is not one, one that cannot be read, damaged lines and lines of a
+// newer version skipped, answers that wait for their date, answers not
+// recorded. Each fits on one screen line.
 std::vector<std::string> HistoryNotices(const MemoryBook& book);
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 #include "trainer/memory/review_plan.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_set>
 
 namespace zel {
@@ -95,11 +96,25 @@ std::vector<ListProgress> ProgressOf(const std::vector<NamedList>& lists, const 
   return progress;
 }
 
-std::array<DayTally, kProgressDays> RecentDays(const MemoryBook& book, UtcDay today) {
+std::array<DayTally, kProgressDays> RecentDays(const MemoryBook& book, UtcDay today,
+                                               const std::vector<std::string>* lists) {
   std::array<DayTally, kProgressDays> days{};
   const UtcDay first = today - (kProgressDays - 1);
-  for (auto it = book.days.lower_bound(first); it != book.days.end() && it->first <= today; ++it) {
-    days[static_cast<size_t>(it->first - first)] = it->second;
+  auto add = [&](const std::map<UtcDay, DayTally>& tallies) {
+    for (auto it = tallies.lower_bound(first); it != tallies.end() && it->first <= today; ++it) {
+      DayTally& day = days[static_cast<size_t>(it->first - first)];
+      day.answers += it->second.answers;
+      day.right += it->second.right;
+    }
+  };
+  if (!lists) {
+    add(book.days);
+    return days;
+  }
+  std::set<std::string> keys;
+  for (const std::string& name : *lists) keys.insert(ListDaysKey(name));
+  for (const std::string& key : keys) {
+    if (auto it = book.listDays.find(key); it != book.listDays.end()) add(it->second);
   }
   return days;
 }

@@ -61,7 +61,9 @@ struct ListProgress {
 // they are; a pair in two lists counts in both.
 std::vector<ListProgress> ProgressOf(const std::vector<NamedList>& lists, const MemoryBook& book);
 
-// The answers of the 30 days that end with `today`, oldest first.
-std::array<DayTally, kProgressDays> RecentDays(const MemoryBook& book, UtcDay today);
+// The answers of the 30 days that end with `today`, oldest first: all of
+// them, or (with `lists`) those given in tests and reviews of those lists.
+std::array<DayTally, kProgressDays> RecentDays(const MemoryBook& book, UtcDay today,
+                                               const std::vector<std::string>* lists = nullptr);
 
 }  // namespace zel

@@ -37,12 +37,16 @@ bool IsGlyphTemplate(std::string_view name) {
   return lower == kTemplateFileName;
 }
 
-// Reads one list; false when it is damaged.
-bool ReadList(Files& files, const std::string& name, WordList& list) {
+// Reads one list; false when it is damaged. A huge file in the folder takes
+// long to read through: an ending signal still ends the program at once.
+bool ReadList(Console& console, Files& files, const std::string& name, WordList& list) {
   const FileId file = files.OpenForReading(name + std::string(kSuffix));
+  FieldReading reading;
+  reading.poll = [&console] { console.EndIfAsked(); };
   while (HasMoreFields(files, file)) {
+    console.EndIfAsked();
     WordEntry entry;
-    if (ReadEntry(files, file, entry) == EntryRead::EndsInsideEntry) {
+    if (ReadEntry(files, file, entry, &reading) == EntryRead::EndsInsideEntry) {
       files.Close(file);
       return false;
     }
@@ -51,6 +55,47 @@ bool ReadList(Files& files, const std::string& name, WordList& list) {
   files.Close(file);
   return true;
 }
+
+// The history storage with the ending signals looked at before every piece
+// of a read, so that a huge history does not hold the program.
+class WatchedPieces final : public HistoryPieces {
+ public:
+  WatchedPieces(Console& console, std::unique_ptr<HistoryPieces> pieces)
+      : console_(console), pieces_(std::move(pieces)) {}
+  std::string_view Next() override {
+    console_.EndIfAsked();
+    return pieces_->Next();
+  }
+  bool Failed() const override { return pieces_->Failed(); }
+
+ private:
+  Console& console_;
+  std::unique_ptr<HistoryPieces> pieces_;
+};
+
+class WatchedReading final : public HistoryStorage {
+ public:
+  WatchedReading(Console& console, HistoryStorage& storage)
+      : console_(console), storage_(storage) {}
+  std::vector<std::string> HistoryNames() override { return storage_.HistoryNames(); }
+  HistoryRead Open(const std::string& name, std::unique_ptr<HistoryPieces>& pieces) override {
+    std::unique_ptr<HistoryPieces> opened;
+    const HistoryRead read = storage_.Open(name, opened);
+    if (opened) pieces = std::make_unique<WatchedPieces>(console_, std::move(opened));
+    return read;
+  }
+  std::optional<std::string> OwnName() override { return storage_.OwnName(); }
+  bool Append(std::string_view line, std::string_view header) override {
+    return storage_.Append(line, header);
+  }
+  void NoteUnrecorded(UtcSeconds since) override { storage_.NoteUnrecorded(since); }
+  std::optional<UtcSeconds> UnrecordedNote() override { return storage_.UnrecordedNote(); }
+  void ClearUnrecordedNote() override { storage_.ClearUnrecordedNote(); }
+
+ private:
+  Console& console_;
+  HistoryStorage& storage_;
+};
 
 }  // namespace
 
@@ -89,7 +134,7 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
     NamedList named{name, {}};
     bool whole = false;
     try {
-      whole = ReadList(t.files, name, named.list);
+      whole = ReadList(t.console, t.files, name, named.list);
     } catch (const ListUnreadable&) {
       t.files.CloseAll();
     }
@@ -103,8 +148,11 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
   return lists;
 }
 
-MemoryBook LoadShownBook(HistoryStorage& storage, std::vector<std::string>& notices) {
-  MemoryBook book = LoadMemoryBook(storage);
+MemoryBook LoadShownBook(Console& console, MemoryContext& memory,
+                         std::vector<std::string>& notices) {
+  HistoryStorage& storage = memory.storage;
+  WatchedReading watched(console, storage);
+  MemoryBook book = LoadMemoryBook(watched, memory.clock.Now());
   for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
   if (book.unrecordedSince) storage.ClearUnrecordedNote();
   return book;

@@ -31,7 +31,9 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
 
 // The answer history as a review or progress screen shows it, with its
 // notices added to `notices`; a note of answers that could not be recorded
-// is cleared once it has been shown.
-MemoryBook LoadShownBook(HistoryStorage& storage, std::vector<std::string>& notices);
+// is cleared once it has been shown. An ending signal ends the program
+// while a long history is read.
+MemoryBook LoadShownBook(Console& console, MemoryContext& memory,
+                         std::vector<std::string>& notices);
 
 }  // namespace zel

@@ -5,6 +5,7 @@
 
 #include "screen/program_end.h"
 #include "trainer/cyrillic/glyphs.h"
+#include "trainer/memory/device_name.h"
 #include "trainer/review/review_screens.h"
 #include "trainer/review/review_session.h"
 #include "trainer/shell/error_handlers.h"
@@ -12,11 +13,13 @@
 namespace zel {
 namespace {
 
-constexpr std::array<OptionSpec, 4> kOptions = {{
+constexpr std::array<OptionSpec, 5> kOptions = {{
     {"review", 0, OptionArgument::None, {}, "review the cards of the lists that are due"},
     {"progress", 0, OptionArgument::None, {}, "show how well the lists are known"},
     {"new", 0, OptionArgument::Required, "N", "at most N new cards a day in a review (10)"},
-    {"no-history", 0, OptionArgument::None, {}, "do not record answers in zelvora.his"},
+    {"no-history", 0, OptionArgument::None, {}, "do not record answers in the history"},
+    {"device-name", 0, OptionArgument::Required, "NAME",
+     "the name this device's history file is known by"},
 }};
 
 constexpr int kMostNewCards = 10000;
@@ -63,6 +66,9 @@ std::string CheckMemoryOptions(const ProgramArguments& args) {
   }
   if (args.Has("new") && !review) return "--new is only taken with --review";
   if (!NewPerDay(args)) return "--new needs a number of cards from 0 to 10000";
+  if (const std::optional<std::string> name = args.Argument("device-name")) {
+    return CheckDeviceName(*name);
+  }
   return {};
 }
 
@@ -76,8 +82,9 @@ void RunTrainerWithMemory(Trainer& t, MemoryContext& memory, const ProgramArgume
   if (args.Has("progress")) {
     std::vector<std::string> notices;
     const std::vector<NamedList> lists = LoadMemoryLists(t, args.operands(), notices);
-    const MemoryBook book = LoadShownBook(memory.storage, notices);
-    ShowProgress(t, lists, book, DayOf(memory.clock.Now()), notices);
+    const MemoryBook book = LoadShownBook(t.console, memory, notices);
+    ShowProgress(t, lists, book, DayOf(memory.clock.Now()), notices,
+                 args.operands().empty() ? ProgressChart::AllAnswers : ProgressChart::ShownLists);
     return;
   }
   RunTrainer(t);

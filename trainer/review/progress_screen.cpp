@@ -4,7 +4,8 @@
 // of each of the last 30 days as bars one cell wide, two columns apart from
 // column 10, rising from row 19, right answers light green under wrong ones
 // light red, with the day of the month below every seventh day back from
-// today.
+// today. Without list names the chart counts every answer of the history
+// (lists since deleted included); with names, those of the named lists.
 #include <algorithm>
 #include <cstdio>
 
@@ -128,11 +129,14 @@ void DrawDays(Screen& screen, const std::array<DayTally, kProgressDays>& days, U
 }  // namespace
 
 void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
-                  UtcDay today, const std::vector<std::string>& notices) {
+                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart) {
   Screen& screen = t.screen;
   StartMemoryScreen(screen, 34, "Your progress");
   DrawLists(screen, ProgressOf(lists, book));
-  DrawDays(screen, RecentDays(book, today), today);
+  std::vector<std::string> names;
+  for (const NamedList& named : lists) names.push_back(named.name);
+  DrawDays(screen, RecentDays(book, today, chart == ProgressChart::ShownLists ? &names : nullptr),
+           today);
   DrawMemoryNotices(screen, notices, 21, 22);
   screen.SetForeground(kMemoryHint);
   screen.PrintAt(24, 29, "Press <Enter> to leave.");
@@ -140,8 +144,8 @@ void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryB
 }
 
 void ShowProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
-                  UtcDay today, const std::vector<std::string>& notices) {
-  DrawProgress(t, lists, book, today, notices);
+                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart) {
+  DrawProgress(t, lists, book, today, notices, chart);
   WaitEnterOrEsc(t);
 }
 

@@ -34,6 +34,23 @@ std::string NextDueLine(const std::vector<CardRef>& cards, const MemoryBook& boo
   return "New cards are waiting: none has been answered yet.";
 }
 
+std::string Cards(int n, std::string_view kind) {
+  return std::to_string(n) + " " + std::string(kind) + (n == 1 ? " card" : " cards");
+}
+
+std::string LeftForTodayLine(const std::vector<CardRef>& left, const MemoryBook& book) {
+  int due = 0;
+  for (const CardRef& card : left) {
+    if (book.Find(card.pair, card.direction)) ++due;
+  }
+  const int fresh = static_cast<int>(left.size()) - due;
+  std::string line = "Still to review today: ";
+  if (due > 0) line += Cards(due, "due");
+  if (due > 0 && fresh > 0) line += " and ";
+  if (fresh > 0) line += Cards(fresh, "new");
+  return line + ".";
+}
+
 void DrawDueChart(Screen& screen, const std::vector<CardRef>& cards, const MemoryBook& book,
                   UtcDay today) {
   const std::array<int, kForecastDays> due = DueForecast(cards, book, today);
@@ -93,14 +110,23 @@ std::string DueText(UtcDay due, UtcDay today) {
 }
 
 void ShowReviewSummary(Trainer& t, const ReviewTally& tally, const std::vector<CardRef>& cards,
-                       const MemoryBook& book, UtcDay today,
+                       const std::vector<CardRef>& left, const MemoryBook& book, UtcDay today,
                        const std::vector<std::string>& notices) {
   Screen& screen = t.screen;
   StartMemoryScreen(screen, 34, "Review summary");
   Labelled(screen, 5, "Cards reviewed:", NumberText(tally.reviewed));
   Labelled(screen, 6, "Answered right:", NumberText(tally.right));
   Labelled(screen, 7, "Score:", NumberText(RoundedPercent(tally.right, tally.reviewed)) + "%");
-  screen.PrintAt(9, 8, NextDueLine(cards, book, today));
+  if (left.empty()) {
+    screen.PrintAt(9, 8, NextDueLine(cards, book, today));
+  } else {
+    // Cards are still there to review today (the session was left early,
+    // or new cards wait): the next due day alone would say otherwise.
+    screen.PrintAt(9, 8, LeftForTodayLine(left, book));
+    if (const std::optional<UtcDay> next = NextDueDay(cards, book); next && *next > today) {
+      screen.PrintAt(10, 8, "After them, the next card is due " + DueText(*next, today) + ".");
+    }
+  }
   DrawDueChart(screen, cards, book, today);
   DrawMemoryNotices(screen, notices, 21, 22);
   WaitToLeave(t, "Press <Enter> to end the review.");

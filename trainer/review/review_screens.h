@@ -34,16 +34,22 @@ void DrawMemoryNotices(Screen& screen, const std::vector<std::string>& notices, 
 std::string DueText(UtcDay due, UtcDay today);
 
 void ShowReviewSummary(Trainer& t, const ReviewTally& tally, const std::vector<CardRef>& cards,
-                       const MemoryBook& book, UtcDay today,
+                       const std::vector<CardRef>& left, const MemoryBook& book, UtcDay today,
                        const std::vector<std::string>& notices);
 void ShowNothingDue(Trainer& t, const std::vector<CardRef>& cards, const MemoryBook& book,
                     UtcDay today, const std::vector<std::string>& notices);
 
+// Whose answers the progress screen's 30-day chart counts: every answer of
+// the history, or (for lists named on the command line) only those given
+// in tests and reviews of the lists shown.
+enum class ProgressChart { AllAnswers, ShownLists };
+
 // Draws the progress screen (for pictures and tests); ShowProgress also
 // waits for Enter or Esc.
 void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
-                  UtcDay today, const std::vector<std::string>& notices);
+                  UtcDay today, const std::vector<std::string>& notices,
+                  ProgressChart chart = ProgressChart::AllAnswers);
 void ShowProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
-                  UtcDay today, const std::vector<std::string>& notices);
+                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart);
 
 }  // namespace zel

@@ -2,11 +2,13 @@
 // then one card after another on the question screen, judged as in a test,
 // with the right or wrong screen and a progress line above it. Every card
 // is asked once, in the direction it stands for; multiple choice takes its
-// other choices from all the pairs of the reviewed lists, and a card whose
-// answer language has fewer than four different expressions there is asked
-// with a typed answer. Esc at a question, or after one, ends the session.
+// other choices from all the pairs of the reviewed lists; when the answer
+// language of a card to review has fewer than four different expressions
+// there, the test's notice says so and the question-kind menu comes again.
+// Esc at a question, or after one, ends the session.
 #include "trainer/review/review_session.h"
 
+#include <algorithm>
 #include <set>
 
 #include "trainer/review/review_screens.h"
@@ -51,13 +53,30 @@ After EndOfCard(Trainer& t, bool last) {
   return WaitEnterOrEsc(t) == EnterOrEsc::Enter ? After::Next : After::Leave;
 }
 
+// The question-kind menu until its choice suits every card of the plan;
+// false when the user left it.
+bool ChooseQuestionKind(Trainer& t, const std::vector<CardRef>& plan, size_t listCount) {
+  TestingState& s = *t.testing;
+  for (;;) {
+    if (QuestionKindMenu(t) != VisitPlace::DirectionMenu) return false;
+    if (s.questionKind != QuestionKind::MultipleChoice) return true;
+    const auto tooFew = std::find_if(plan.begin(), plan.end(), [&](const CardRef& card) {
+      return !HasFourDifferentAnswers(s.list, card.direction);
+    });
+    if (tooFew == plan.end()) return true;
+    ShowTooFewChoices(t, tooFew->direction,
+                      {listCount == 1 ? "this list has" : "these lists have",
+                       "Press <2> at the next menu", "to type in the answers."});
+  }
+}
+
 }  // namespace
 
 void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>& names,
                int newPerDay) {
   std::vector<std::string> notices;
   const std::vector<NamedList> lists = LoadMemoryLists(t, names, notices);
-  MemoryBook book = LoadShownBook(memory.storage, notices);
+  MemoryBook book = LoadShownBook(t.console, memory, notices);
   const UtcSeconds now = memory.clock.Now();
   const UtcDay today = DayOf(now);
   const std::vector<CardRef> cards = CardsOf(lists);
@@ -73,9 +92,8 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
   t.screen.SetScreenMode(TextMode);
   SeedRandom(s);
   AnswerStyleMenu(t);
-  if (QuestionKindMenu(t) != VisitPlace::DirectionMenu) return;
-  const QuestionKind chosenKind = *s.questionKind;
   s.list = ChoicePool(lists);
+  if (!ChooseQuestionKind(t, plan, lists.size())) return;
 
   ReviewTally tally;
   for (size_t i = 0; i < plan.size(); ++i) {
@@ -84,19 +102,15 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
     s.listName = card.list;
     s.promptText = PromptOf(card.pair, card.direction);
     s.rightAnswer = AnswerOf(card.pair, card.direction);
-    s.questionKind = chosenKind == QuestionKind::MultipleChoice &&
-                             HasFourDifferentAnswers(s.list, card.direction)
-                         ? QuestionKind::MultipleChoice
-                         : QuestionKind::TypedAnswer;
     if (s.questionKind == QuestionKind::MultipleChoice) {
       DrawRightSlot(s);
-      BuildChoices(s);
+      if (!BuildChoices(s)) break;
     }
     if (!AskQuestion(t)) break;
     const bool right = AnswerIsRight(s, s.givenAnswer, s.rightAnswer);
     if (t.answerJudged) {
       t.answerJudged({card.list, card.pair.english, card.pair.russian, card.direction,
-                      *s.questionKind, s.answerStyle, right});
+                      *s.questionKind, JudgingStyle(s), right});
     }
     book.Take(card.pair, card.direction, right, now);
     ++tally.reviewed;
@@ -109,7 +123,10 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
     ShowQuestionsLeft(t, static_cast<int>(plan.size() - i - 1), "Reviewing your cards.", 27);
     if (EndOfCard(t, i + 1 == plan.size()) == After::Leave) break;
   }
-  ShowReviewSummary(t, tally, cards, book, today, notices);
+  // What a review now would still ask today: cards left when the session
+  // was ended early, and new cards of today's number not yet shown.
+  const std::vector<CardRef> left = PlanReview(cards, book, today, newPerDay);
+  ShowReviewSummary(t, tally, cards, left, book, today, notices);
 }
 
 }  // namespace zel

@@ -1,14 +1,19 @@
 // The verdict rule and the score in per cent.
-#include <cmath>
-
 #include "trainer/testing/judging.h"
+
+#include <cmath>
 
 namespace zel {
 
-bool AnswerIsRight(const TestingState& s, std::string_view given, std::string_view right) {
-  const bool lenient = s.activity == Activity::TakingTest && s.answerStyle == AnswerStyle::Lenient &&
+AnswerStyle JudgingStyle(const TestingState& s) {
+  const bool lenient = s.activity == Activity::TakingTest &&
+                       s.answerStyle == AnswerStyle::Lenient &&
                        s.questionKind == QuestionKind::TypedAnswer;
-  return lenient ? LenientMatch(given, right) : given == right;
+  return lenient ? AnswerStyle::Lenient : AnswerStyle::Exact;
+}
+
+bool AnswerIsRight(const TestingState& s, std::string_view given, std::string_view right) {
+  return JudgingStyle(s) == AnswerStyle::Lenient ? LenientMatch(given, right) : given == right;
 }
 
 int RoundedPercent(int correct, int answered) {

@@ -17,6 +17,10 @@ bool LenientMatch(std::string_view given, std::string_view right);
 // typed answer in the lenient style of a test; byte equality otherwise (in
 // the exact style, for multiple choice, and in every retest).
 bool AnswerIsRight(const TestingState& s, std::string_view given, std::string_view right);
+// The style that AnswerIsRight judges the current question by: Lenient only
+// where the lenient comparison applies, Exact for byte equality. The answer
+// history records this, not the style chosen for the visit.
+AnswerStyle JudgingStyle(const TestingState& s);
 
 // correct / answered as a whole per cent, a half going to the even neighbour.
 int RoundedPercent(int correct, int answered);

@@ -2,9 +2,11 @@
 #include "trainer/testing/multiple_choice.h"
 
 #include <set>
+#include <vector>
 
 #include "screen/fit_text.h"
 #include "trainer/cyrillic/russian_text.h"
+#include "trainer/shell/panel_screen.h"
 #include "trainer/testing/test_random.h"
 
 namespace zel {
@@ -19,18 +21,49 @@ bool AllDifferent(const std::array<std::string, kChoiceCount>& choices) {
   return true;
 }
 
+// Rounds of drawing all three distractors at once. Any list with a fair mix
+// of expressions succeeds within a handful; only one that is nearly all
+// one expression runs out of them, in a few milliseconds.
+constexpr int kDrawRounds = 10000;
+
+// Three different distractors, none the right answer, each drawn at random
+// from the different answer-side expressions that are left; false when
+// there are not three.
+bool DrawFromDifferentAnswers(TestingState& s, Direction d) {
+  std::vector<std::string> left;
+  std::set<std::string> seen{s.rightAnswer};
+  for (const WordEntry& e : s.list.entries) {
+    if (seen.insert(AnswerOf(e, d)).second) left.push_back(AnswerOf(e, d));
+  }
+  if (static_cast<int>(left.size()) < kChoiceCount - 1) return false;
+  for (int k = 1; k <= kChoiceCount; ++k) {
+    std::string& slot = s.choices[static_cast<size_t>(k - 1)];
+    if (k == s.rightSlot) {
+      slot = s.rightAnswer;
+      continue;
+    }
+    const auto drawn = left.begin() + (RandomIndex(s, static_cast<int>(left.size())) - 1);
+    slot = std::move(*drawn);
+    left.erase(drawn);
+  }
+  return true;
+}
+
 }  // namespace
 
 void DrawRightSlot(TestingState& s) { s.rightSlot = RandomIndex(s, kChoiceCount); }
 
-void BuildChoices(TestingState& s) {
+bool BuildChoices(TestingState& s) {
   const Direction d = *s.direction;
-  do {
+  for (int round = 0; round < kDrawRounds; ++round) {
     for (int k = 1; k <= kChoiceCount; ++k) {
       std::string& slot = s.choices[static_cast<size_t>(k - 1)];
-      slot = k == s.rightSlot ? s.rightAnswer : AnswerOf(s.list.Entry(RandomIndex(s, s.EntryCount())), d);
+      slot = k == s.rightSlot ? s.rightAnswer
+                              : AnswerOf(s.list.Entry(RandomIndex(s, s.EntryCount())), d);
     }
-  } while (!AllDifferent(s.choices));
+    if (AllDifferent(s.choices)) return true;
+  }
+  return DrawFromDifferentAnswers(s, d);
 }
 
 bool HasFourDifferentAnswers(const WordList& list, Direction d) {
@@ -39,6 +72,26 @@ bool HasFourDifferentAnswers(const WordList& list, Direction d) {
     different.insert(AnswerOf(e, d));
     if (static_cast<int>(different.size()) >= kChoiceCount) return true;
   }
+  return false;
+}
+
+void ShowTooFewChoices(Trainer& t, Direction d, const TooFewChoicesText& text) {
+  const std::string line = std::string(d == Direction::RussianToEnglish ? "English" : "Russian") +
+                           " expressions, and " + std::string(text.lists) + " fewer.";
+  t.screen.SetScreenMode(TextMode);
+  DrawPanelScreen(t.screen, {6, 17, 12, 68},
+                  {{9, 19, "A multiple choice test needs four different"},
+                   {10, static_cast<int>(40 - line.size() / 2), line},
+                   {12, static_cast<int>(40 - text.hint.size() / 2), text.hint},
+                   {13, static_cast<int>(40 - text.moreHint.size() / 2), text.moreHint},
+                   {15, 26, "Press  <Esc>  to continue."}});
+  t.console.WaitForOneOf("\x1b");
+}
+
+bool ChoicesPossible(Trainer& t, Direction d) {
+  if (t.testing->questionKind != QuestionKind::MultipleChoice) return true;
+  if (HasFourDifferentAnswers(t.testing->list, d)) return true;
+  ShowTooFewChoices(t, d);
   return false;
 }
 

@@ -29,7 +29,9 @@ bool Used(const TestingState& s, Direction d, int pick) {
 
 // Questions still to come in direction `d`: the remaining count of a test,
 // the pending count of a retest.
-int Left(TestingState& s, Direction d) { return Retesting(s) ? s.Retest(d).pending : s.Remaining(d); }
+int Left(TestingState& s, Direction d) {
+  return Retesting(s) ? s.Retest(d).pending : s.Remaining(d);
+}
 
 bool AnyUnused(const TestingState& s, Direction d) {
   for (int pick = 1; pick <= PoolSize(s, d); ++pick) {
@@ -63,7 +65,6 @@ void DrawQuestion(Trainer& t) {
     s.promptText = PromptOf(entry, d);
     s.rightAnswer = AnswerOf(entry, d);
   }
-  if (s.questionKind == QuestionKind::MultipleChoice) BuildChoices(s);
 }
 
 }  // namespace
@@ -72,7 +73,8 @@ bool AskQuestion(Trainer& t) {
   Screen& screen = t.screen;
   TestingState& s = *t.testing;
   const Direction d = *s.direction;
-  const bool typedRussian = s.questionKind == QuestionKind::TypedAnswer && d == Direction::EnglishToRussian;
+  const bool typedRussian =
+      s.questionKind == QuestionKind::TypedAnswer && d == Direction::EnglishToRussian;
   screen.SetScreenMode(GraphicsMode);
   screen.SetColors(15, 1);
   screen.ClearScreen();
@@ -136,7 +138,7 @@ void ReportAnswer(Trainer& t, bool right) {
                             rtoe ? s.promptText : s.rightAnswer,
                             *s.direction,
                             *s.questionKind,
-                            s.answerStyle,
+                            JudgingStyle(s),
                             right};
   t.answerJudged(answer);
 }
@@ -192,6 +194,10 @@ TurnEnd EndOfTurn(Trainer& t) {
     }
     screen.SetForeground(15);
     if (WaitEnterOrEsc(t) == EnterOrEsc::Esc) return TurnEnd::DirectionMenu;
+    // The other direction asks for the other language, which may have too
+    // few different expressions for four choices: then the notice, and the
+    // direction menu, as when that direction is chosen there.
+    if (!ChoicesPossible(t, Other(d))) return TurnEnd::DirectionMenu;
     s.direction = Other(d);
     return TurnEnd::NextTurn;
   }
@@ -212,8 +218,12 @@ VisitPlace RunQuestions(Trainer& t) {
     // The direction menu only starts a direction with questions left; this
     // keeps a state that disagrees with it from drawing forever.
     if (!AnyUnused(s, *s.direction)) return VisitPlace::DirectionMenu;
+    if (!ChoicesPossible(t, *s.direction)) return VisitPlace::DirectionMenu;
     t.screen.ClearScreen();
     DrawQuestion(t);
+    if (s.questionKind == QuestionKind::MultipleChoice && !BuildChoices(s)) {
+      return VisitPlace::DirectionMenu;
+    }
     if (!AskQuestion(t)) return VisitPlace::DirectionMenu;
     Judge(t);
     switch (EndOfTurn(t)) {

@@ -16,24 +16,6 @@ void DrawMenu(Screen& screen, int top, int bottom, int left, int right,
   DrawPanelScreen(screen, {top, bottom, left, right}, lines);
 }
 
-const char* LanguageName(Direction d) {
-  return d == Direction::RussianToEnglish ? "English expressions, and this list has fewer."
-                                          : "Russian expressions, and this list has fewer.";
-}
-
-// Multiple choice needs four different expressions in the answer language;
-// a list with fewer is refused for that direction, and the user goes back
-// to the direction menu to choose typed answers or the other direction.
-void ShowTooFewChoices(Trainer& t, Direction d) {
-  DrawMenu(t.screen, 6, 17, 12, 68,
-           {{9, 19, "A multiple choice test needs four different"},
-            {10, 18, LanguageName(d)},
-            {12, 19, "Press <3> at the menu to type in the answers"},
-            {13, 24, "or choose the other direction."},
-            {15, 26, "Press  <Esc>  to continue."}});
-  t.console.WaitForOneOf("\x1b");
-}
-
 }  // namespace
 
 bool DispatchStartsNewTest(const TestingState& s) {
@@ -166,10 +148,10 @@ VisitPlace DirectionMenu(Trainer& t) {
       d = key == '1' ? Direction::RussianToEnglish : Direction::EnglishToRussian;
       if (DirectionAvailable(s, d)) break;
     }
-    if (s.questionKind == QuestionKind::MultipleChoice && !HasFourDifferentAnswers(s.list, d)) {
-      ShowTooFewChoices(t, d);
-      continue;
-    }
+    // Multiple choice needs four different expressions in the answer
+    // language; after the notice the user chooses typed answers or the
+    // other direction here.
+    if (!ChoicesPossible(t, d)) continue;
     s.direction = d;
     return VisitPlace::Questions;
   }

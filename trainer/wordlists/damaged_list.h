@@ -1,17 +1,24 @@
 // The message for a word list that ends inside an entry (an odd number of
-// fields, or a comma followed by a final line end). Every loader of lists
-// shows it instead of reading past the end of the file; the file is left as
-// it was.
+// fields, or a comma followed by a final line end) or holds a byte 0. Every
+// loader of lists shows it instead of reading past the end of the file (or
+// on past the byte 0); the file is left as it was.
 #pragma once
 
 #include "trainer/shell/trainer.h"
 
 namespace zel {
 
+// What the message says is wrong with the list.
+enum class ListDamage {
+  EndsInsideEntry,
+  ImpossibleByte,  // a byte 0, which no list holds
+};
+
 // Closes every open file, shows the message and, on Esc, goes to
 // `destination` (FileManagementMenu for the list flows, TestDispatch for a
 // testing visit).
-[[noreturn]] void ShowDamagedList(Trainer& t, EntryPoint destination);
+[[noreturn]] void ShowDamagedList(Trainer& t, EntryPoint destination,
+                                  ListDamage damage = ListDamage::EndsInsideEntry);
 
 // The same kind of message for a list that holds an expression longer than
 // a list field is kept (kMaxFieldLength): editing it would write it back

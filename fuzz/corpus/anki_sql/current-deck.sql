@@ -1,0 +1,2 @@
+CREATE TABLE notetypes (id integer primary key, name text); CREATE TABLE fields (ntid integer, ord integer, name text); INSERT INTO notetypes VALUES (1, 'Basic'); INSERT INTO fields VALUES (1, 0, 'Front'), (1, 1, 'Back');
+CREATE TABLE notes (id integer primary key, mid integer, flds text); INSERT INTO notes VALUES (1, 1, 'dog' || char(31) || 'собака'), (2, 1, '<b>cat</b>' || char(31) || 'ко́шка'), (3, 2, 'x' || char(31) || 'y');

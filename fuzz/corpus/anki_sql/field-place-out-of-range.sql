@@ -1,0 +1,2 @@
+CREATE TABLE col (id integer primary key, models text); INSERT INTO col VALUES (1, '{"1": {"id": 1, "name": "Basic", "flds": [{"name": "Front", "ord": 1e66}, {"name": "Back", "ord": -1e66}]}}');
+CREATE TABLE notes (id integer primary key, mid integer, flds text); INSERT INTO notes VALUES (1, 1, 'dog' || char(31) || 'собака');

@@ -1,0 +1,2 @@
+CREATE TABLE notetypes (id integer primary key, name text); CREATE TABLE fields (ntid integer, ord integer, name text); INSERT INTO notetypes VALUES (1, 'Basic'); INSERT INTO fields VALUES (1, 0, 'Front'), (1, 1, 'Back');
+CREATE TABLE notes (mid integer, flds text, id integer); WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000) INSERT INTO notes SELECT 1, 'w' || x || char(31) || 'слово', 5000 - x FROM c;

@@ -1,0 +1,108 @@
+# Helpers for the end-to-end scripts that run Syncthing instances of their
+# own: each in a home under $work, reachable only on 127.0.0.1 (its GUI and
+# REST API, and its sync port), with global and local discovery, relays,
+# NAT traversal, usage and crash reports and upgrades off. Needs `work`
+# (lib/terminal.sh), syncthing, curl and python3.
+#   st_setup NAME        makes the home (ST_ID_NAME, ST_PORT_NAME, ...)
+#   st_start NAME        starts the instance and waits for its API
+#   st_rest NAME METHOD PATH [JSON]   the answer's body on standard output
+#   st_stop_all          shuts every started instance down (cleanup calls it)
+
+require_syncthing() {
+  command -v syncthing >/dev/null 2>&1 && command -v curl >/dev/null 2>&1 &&
+    command -v python3 >/dev/null 2>&1 || exit 77
+}
+
+st_names=()
+
+# A TCP port on 127.0.0.1 that nothing listens on now.
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+st_setup() {
+  local name=$1 home="$work/st-$1"
+  syncthing generate --home="$home" --no-default-folder --skip-port-probing >"$home.log" 2>&1 ||
+    { echo "FAIL: syncthing generate: $(cat "$home.log")"; exit 1; }
+  local gui sync key id
+  gui=$(free_port)
+  sync=$(free_port)
+  key="zelvora-test-key-$name-$RANDOM$RANDOM"
+  id=$(syncthing serve --home="$home" --device-id)
+  # Before the first start, so that nothing but 127.0.0.1 is ever tried.
+  python3 - "$home/config.xml" "$gui" "$sync" "$key" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+path, gui, sync, key = sys.argv[1:]
+tree = ET.parse(path)
+root = tree.getroot()
+g = root.find("gui")
+g.find("address").text = "127.0.0.1:" + gui
+g.find("apikey").text = key
+o = root.find("options")
+def setting(tag, value):
+    for e in o.findall(tag):
+        o.remove(e)
+    ET.SubElement(o, tag).text = value
+setting("listenAddress", "tcp://127.0.0.1:" + sync)
+for tag in ("globalAnnounceEnabled", "localAnnounceEnabled", "relaysEnabled", "natEnabled",
+            "crashReportingEnabled", "startBrowser", "announceLANAddresses"):
+    setting(tag, "false")
+setting("urAccepted", "-1")
+# A paused and resumed peer is dialled again within a second, not a minute.
+setting("reconnectionIntervalS", "1")
+setting("autoUpgradeIntervalH", "0")
+for tag in ("globalAnnounceServer", "stunServer", "releasesURL", "crashReportingURL", "urURL"):
+    setting(tag, "")
+tree.write(path)
+PY
+  printf -v "ST_HOME_$name" '%s' "$home"
+  printf -v "ST_GUI_$name" '%s' "$gui"
+  printf -v "ST_SYNC_$name" '%s' "$sync"
+  printf -v "ST_KEY_$name" '%s' "$key"
+  printf -v "ST_ID_$name" '%s' "$id"
+}
+
+st_rest() {
+  local name=$1 method=$2 path=$3 data=${4:-}
+  local gui="ST_GUI_$name" key="ST_KEY_$name"
+  local args=(-sS --fail --max-time 10 -X "$method" -H "X-API-Key: ${!key}")
+  [ -n "$data" ] && args+=(-H "Content-Type: application/json" --data "$data")
+  curl "${args[@]}" "http://127.0.0.1:${!gui}$path"
+}
+
+st_start() {
+  local name=$1 i
+  local home="ST_HOME_$name"
+  # In a process group of its own (the monitor and its child), so that
+  # nothing of it can outlive the test.
+  STNODEFAULTFOLDER=1 STNOUPGRADE=1 setsid syncthing serve --home="${!home}" --no-browser \
+    --no-restart --no-upgrade >"${!home}.log" 2>&1 &
+  printf -v "ST_PID_$name" '%s' "$!"
+  st_names+=("$name")
+  for ((i = 0; i < 200; i++)); do
+    st_rest "$name" GET /rest/system/ping >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "FAIL: syncthing $name did not start: $(tail -5 "${!home}.log")"
+  exit 1
+}
+
+st_stop_all() {
+  local name pid i
+  for name in "${st_names[@]}"; do st_rest "$name" POST /rest/system/shutdown >/dev/null 2>&1; done
+  for name in "${st_names[@]}"; do
+    pid="ST_PID_$name"
+    pid=${!pid}
+    for ((i = 0; i < 100; i++)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -KILL -- "-$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  st_names=()
+}
+
+# A field of the JSON on standard input, by a Python expression on `j`.
+json_get() { python3 -c "import json, sys; j = json.load(sys.stdin); print($1)"; }

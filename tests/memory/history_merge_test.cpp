@@ -1,0 +1,180 @@
+// Merging every device's history file into one replay: the order is time
+// first, then the file, then the line, whatever pieces the files arrive in;
+// records dated far ahead wait; and the book built from several devices'
+// files is the one built from the same answers in one file.
+#include "trainer/memory/history_merge.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/memory/memory_fakes.h"
+#include "trainer/memory/history_recorder.h"
+#include "trainer/memory/memory_book.h"
+
+namespace zel {
+namespace {
+
+using test::FixedClock;
+using test::MemoryStorage;
+using test::StringPieces;
+
+const UtcSeconds kT0 = *ParseRecordTime("2026-12-01T10:00:00Z");
+
+// A history line at kT0 + `seconds` whose English text is `word`.
+std::string Line(int seconds, const std::string& word) {
+  return FormatRecordLine({kT0 + seconds, "l", word, "x", Direction::RussianToEnglish,
+                           QuestionKind::TypedAnswer, AnswerStyle::Lenient, true});
+}
+
+// The English texts in the order the merge hands them out.
+std::string Merged(const std::vector<std::string>& files, size_t pieceSize,
+                   std::optional<UtcSeconds> latest = std::nullopt) {
+  std::vector<StringPieces> pieces;
+  for (const std::string& file : files) pieces.emplace_back(file, pieceSize);
+  std::vector<HistoryPieces*> sources;
+  for (StringPieces& p : pieces) sources.push_back(&p);
+  HistoryMerge merge(sources, latest);
+  std::string order;
+  size_t source = 0;
+  while (const RecordView* record = merge.Next(source)) {
+    order += std::string(record->english) + std::to_string(source) + " ";
+  }
+  return order;
+}
+
+TEST(HistoryMerge, TimeOrderAcrossFilesWithTiesToTheFirstFileAndLine) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::string order;
+  };
+  const std::vector<Case> cases = {
+      {"interleaved",
+       {Line(0, "a") + Line(20, "c"), Line(10, "b") + Line(30, "d")},
+       "a0 b1 c0 d1 "},
+      {"ties go to the first file, then to the earlier line",
+       {Line(5, "x") + Line(5, "y"), Line(5, "z")},
+       "x0 y0 z1 "},
+      {"a clock set back within a file",
+       {Line(50, "late") + Line(0, "back"), Line(10, "o")},
+       "o1 late0 back0 "},
+      {"empty files and comments", {"", "# only a comment\n", Line(1, "one")}, "one2 "},
+      {"one file", {Line(2, "p") + Line(1, "q")}, "p0 q0 "},
+  };
+  for (const Case& c : cases) {
+    for (size_t piece : {size_t{1}, size_t{13}, size_t{1} << 20}) {
+      EXPECT_EQ(Merged(c.files, piece), c.order) << c.what << ", pieces of " << piece;
+    }
+  }
+}
+
+TEST(HistoryMerge, RecordsDatedAfterTheLatestWaitAndAreCounted) {
+  const std::vector<std::string> files = {Line(0, "now"),
+                                          Line(100, "ahead") + Line(200, "further")};
+  EXPECT_EQ(Merged(files, 7, kT0 + 150), "now0 ahead1 ");
+  std::vector<StringPieces> pieces;
+  for (const std::string& file : files) pieces.emplace_back(file, 7);
+  HistoryMerge merge({&pieces[0], &pieces[1]}, kT0 + 50);
+  size_t source = 0;
+  while (merge.Next(source)) {
+  }
+  EXPECT_EQ(merge.Counts(1).futureRecords, 2);
+  EXPECT_EQ(merge.Counts(1).earliestFuture, kT0 + 100);
+  EXPECT_EQ(merge.Counts(0).records, 1);
+}
+
+TEST(HistoryMerge, ReadingOrderPutsTheOldFileFirstAndTheRestByName) {
+  EXPECT_EQ(
+      HistoryReadingOrder({"history/bb.his", "zelvora.his", "history/aa.his", "history/aa.his"}),
+      (std::vector<std::string>{"zelvora.his", "history/aa.his", "history/bb.his"}));
+}
+
+struct Answer {
+  int dayOffset;
+  int secondOfDay;
+  const char* english;
+  bool right;
+};
+
+// The book of `answers` written by the devices `deviceOf` names (0: the
+// old single file), each device's clock off by `skew` seconds.
+MemoryBook BookOf(const std::vector<Answer>& answers, const std::vector<int>& deviceOf,
+                  const std::vector<int>& skew, UtcSeconds now) {
+  MemoryStorage storage;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    const Answer& a = answers[i];
+    const int device = deviceOf[i];
+    const std::string name =
+        device == 0 ? "zelvora.his" : "history/000000000000000" + std::to_string(device) + ".his";
+    const UtcSeconds time = kT0 - 36000 + a.dayOffset * kSecondsPerDay + a.secondOfDay +
+                            skew[static_cast<size_t>(device)];
+    storage.others[name] +=
+        FormatRecordLine({time, "l", a.english, "r", Direction::RussianToEnglish,
+                          QuestionKind::TypedAnswer, AnswerStyle::Lenient, a.right});
+  }
+  return LoadMemoryBook(storage, now);
+}
+
+TEST(HistoryMerge, DevicesAndSkewedClocksGiveTheBookOfOneFile) {
+  // A learner's month on three devices, at midday-ish times.
+  std::vector<Answer> answers;
+  std::vector<int> devices;
+  const char* words[] = {"house", "cat", "dog", "tree", "river"};
+  for (int day = 0; day < 30; day += 2) {
+    for (int w = 0; w < 5; ++w) {
+      answers.push_back({day, 36000 + 600 * w + day, words[w], (day + w) % 4 != 0});
+      devices.push_back((day / 2 + w) % 4);
+    }
+  }
+  const UtcSeconds now = kT0 + 31 * kSecondsPerDay;
+  const MemoryBook one = BookOf(answers, std::vector<int>(answers.size(), 0), {0, 0, 0, 0}, now);
+  // Minutes fast, minutes slow, and a clock that is a time zone ahead.
+  const MemoryBook many = BookOf(answers, devices, {0, 240, -180, 5 * 3600}, now);
+  ASSERT_EQ(one.records, static_cast<long long>(answers.size()));
+  EXPECT_EQ(many.records, one.records);
+  ASSERT_EQ(many.cards.size(), one.cards.size());
+  for (const auto& [key, card] : one.cards) {
+    const CardState& other = many.cards.at(key);
+    EXPECT_EQ(other.dueDay, card.dueDay) << key;
+    EXPECT_EQ(other.reviews, card.reviews) << key;
+    EXPECT_DOUBLE_EQ(other.memory.stability, card.memory.stability) << key;
+  }
+  EXPECT_EQ(many.days.size(), one.days.size());
+  EXPECT_EQ(many.futureRecords, 0);
+}
+
+TEST(HistoryMerge, ARecordFromAClockFarAheadCountsOnceItIsDue) {
+  MemoryStorage storage;
+  const std::string next =
+      FormatRecordLine({kT0 + 30 * kSecondsPerDay, "l", "house", "dom", Direction::RussianToEnglish,
+                        QuestionKind::TypedAnswer, AnswerStyle::Lenient, true});
+  storage.others["history/00000000000000bb.his"] = Line(0, "cat") + next;
+  const MemoryBook today = LoadMemoryBook(storage, kT0);
+  EXPECT_EQ(today.records, 1);
+  EXPECT_EQ(today.futureRecords, 1);
+  EXPECT_EQ(HistoryNotices(today),
+            std::vector<std::string>{"1 answer dated ahead count from 2026-12-31 on."});
+  const MemoryBook later = LoadMemoryBook(storage, kT0 + 30 * kSecondsPerDay);
+  EXPECT_EQ(later.records, 2);
+  EXPECT_TRUE(HistoryNotices(later).empty());
+}
+
+TEST(HistoryMerge, AnOldRecordAndANewOneOfAPairWithShellBytesAreOneCard) {
+  // Version 1 left the apostrophe and the dollar as they are.
+  const WordEntry pair{"don't pay $5", "net"};
+  MemoryStorage storage;
+  storage.others["zelvora.his"] =
+      "1\t2026-12-01T10:00:00Z\tl\tdon't pay $5\tnet\tru-en\ttyped\tlenient\tright\n";
+  FixedClock clock(kT0 + 3 * kSecondsPerDay);
+  HistoryRecorder recorder(storage, clock);
+  ASSERT_TRUE(recorder.Record({0, "l", pair.english, pair.russian, Direction::RussianToEnglish,
+                               QuestionKind::TypedAnswer, AnswerStyle::Lenient, true}));
+  EXPECT_NE(storage.bytes.find("don\\x27t pay \\x245"), std::string::npos);
+  const MemoryBook book = LoadMemoryBook(storage);
+  EXPECT_EQ(book.damagedLines, 0);
+  ASSERT_EQ(book.cards.size(), 1u);
+  ASSERT_TRUE(book.Find(pair, Direction::RussianToEnglish));
+  EXPECT_EQ(book.Find(pair, Direction::RussianToEnglish)->reviews, 2);
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,88 @@
+// The answer histories of every device read as one: each file's lines are
+// cut from its pieces, parsed, and handed on in time order across the
+// files. Nothing is copied where a line lies within one piece, and a line
+// longer than any the program writes is dropped as it streams past, so a
+// hostile file costs no more memory than a good one.
+//
+// The order depends only on the files' contents: the earliest time first,
+// a tie going to the file named first (the old single file, then device
+// files by name) and within a file to the earlier line. Every device that
+// reads the same files therefore replays the same answers in the same
+// order. A record dated after `latest` (a device whose clock runs far
+// ahead) is not taken now; it stays in its file and counts once the
+// reader's clock reaches it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "trainer/memory/answer_record.h"
+#include "trainer/memory/history_storage.h"
+
+namespace zel {
+
+// The lines of one file, in order.
+class LineCutter {
+ public:
+  explicit LineCutter(HistoryPieces& pieces) : pieces_(pieces) {}
+  enum class Cut { Line, Overlong, End };
+  // The next line without its line feed (valid until the next call); a
+  // last line without one counts as a line.
+  Cut Next(std::string_view& line);
+
+ private:
+  void Keep(std::string_view part);
+  HistoryPieces& pieces_;
+  std::string_view rest_;
+  std::string pending_;
+  std::string held_;
+  bool overlong_ = false;
+  bool ended_ = false;
+};
+
+// What one file held besides the records taken.
+struct MergeCounts {
+  long long records = 0;
+  long long damagedLines = 0;
+  long long newerLines = 0;  // lines of a record version newer than this program's
+  long long futureRecords = 0;
+  std::optional<UtcSeconds> earliestFuture;
+};
+
+class HistoryMerge {
+ public:
+  // `sources` in the order that breaks ties; records after `latest` wait.
+  HistoryMerge(const std::vector<HistoryPieces*>& sources, std::optional<UtcSeconds> latest);
+  // The next record (valid until the next call) and the index of its file;
+  // nothing when every file is read.
+  const RecordView* Next(size_t& source);
+  const MergeCounts& Counts(size_t source) const { return streams_[source].counts; }
+  // Counts the record last handed out as damaged after all (its pair's
+  // texts, which the merge leaves to its reader, were not valid).
+  void RefuseLast();
+
+ private:
+  struct Stream {
+    explicit Stream(HistoryPieces& pieces) : cutter(pieces) {}
+    LineCutter cutter;
+    std::optional<RecordView> head;
+    MergeCounts counts;
+  };
+  void Fill(Stream& stream);
+  std::vector<Stream> streams_;
+  std::optional<UtcSeconds> latest_;
+  size_t taken_ = 0;
+  bool started_ = false;
+};
+
+// How long after the reader's clock a record still counts at once: a clock
+// off by minutes or by a time zone (up to 14 hours) changes nothing.
+inline constexpr UtcSeconds kClockAheadAllowance = kSecondsPerDay;
+
+// The history files' names in the order that breaks ties: the old single
+// file first, then the others by their bytes.
+std::vector<std::string> HistoryReadingOrder(std::vector<std::string> names);
+
+}  // namespace zel
