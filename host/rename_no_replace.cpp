@@ -52,7 +52,7 @@ bool IsDanglingLink(int directoryFd, const char* name) {
 
 }  // namespace
 
-int RenameOverDanglingLink(int directoryFd, const char* from, const char* to) {
+int RenameOverDanglingLink(int directoryFd, [[maybe_unused]] const char* from, const char* to) {
   if (!IsDanglingLink(directoryFd, to)) return EEXIST;
 #if defined(RENAME_EXCHANGE) && !defined(__EMSCRIPTEN__)
   if (renameat2(directoryFd, from, directoryFd, to, RENAME_EXCHANGE) != 0) return EEXIST;
