@@ -40,17 +40,14 @@ void Check(bool condition) {
   if (!condition) abort();
 }
 
-// The complete entries of the file, at most 201 of them; a byte 0 is
-// damage, as it is to the loader.
+// The complete entries of the file, at most 201 of them.
 WordList EntriesOf(Files& files, bool& damaged) {
   WordList list;
   damaged = false;
   const FileId file = files.OpenForReading("t.rus");
-  FieldReading reading;
-  reading.stopAtZero = true;
   while (HasMoreFields(files, file) && list.Count() <= kMaxTestEntries) {
     WordEntry entry;
-    if (ReadEntry(files, file, entry, &reading) == EntryRead::EndsInsideEntry || reading.zeroMet) {
+    if (ReadEntry(files, file, entry) == EntryRead::EndsInsideEntry) {
       damaged = true;
       break;
     }

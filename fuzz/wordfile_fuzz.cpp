@@ -90,14 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Files trainerFiles(Folder());
   static Trainer trainer(console, trainerFiles);
   if (presenter.KeysLeft() == 0) presenter.Press(CharKey(kEsc));  // for the damaged-list message
-  // The trainer's load also takes a byte 0 anywhere for a damaged list.
-  const bool loadable =
-      sound && std::string_view(reinterpret_cast<const char*>(data), size).find('\0') == std::string_view::npos;
   try {
     const WordList loaded = LoadWordList(trainer, "list");
-    Check(loadable && loaded.entries == read.entries);
+    Check(sound && loaded.entries == read.entries);
   } catch (const Transfer& transfer) {
-    Check(!loadable && transfer.to == EntryPoint::FileManagementMenu);
+    Check(!sound && transfer.to == EntryPoint::FileManagementMenu);
   }
 
   // Every list the reader accepts is written back to the same entries.

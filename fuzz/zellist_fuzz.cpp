@@ -49,7 +49,7 @@ void CheckPairs(const WordList& list) {
   const ImportResult text = ParsePairText(FormatPairText(list, ColumnOrder::EnglishFirst), plain);
   Check(text.report.refusalCount == 0 && text.list.entries == list.entries);
   std::string problem;
-  const std::string kvtml = FormatKvtml(list, "fuzz", ColumnOrder::EnglishFirst, problem);
+  const std::string kvtml = FormatKvtml(list, {}, "fuzz", ColumnOrder::EnglishFirst, problem);
   Check(problem.empty());
   ImportOptions options;
   options.noLimit = true;

@@ -40,6 +40,9 @@ EM_JS(int, zel_page_take_key, (char* buffer, int size), {
 
 EM_JS(void, zel_page_toggle_full_screen, (), { Module.zelvoraPage.toggleFullScreen(); });
 
+// Whether the program takes Russian on the phonetic keys, for the key pad.
+EM_JS(void, zel_page_typing_russian, (int typing), { Module.zelvoraPage.typingRussian(!!typing); });
+
 namespace zel {
 namespace {
 
@@ -92,6 +95,8 @@ class BrowserPresenter : public Presenter {
   }
 
   bool ColourDisplay() const override { return true; }
+
+  void TypingRussian(bool typing) override { zel_page_typing_russian(typing ? 1 : 0); }
 
  private:
   // The next key of the page's queue that means something to the program.

@@ -60,6 +60,10 @@ struct ProgramInfo {
   // Checks the given arguments before any screen is shown; a non-empty
   // result is the reason of a usage error (status 2).
   std::function<std::string(const ProgramArguments&)> check = {};
+  // Runs after the command line is taken and before the first screen, while
+  // standard error still reaches the user (opening devices that a flag asks
+  // for, and saying why one cannot be had).
+  std::function<void(const ProgramArguments&)> prepare = {};
 };
 
 enum class CommandAction { Run, Help, Version, UsageError };

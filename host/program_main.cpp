@@ -84,6 +84,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
       return 1;
     }
   }
+  if (info.prepare) info.prepare(arguments);
   InstallSignalHandlers();
   std::string error;
   std::unique_ptr<Presenter> presenter;

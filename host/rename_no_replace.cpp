@@ -52,6 +52,7 @@ bool IsDanglingLink(int directoryFd, const char* name) {
 
 }  // namespace
 
+// (`from` goes unused where the system has no exchanging rename.)
 int RenameOverDanglingLink(int directoryFd, [[maybe_unused]] const char* from, const char* to) {
   if (!IsDanglingLink(directoryFd, to)) return EEXIST;
 #if defined(RENAME_EXCHANGE) && !defined(__EMSCRIPTEN__)

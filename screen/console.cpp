@@ -21,6 +21,7 @@ Key Console::WaitKey() {
 }
 
 Key Console::Translate(const Key& key) const {
+  if (keyFilter_ && !key.empty() && keyFilter_(key)) return {};
   if (!IsUnicodeKey(key)) return key;
   return unicodeKeys_ ? unicodeKeys_(UnicodeOf(key)) : Key{};
 }

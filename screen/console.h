@@ -30,8 +30,15 @@ class Console {
   void Show() { presenter_.Show(screen); }
   Presenter& presenter() { return presenter_; }
   // How characters without a CP437 byte (UnicodeKey) are taken: mapped to
-  // another key, or (no mapping, or an empty result) dropped.
-  void SetUnicodeKeys(std::function<Key(char32_t)> mapping) { unicodeKeys_ = std::move(mapping); }
+  // another key, or (no mapping, or an empty result) dropped. A mapping is
+  // set while a Russian field takes keys, which the presenter is told.
+  void SetUnicodeKeys(std::function<Key(char32_t)> mapping) {
+    unicodeKeys_ = std::move(mapping);
+    presenter_.TypingRussian(static_cast<bool>(unicodeKeys_));
+  }
+  // Keys a feature beside the screens answers itself (--speak's F2): a key
+  // for which the filter returns true is taken there and never delivered.
+  void SetKeyFilter(std::function<bool(const Key&)> filter) { keyFilter_ = std::move(filter); }
 
  private:
   Presenter& presenter_;
@@ -39,6 +46,7 @@ class Console {
 
   std::chrono::steady_clock::time_point lastShown_{};
   std::function<Key(char32_t)> unicodeKeys_;
+  std::function<bool(const Key&)> keyFilter_;
 };
 
 }  // namespace zel

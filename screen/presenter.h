@@ -25,6 +25,10 @@ class Presenter {
   virtual void EndIfAsked() {}
   // Whether the display shows colours (false on a monochrome display).
   virtual bool ColourDisplay() const = 0;
+  // Whether the program now takes Russian typed on the phonetic keys (its
+  // keyboard legend is on the screen); a presenter that draws keys of its
+  // own, as the web page's key pad, labels them for it.
+  virtual void TypingRussian(bool /*typing*/) {}
   // Gives the user's terminal or window to a child process and back.
   virtual void SuspendForChild() {}
   virtual void ResumeAfterChild() {}

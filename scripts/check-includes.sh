@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks that includes point down the floors of the source tree: screen/ at
-# the bottom, then letters/ and host/, then wordfile/, then the programs
+# the bottom, then letters/ and host/, then wordfile/, then stress/ and
+# speech/, then the programs
 # (trainer/, launcher/, converter/, zellist/ and the web page in web/), none
 # of which includes another's folder. host/ calls no program's code; its one
-# exception is a storage adapter that implements a program's storage
-# interface (host/history_files and the device identity it names its file
-# by, host/device_identity: the answer history of trainer/memory).
+# exception is an adapter that implements an interface of a floor above
+# (host/history_files and the device identity it names its file by,
+# host/device_identity: the answer history of trainer/memory; the speech
+# engine and audio output of speech/).
 #
 # usage: bash scripts/check-includes.sh [SOURCE-DIR]
 set -euo pipefail
@@ -18,11 +20,13 @@ declare -A allowed=(
   [letters]="screen"
   [host]="screen"
   [wordfile]="screen host letters"
-  [trainer]="screen host letters wordfile"
+  [stress]="screen host letters wordfile"
+  [speech]="screen host letters wordfile stress"
+  [trainer]="screen host letters wordfile stress speech"
   [launcher]="screen host letters wordfile"
   [converter]="screen host letters wordfile"
-  [zellist]="screen host letters wordfile"
-  [web]="screen host letters wordfile trainer zellist"
+  [zellist]="screen host letters wordfile stress speech"
+  [web]="screen host letters wordfile stress speech trainer zellist"
 )
 # file: what it may include besides its folder's allowance
 declare -A adapters=(
@@ -30,6 +34,12 @@ declare -A adapters=(
   [host/history_files.cpp]="trainer/memory"
   [host/device_identity.h]="trainer/memory"
   [host/device_identity.cpp]="trainer/memory"
+  [host/espeak_engine.h]="speech"
+  [host/espeak_engine.cpp]="speech"
+  [host/sdl_audio.h]="speech"
+  [host/sdl_audio.cpp]="speech"
+  [host/speech_host.h]="speech"
+  [host/speech_host.cpp]="speech"
 )
 
 failures=0

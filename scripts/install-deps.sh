@@ -16,6 +16,7 @@ run_packages=(
   libncurses-dev libsdl2-dev libpng-dev zlib1g-dev
   console-setup-linux
   libzip-dev libsqlite3-dev libzstd-dev nlohmann-json3-dev libxml2-dev
+  libespeak-ng-dev
 )
 # The tests, the benchmarks, the fuzzers, and the Debian package's build,
 # checks and smoke test.
@@ -26,6 +27,7 @@ test_packages=(
   debhelper dpkg-dev lintian desktop-file-utils appstream bash-completion groff-base man-db
   dosfstools mtools fuse3 fusefat exfat-fuse exfatprogs
   syncthing curl git
+  libespeak-ng1 espeak-ng-data
   emscripten chromium
 )
 

@@ -88,7 +88,7 @@ check "zellist show" zellist show /usr/share/zelvora/colours.rus &&
   grep -q "^ *1" "$work/out" || fail "zellist show lists no numbered pairs: $(cat "$work/out")"
 zelvora2 --bogus 2>"$work/out"
 [ $? -eq 2 ] && grep -q "Try 'zelvora2 --help'" "$work/out" || fail "a wrong option is not a usage error"
-for page in zelvora2.1 zelstart.1 zelconv.1 zellist.1 zelvora.his.5; do
+for page in zelvora2.1 zelstart.1 zelconv.1 zellist.1 zelvora.his.5 zelvora-stress.5; do
   name=${page%.*} section=${page##*.}
   file=/usr/share/man/man$section/$page.gz
   [ -f "$file" ] || fail "the manual page $file is missing"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the trainer as a web page: a folder (build-web/site unless another
-# is given) holding index.html and the scripts it loads, which works served
-# by any static web server or opened straight from the disk. Installs what
+# is given) holding index.html and the files it loads, which works served
+# by any static web server (over HTTPS, or from localhost). Installs what
 # it needs when missing: the Debian packages of the native build (for the
 # font generator), emscripten, and the page's zip writer from npm. The
 # page's speech, which it loads only when asked, is built by
@@ -39,7 +39,7 @@ fi
 # output, which the page's build compiles.
 cmake -S "$source_dir" -B "$work/native" -G Ninja -DZELVORA_TESTS=OFF -DZELVORA_BENCHMARKS=OFF \
   >/dev/null
-cmake --build "$work/native" -j"$jobs" --target generated/font_data.cpp >/dev/null
+cmake --build "$work/native" -j"$jobs" --target generated/font_data.cpp make_icon >/dev/null
 
 # Debian's emscripten finds its JavaScript packages (acorn) only here.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
@@ -48,9 +48,32 @@ emcmake cmake -S "$source_dir/web" -B "$work/wasm" -G Ninja -DCMAKE_BUILD_TYPE=R
 cmake --build "$work/wasm" -j"$jobs"
 
 mkdir -p "$site"
-cp "$source_dir/web/index.html" "$work/wasm/zelvora2.js" "$site/"
+cp "$source_dir/web/index.html" "$source_dir/web/manifest.webmanifest" "$source_dir/web/key_pad.js" \
+   "$work/wasm/zelvora2.js" "$work/wasm/zelvora2.wasm" "$site/"
 cp "$source_dir/web/node_modules/fflate/umd/index.js" "$site/fflate.js"
 cp "$source_dir/web/node_modules/fflate/LICENSE" "$site/fflate.LICENSE.txt"
 cp "$source_dir/LICENSE" "$site/LICENSE.txt"
 ZELVORA_WEB_BUILD_DIR=$work ZELVORA_JOBS=$jobs bash "$source_dir/scripts/web-speech.sh" "$site"
-echo "The page is in $site (index.html)"
+"$work/native/make_icon" --web "$site"
+
+# Opened straight from the disk, the page cannot fetch its program (browsers
+# refuse fetches of file: addresses), but it may load a script: the program
+# is there as a script too, which only that page loads.
+{
+  printf 'window.zelvoraProgramBase64 = "'
+  base64 -w0 "$site/zelvora2.wasm"
+  printf '";\n'
+} >"$site/zelvora2.wasm.js"
+
+# The service worker caches the page's files under a name of this build:
+# the digest of all its files, so that a new build (and only a new build)
+# makes browsers fetch the page afresh and drop the old copy. It keeps the
+# files the page needs to open; the speech, fetched only when the Speak
+# switch is on, is kept as it is fetched.
+files=(index.html manifest.webmanifest key_pad.js zelvora2.js zelvora2.wasm fflate.js icon-192.png
+       icon-512.png LICENSE.txt fflate.LICENSE.txt)
+version=$(cd "$site" && cat "${files[@]}" speech.js speech-engine.js | sha256sum | cut -c1-16)
+list=$(printf "'%s', " ./ "${files[@]}")
+sed -e "s|@VERSION@|$version|" -e "s|\[@FILES@\]|[${list%, }]|" \
+  "$source_dir/web/service_worker.js" > "$site/service_worker.js"
+echo "The page is in $site (index.html), version $version"

@@ -3,6 +3,10 @@
 // writes it out in the forms a desktop and the window need:
 //
 //   make_icon OUT_DIR
+//   make_icon --web OUT_DIR
+//
+// The web page's form (--web): OUT_DIR/icon-192.png and icon-512.png, the
+// sizes a web app's manifest names.
 //
 // OUT_DIR/hicolor/NxN/apps/zelvora.png for N = 16, 32, 48, 64, 128, 256,
 // OUT_DIR/hicolor/scalable/apps/zelvora.svg (one square per pixel), and
@@ -135,13 +139,23 @@ bool WriteDesignSource(const std::string& path, const std::vector<uint32_t>& des
 }  // namespace zel
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_icon OUT_DIR\n");
+  const bool web = argc == 3 && std::string(argv[1]) == "--web";
+  if (argc != 2 && !web) {
+    std::fprintf(stderr, "usage: make_icon [--web] OUT_DIR\n");
     return 2;
   }
-  const std::string dir = argv[1];
+  const std::string dir = argv[argc - 1];
   const std::vector<uint32_t> design = zel::Design();
   bool ok = true;
+  if (web) {
+    ok = zel::MakeFolders(dir);
+    for (int size : {192, 512}) {
+      ok = ok && zel::WritePngScaled(dir + "/icon-" + std::to_string(size) + ".png", design,
+                                     size / zel::kDesignPx);
+    }
+    if (!ok) std::fprintf(stderr, "make_icon: cannot write the icons in %s\n", dir.c_str());
+    return ok ? 0 : 1;
+  }
   for (int size : {16, 32, 48, 64, 128, 256}) {
     const std::string folder =
         dir + "/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";

@@ -2,11 +2,13 @@
 // libzip, libzstd, SQLite and libxml2 at run time, which a page cannot, so
 // here an Anki package or a KVTML file is refused with that reason, as
 // zellist refuses it where the libraries are not installed; text imports
-// need none of them.
+// need none of them. Writing Anki packages and speaking are refused alike.
 #include <unistd.h>
 
 #include "zellist/anki_package.h"
+#include "zellist/command_files.h"
 #include "zellist/kvtml.h"
+#include "zellist/spoken_exports.h"
 
 namespace zel::zellist {
 namespace {
@@ -45,9 +47,21 @@ std::string DescribeKvtmlFields(const KvtmlFill&, const ImportOptions&, std::str
   return {};
 }
 
-std::string FormatKvtml(const WordList&, const std::string&, ColumnOrder, std::string& problem) {
+std::string FormatKvtml(const WordList&, const stress::StressTable&, const std::string&,
+                        ColumnOrder, std::string& problem) {
   problem = kNoKvtml;
   return {};
+}
+
+void WriteAnkiPackage(const WordList&, const stress::StressTable&, const std::string&,
+                      const std::string& outPath, bool, std::ostream& err) {
+  StopWith(err, "cannot write " + outPath +
+                    ": writing Anki packages needs libzip and SQLite, which a web page cannot load");
+}
+
+void WriteSoundFiles(const WordList&, const stress::StressTable&, const std::string&,
+                     std::ostream& err) {
+  StopWith(err, "cannot speak: a web page has no speech engine of its own");
 }
 
 }  // namespace zel::zellist

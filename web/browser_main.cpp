@@ -23,6 +23,7 @@
 #include "host/files.h"
 #include "host/history_files.h"
 #include "host/program_ending.h"
+#include "letters/letter_codes.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/program_end.h"
@@ -81,6 +82,23 @@ EMSCRIPTEN_KEEPALIVE char* zel_list_name_problem(const char* utf8) {
   return ForPage("");
 }
 
+// What each key of the phonetic keyboard types in a Russian field, for the
+// page's key pad: a line for each printable ASCII key that types a letter or
+// a sign, the key and after a tab the character (UTF-8) it gives.
+EMSCRIPTEN_KEEPALIVE char* zel_phonetic_legend() {
+  std::string legend;
+  for (char key = '!'; key <= '~'; ++key) {
+    const std::optional<zel::LetterCode> code = zel::CodeForPhoneticKey(key);
+    if (!code) continue;
+    const char32_t shown = zel::CyrillicForLookAlike(*code);
+    legend += key;
+    legend += '\t';
+    zel::AppendUtf8(legend, shown ? shown : zel::UnicodeForGlyphCode(*code));
+    legend += '\n';
+  }
+  return ForPage(legend);
+}
+
 // Says a Russian expression, given in the trainer's letter code, when the
 // page's Speak switch is on; nothing otherwise. Returns at once.
 EMSCRIPTEN_KEEPALIVE void zel_speak_russian(const char* stored) {
@@ -131,6 +149,11 @@ int main(int argc, char** argv) {
     files.SetDataDirectories({kShippedFolder});
     zel::Trainer trainer(console, files);
     trainer.testing->fixedSeed = seed;
+    // The Russian the screens show to be heard goes to the Speak switch,
+    // which says nothing while it is off.
+    trainer.russianShown = [](std::string_view, const zel::WordEntry& pair) {
+      zel_speak_russian(pair.russian.c_str());
+    };
     zel::PosixHistoryStorage storage(files.Directory(), kNoteFolder,
                                      command.arguments.Argument("device-name"));
     zel::SystemClock clock;

@@ -26,7 +26,8 @@ const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(value
 // ---- Size ----
 let raw = 0;
 let gzipped = 0;
-for (const name of ['index.html', 'zelvora2.js', 'fflate.js']) {
+for (const name of ['index.html', 'zelvora2.js', 'zelvora2.wasm', 'key_pad.js', 'fflate.js',
+                    'manifest.webmanifest', 'service_worker.js', 'icon-192.png', 'icon-512.png']) {
   const bytes = fs.readFileSync(path.join(siteDir, name));
   const packed = zlib.gzipSync(bytes, { level: 9 }).length;
   console.log(`${name}: ${bytes.length} bytes, ${packed} gzipped`);

@@ -9,15 +9,25 @@ import path from 'node:path';
 const require = createRequire(new URL('package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.txt': 'text/plain' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.txt': 'text/plain',
+                '.wasm': 'application/wasm', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json' };
 
 // Serves the files of siteDir on a free port of 127.0.0.1 (nothing outside
-// it); resolves to the server and its origin ("http://127.0.0.1:PORT").
+// it); resolves to the server, its origin ("http://127.0.0.1:PORT") and its
+// state: `state.dir` may be changed to serve another folder (a new build of
+// the page), and with `state.offline` every request is cut off unanswered,
+// as when the network is gone.
 export async function serveSite(siteDir) {
+  const state = { dir: siteDir, offline: false };
   const server = createServer((request, response) => {
+    if (state.offline) {
+      request.socket.destroy();
+      return;
+    }
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
-    const file = path.join(siteDir, name || 'index.html');
-    if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const file = path.join(state.dir, name || 'index.html');
+    if (!file.startsWith(state.dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
@@ -25,7 +35,7 @@ export async function serveSite(siteDir) {
     response.end(fs.readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, origin: 'http://127.0.0.1:' + server.address().port };
+  return { server, state, origin: 'http://127.0.0.1:' + server.address().port };
 }
 
 // Headless Chromium with its profile in userDataDir, quiet (no GPU, no

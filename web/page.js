@@ -5,6 +5,8 @@
 'use strict';
 
 (function () {
+  // Marks of the start's stages, for measuring it (web/first_screen.mjs).
+  performance.mark('zelvora-script');
   const LISTS = '/lists';
   const SHIPPED = '/zelvora';
   const SAMPLES = SHIPPED + '/samples';
@@ -28,24 +30,53 @@
     status.classList.toggle('problem', !!problem);
   }
 
+  if (window.zelvoraProgram) {
+    // The program that index.html has been compiling since the page began.
+    Module.instantiateWasm = (imports, receiveInstance) => {
+      let compiled = null;
+      zelvoraProgram.then((module) => {
+        compiled = module;
+        return WebAssembly.instantiate(module, imports);
+      }).then((instance) => receiveInstance(instance, compiled), (error) => {
+        page.ended(1, 'the program could not be loaded (' + describe(error) + ')');
+      });
+      return {};
+    };
+  }
+
   // ---- The picture ----------------------------------------------------
 
   // The frame at the largest whole number of device pixels per frame pixel
   // that fits, so every pixel is sharp; only a screen too small for the
-  // frame gets a smaller, uneven one.
+  // frame gets a smaller, uneven one (still without smoothing). With the key
+  // pad (a phone's screen, where a whole number would leave half of it
+  // empty) the frame fills the room the page's layout leaves for it.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement === stage;
-    const width = full ? window.innerWidth : Math.max(320, window.innerWidth - 16);
-    const height = full ? window.innerHeight : Math.max(240, window.innerHeight - 120);
-    let scale = Math.floor(Math.min(width * ratio / FRAME_WIDTH, height * ratio / FRAME_HEIGHT));
-    if (scale < 1) scale = Math.min(width * ratio / FRAME_WIDTH, height * ratio / FRAME_HEIGHT);
+    const withPad = document.body.classList.contains('with-pad');
+    let width;
+    let height;
+    if (full) {
+      [width, height] = [window.innerWidth, window.innerHeight];
+    } else if (withPad) {
+      const area = $('screen-area');
+      [width, height] = [area.clientWidth, area.clientHeight];
+    } else {
+      [width, height] = [Math.max(320, window.innerWidth - 16), Math.max(240, window.innerHeight - 120)];
+    }
+    const most = Math.min(width * ratio / FRAME_WIDTH, height * ratio / FRAME_HEIGHT);
+    const scale = most >= 1 && !withPad ? Math.floor(most) : most;
     canvas.style.width = (FRAME_WIDTH * scale / ratio) + 'px';
     canvas.style.height = (FRAME_HEIGHT * scale / ratio) + 'px';
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
-  fit();
+  // Turning the key pad on or off changes the room.
+  if (window.ResizeObserver) new ResizeObserver(fit).observe($('screen-area'));
+
+  // The key pad (key_pad.js) queues its taps as keydowns are queued.
+  if (window.zelvoraKeyPad) zelvoraKeyPad.start((press) => page.push(press), keys, fit);
 
   // ---- Keys -------------------------------------------------------------
 
@@ -61,7 +92,11 @@
       const to = (bottom + 1) * FRAME_WIDTH * 4;
       frame.data.set(pixels.subarray(from, to), from);
       context.putImageData(frame, 0, 0, 0, top, FRAME_WIDTH, bottom - top + 1);
-      if (page.firstDrawAt === null) page.firstDrawAt = performance.now();
+      if (page.firstDrawAt === null) {
+        page.firstDrawAt = performance.now();
+        performance.mark('zelvora-first-draw');
+        setTimeout(afterFirstScreen, 0);
+      }
     },
 
     waitForKey(timeoutMs) {
@@ -99,6 +134,10 @@
       if (page.countAt) HEAP32[page.countAt >> 2] = page.queue.length;
     },
 
+    typingRussian(on) {
+      if (window.zelvoraKeyPad) zelvoraKeyPad.typingRussian(on);
+    },
+
     toggleFullScreen() {
       if (document.fullscreenElement) {
         document.exitFullscreen().catch(() => {});
@@ -109,6 +148,7 @@
 
     ended(status, reason) {
       page.endedWith = { status, reason };
+      setTimeout(afterFirstScreen, 0);
       let text = 'Zelvora has ended.';
       if (reason) text = 'Zelvora stopped: ' + reason;
       $('ended-text').textContent = text + ' Your lists are kept in this browser.';
@@ -138,20 +178,39 @@
   keys.addEventListener('keydown', (event) => {
     // A composing input method, or a tablet's keyboard that says no more
     // than this, sends the text it makes as input instead.
-    if (event.isComposing || event.key === 'Process' || event.key === 'Unidentified') return;
+    if (event.isComposing || event.keyCode === 229 || event.key === 'Process' ||
+        event.key === 'Unidentified') {
+      return;
+    }
     if (kModifierNames.has(event.key) || browserKeeps(event)) return;
     event.preventDefault();
     page.push({ key: event.key, ctrl: event.ctrlKey, alt: event.altKey, meta: event.metaKey });
   });
-  keys.addEventListener('input', (event) => {
+  // What a device's own keyboard types reaches the field as input (its
+  // keydown says no more than key code 229): each character as a key, a
+  // line break as Enter. The field always holds one blank, so that the
+  // device's Backspace has something to delete, and is told as Backspace.
+  // Text still being composed is taken once it is complete.
+  const KEPT = ' ';
+  function emptyField() {
+    keys.value = KEPT;
+    keys.setSelectionRange(KEPT.length, KEPT.length);
+  }
+  function takeTyped() {
     const plain = (key) => page.push({ key, ctrl: false, alt: false, meta: false });
-    // An on-screen keyboard's Backspace and Enter may come only as input.
-    if (event.inputType === 'deleteContentBackward') plain('Backspace');
-    if (event.inputType === 'insertLineBreak') plain('Enter');
-    for (const character of keys.value) plain(character === '\n' ? 'Enter' : character);
-    keys.value = '';
+    const value = keys.value;
+    if (value.startsWith(KEPT)) {
+      for (const character of value.slice(KEPT.length)) plain(character === '\n' ? 'Enter' : character);
+    } else {
+      plain('Backspace');
+    }
+    emptyField();
+  }
+  keys.addEventListener('input', (event) => {
+    if (!event.isComposing) takeTyped();
   });
-  keys.addEventListener('compositionend', () => { keys.value = ''; });
+  keys.addEventListener('compositionend', takeTyped);
+  keys.addEventListener('focus', emptyField);
   keys.addEventListener('blur', () => { $('hint').hidden = page.endedWith !== null; });
   keys.addEventListener('focus', () => { $('hint').hidden = true; });
   stage.addEventListener('pointerdown', (event) => {
@@ -243,13 +302,15 @@
     return listNames().find((entry) => lower(entry) === lower(name)) || null;
   }
 
+  // Whether it copied them (or made the mark).
   function copySamplesOnFirstUse() {
-    if (FS.analyzePath(LISTS + '/' + SAMPLES_MARK).exists) return;
+    if (FS.analyzePath(LISTS + '/' + SAMPLES_MARK).exists) return false;
     for (const name of FS.readdir(SAMPLES)) {
       if (name === '.' || name === '..' || existingName(name)) continue;
       FS.writeFile(LISTS + '/' + name, FS.readFile(SAMPLES + '/' + name));
     }
     FS.writeFile(LISTS + '/' + SAMPLES_MARK, 'The sample lists were copied here.\n');
+    return true;
   }
 
   // The page's address as the program's command line: index.html?review
@@ -275,10 +336,19 @@
       return;
     }
     const forever = () => new Promise(() => {});
-    navigator.locks.request('zelvora-lists', { ifAvailable: true }, (lock) => {
-      if (lock) {
+    // index.html asks for the lock as the page begins (a round trip to the
+    // browser that then overlaps the page's loading); true when it is held.
+    const asked = window.zelvoraListsLock || new Promise((resolve) => {
+      navigator.locks.request('zelvora-lists', { ifAvailable: true }, (lock) => {
+        resolve(lock !== null);
+        return lock ? forever() : undefined;
+      });
+    });
+    asked.then((held) => {
+      if (held) {
+        performance.mark('zelvora-lock');
         start();
-        return forever();
+        return;
       }
       $('elsewhere').hidden = false;
       navigator.locks.request('zelvora-lists', () => {
@@ -286,33 +356,65 @@
         start();
         return forever();
       });
-      return undefined;
     });
   }
 
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(() => {
-    addRunDependency('zelvora-lists');
+  // The lists' folder is read from IndexedDB while the program is still
+  // being fetched and compiled (preInit runs as soon as this script has
+  // been read); the sample lists, which are part of the program's data,
+  // are copied once the program is there (preRun), and then it starts.
+  let listsRead = null;
+  Module.preInit = [() => {
     FS.mkdir(LISTS);
     FS.mount(IDBFS, {}, LISTS);
     FS.mkdirTree(SCRATCH);
-    holdTheLists(() => FS.syncfs(true, (error) => {
+    // Opening the database is a round trip to the browser, as is the lock:
+    // the two go at once (reading the folder waits for both).
+    IDBFS.getDB(LISTS, () => {});
+    listsRead = new Promise((resolve) => holdTheLists(() => FS.syncfs(true, (error) => {
+      performance.mark('zelvora-lists-loaded');
       if (error) unavailable = error;
-      copySamplesOnFirstUse();
-      FS.chdir(LISTS);
-      const started = () => {
-        showStorage();
-        removeRunDependency('zelvora-lists');
-      };
-      store.sync().then(started, started);
-    }));
+      resolve();
+    })));
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then((granted) => {
         persistence = granted ? 'granted' : 'not granted';
         showStorage();
       }, () => {});
     }
+  }];
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    performance.mark('zelvora-pre-run');
+    addRunDependency('zelvora-lists');
+    listsRead.then(() => {
+      FS.chdir(LISTS);
+      // The samples of a new folder are stored while the trainer starts:
+      // the stores go one after the other, so any change the trainer makes
+      // is stored after them.
+      if (copySamplesOnFirstUse()) store.sync().then(showStorage, showStorage);
+      showStorage();
+      removeRunDependency('zelvora-lists');
+    });
   });
+
+  // ---- Working offline ----------------------------------------------------
+
+  // The service worker keeps the page's files for opening without the
+  // network; it is registered once the page has loaded, so that it takes
+  // nothing from the first screen. When a new build's worker takes over
+  // from an old one, this page still runs the old build until it reloads.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', () => {
+      const hadWorker = !!navigator.serviceWorker.controller;
+      navigator.serviceWorker.addEventListener('controllerchange', () => {
+        if (hadWorker) say('A new version of Zelvora is in place: it starts when you reload the page.');
+      });
+      navigator.serviceWorker.register('service_worker.js').catch((error) => {
+        say('The page cannot be kept for use offline (' + describe(error) + ').', true);
+      });
+    });
+  }
 
   // ---- Upload -----------------------------------------------------------
 
@@ -338,8 +440,9 @@
     return withString(name, (pointer) => fromPage(_zel_list_name_problem(pointer)));
   }
 
-  // The bytes of the list that a text file makes, through zellist's import;
-  // throws the reason when the text makes none.
+  // The bytes of the list that a text file makes, through zellist's import,
+  // and what zellist said, with the names of the scratch files in it as
+  // `{text}` and `{list}`; throws that when the text makes no list.
   function importText(bytes) {
     FS.writeFile(SCRATCH + '/text', bytes);
     const output = SCRATCH + '/list.rus';
@@ -349,13 +452,21 @@
         withString(output, (listPath) => fromPage(_zel_import_text(textPath, listPath))));
       const tab = answer.indexOf('\t');
       const status = Number(answer.slice(0, tab));
-      const said = answer.slice(tab + 1).replace(/zellist: /g, '').replace(/\/tmp\/zelvora-upload\/(text|list\.rus)/g, 'the file').trim();
-      if (status !== 0) throw new Error(said || 'the text holds no pairs');
+      const said = answer.slice(tab + 1).replace(/zellist: /g, '')
+        .split(SCRATCH + '/text').join('{text}').split(output).join('{list}').trim();
+      if (status !== 0) throw new ImportRefusal(said || 'the text holds no pairs');
       return { bytes: FS.readFile(output), said };
     } finally {
       FS.unlink(SCRATCH + '/text');
       if (FS.analyzePath(output).exists) FS.unlink(output);
     }
+  }
+
+  class ImportRefusal extends Error {}
+
+  // What zellist said about an uploaded file, in the names the user knows.
+  function withNames(said, fileName, listName) {
+    return said.split('{text}').join(fileName).split('{list}').join(listName || 'the list');
   }
 
   function isOpenInTrainer(name) {
@@ -383,27 +494,47 @@
     }
   }
 
+  // A name the trainer could type for a list made from `fileName`: its
+  // first eight letters, digits, '_' and '-' before the extension.
   function suggestedName(fileName) {
     const base = fileName.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8);
     return (base || 'list') + '.rus';
   }
 
+  // The name for the list from `file`: the file's own name (with .rus for
+  // its extension) when the trainer can open it, or else the one the user
+  // gives, asked as the trainer asks for a list's name; null when the user
+  // cancels.
+  function chooseName(file, isList) {
+    let name = isList ? file.name : file.name.replace(/\.[^.]*$/, '') + '.rus';
+    for (let problem = nameProblem(name); problem; problem = nameProblem(name)) {
+      const answer = prompt('"' + name + '" cannot be a list\'s name: ' + problem + '.\n' +
+                            'Name for the list from ' + file.name +
+                            ' (1 to 8 characters; .rus is added):', suggestedName(name));
+      if (answer === null) return null;
+      name = answer.trim();
+      if (!/\.rus$/i.test(name)) name += '.rus';
+    }
+    return name;
+  }
+
   async function uploadList(file, data) {
     const isList = /\.rus$/i.test(file.name);
-    let name = isList ? file.name : suggestedName(file.name);
     let note = '';
     let bytes = data;
     if (!isList) {
-      const made = importText(data);
-      bytes = made.bytes;
-      note = made.said;
+      try {
+        const made = importText(data);
+        bytes = made.bytes;
+        note = made.said;
+      } catch (error) {
+        if (error instanceof ImportRefusal) throw new Error(withNames(error.message, file.name));
+        throw error;
+      }
     }
-    for (let problem = nameProblem(name); problem; problem = nameProblem(name)) {
-      const answer = prompt('"' + name + '" cannot be a list\'s name: ' + problem +
-                            '.\nName for the list from ' + file.name + ':', suggestedName(name));
-      if (answer === null) return file.name + ': not uploaded.';
-      name = answer.trim();
-    }
+    const name = chooseName(file, isList);
+    if (name === null) return file.name + ': not uploaded.';
+    note = withNames(note, file.name, name);
     const existing = existingName(name);
     if (existing) {
       if (isOpenInTrainer(existing)) {
@@ -566,16 +697,53 @@
 
   // ---- Instructions -----------------------------------------------------
 
-  Module.onRuntimeInitialized = () => {
-    try {
-      const doc = FS.readFile(SHIPPED + '/zelvora2.doc');
-      const pointer = _malloc(doc.length);
-      HEAPU8.set(doc, pointer);
-      $('instructions-text').textContent = fromPage(_zel_cp437_to_utf8(pointer, doc.length));
+  // The document's lines as the launcher's viewer shows them: a line ends at
+  // CR LF, LF or a lone CR; a tab is blanks up to the next multiple of
+  // eight columns; every other byte is its PC character.
+  function documentLines(bytes) {
+    const lines = [];
+    let line = [];
+    const endLine = () => {
+      const pointer = _malloc(line.length || 1);
+      HEAPU8.set(line, pointer);
+      lines.push(fromPage(_zel_cp437_to_utf8(pointer, line.length)));
       _free(pointer);
+      line = [];
+    };
+    for (let at = 0; at < bytes.length; ++at) {
+      const byte = bytes[at];
+      if (byte === 13 || byte === 10) {
+        if (byte === 13 && bytes[at + 1] === 10) ++at;
+        endLine();
+      } else if (byte === 9) {
+        do line.push(32); while (line.length % 8 !== 0);
+      } else {
+        line.push(byte);
+      }
+    }
+    if (line.length > 0) endLine();
+    return lines;
+  }
+
+  // The instructions and the list of lists to download are filled in once
+  // the first screen is there (or the program has ended without one), so
+  // that they take nothing from it.
+  let pageFilledIn = false;
+  function afterFirstScreen() {
+    if (pageFilledIn) return;
+    pageFilledIn = true;
+    try {
+      const lines = documentLines(FS.readFile(SHIPPED + '/zelvora2.doc'));
+      $('instructions-text').textContent = lines.join('\n');
     } catch (error) {
       $('instructions-text').textContent = 'The instructions are missing: ' + describe(error);
     }
     refreshDownloadChoice();
+  }
+
+  Module.onRuntimeInitialized = () => {
+    performance.mark('zelvora-runtime');
+    if (window.zelvoraKeyPad) zelvoraKeyPad.setLegend(fromPage(_zel_phonetic_legend()));
+    performance.mark('zelvora-main');
   };
 })();

@@ -32,12 +32,7 @@ class Scanner {
   // The next byte, or -1 at the end of the file.
   int Peek() {
     if (taken_ == ahead_.size() && !NextPiece()) return -1;
-    const int b = static_cast<unsigned char>(ahead_[taken_]);
-    if (b == 0 && reading_ && reading_->stopAtZero) {
-      reading_->zeroMet = true;
-      return -1;
-    }
-    return b;
+    return static_cast<unsigned char>(ahead_[taken_]);
   }
   void Take() { ++taken_; }
   // Takes every byte 0 from the read position on (sparse files are long

@@ -31,11 +31,6 @@ struct FieldReading {
   std::function<void()> poll;
   FieldEnd lastEnd = FieldEnd::Closed;  // of the last field read
   bool cut = false;                     // a field was longer than kMaxFieldLength
-  // No list holds a byte 0: a loader that sets this takes the first one as
-  // the end of the file, and `zeroMet` tells it the file is damaged, at
-  // once instead of after reading gigabytes of zeros to their end.
-  bool stopAtZero = false;
-  bool zeroMet = false;
 };
 
 // The next field from the read position. Fails with kReadPastEnd (through

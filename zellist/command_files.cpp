@@ -159,6 +159,13 @@ void TextReplacement::Write(std::string_view bytes) {
 void TextReplacement::Commit() {
   const int fd = fd_;
   fd_ = -1;
+  // On the disk before its name: a crash never leaves the name on an
+  // empty or partial file.
+  if (fsync(fd) != 0) {
+    const int error = errno;
+    close(fd);
+    Fail(error);
+  }
   if (close(fd) != 0) Fail(errno);
   if (rename(temporary_.c_str(), path_.c_str()) != 0) Fail(errno);
   committed_ = true;

@@ -13,7 +13,7 @@
 namespace zel::zellist {
 namespace {
 
-enum class Scope { ImportOnly, ImportAndFields, ImportAndExport, ImportAndMerge, MergeOnly };
+enum class Scope { ImportOnly, ImportAndFields, ImportAndExport, ImportAndMerge, MergeOnly, ExportOnly };
 
 struct OptionUse {
   std::string name;  // as the user wrote it, without "=value"
@@ -28,6 +28,8 @@ constexpr std::string_view kLongOptions[] = {
     "header",     "no-header",     "fields",
     "separator",  "help",          "version",
     "remove-copy",
+    "audio",      "apostrophe-stress", "plus-stress",
+    "capital-stress", "no-stress",
 };
 
 std::optional<CommandKind> CommandNamed(std::string_view word) {
@@ -36,6 +38,7 @@ std::optional<CommandKind> CommandNamed(std::string_view word) {
   if (word == "show") return CommandKind::Show;
   if (word == "fields") return CommandKind::Fields;
   if (word == "merge") return CommandKind::Merge;
+  if (word == "speak") return CommandKind::Speak;
   return std::nullopt;
 }
 
@@ -49,6 +52,8 @@ std::string CommandWord(CommandKind kind) {
       return "fields";
     case CommandKind::Merge:
       return "merge";
+    case CommandKind::Speak:
+      return "speak";
     default:
       return "show";
   }
@@ -111,7 +116,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    if (name == "-f" || name == "--force") {
+    if (name == "--audio") {
+      command.audio = true;
+      uses.push_back({name, Scope::ExportOnly});
+    } else if (name == "-f" || name == "--force") {
       command.force = true;
       uses.push_back({name, Scope::ImportAndExport});
     } else if (name == "--russian-first") {
@@ -126,6 +134,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--remove-copy") {
       command.removeCopy = true;
       uses.push_back({name, Scope::MergeOnly});
+    } else if (name == "--apostrophe-stress") {
+      command.import.stressNotations.apostrophe = true;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--plus-stress") {
+      command.import.stressNotations.plus = true;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--capital-stress") {
+      command.import.stressNotations.capital = true;
+      uses.push_back({name, Scope::ImportOnly});
+    } else if (name == "--no-stress") {
+      command.import.keepStress = false;
+      uses.push_back({name, Scope::ImportOnly});
     } else if (name == "--split") {
       command.split = true;
       command.import.noLimit = true;  // every pair goes to one of the lists
@@ -162,21 +182,24 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
 
-  if (operands.empty()) return fail("no command given (export, import, show, fields or merge)");
+  if (operands.empty()) return fail("no command given (export, import, show, fields, merge or speak)");
   const std::optional<CommandKind> kind = CommandNamed(operands.front());
   if (!kind) {
-    return fail("unknown command '" + operands.front() + "' (export, import, show, fields or merge)");
+    return fail("unknown command '" + operands.front() + "' (export, import, show, fields, merge or speak)");
   }
   command.kind = *kind;
   command.operands.assign(operands.begin() + 1, operands.end());
   const std::string word = CommandWord(command.kind);
 
   for (const OptionUse& use : uses) {
-    const bool allowed = (command.kind == CommandKind::Import && use.scope != Scope::MergeOnly) ||
-                         (command.kind == CommandKind::Merge &&
-                          (use.scope == Scope::MergeOnly || use.scope == Scope::ImportAndMerge)) ||
-                         (command.kind == CommandKind::Export && use.scope == Scope::ImportAndExport) ||
-                         (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
+    const bool allowed =
+        (command.kind == CommandKind::Import && use.scope != Scope::MergeOnly &&
+         use.scope != Scope::ExportOnly) ||
+        (command.kind == CommandKind::Merge &&
+         (use.scope == Scope::MergeOnly || use.scope == Scope::ImportAndMerge)) ||
+        (command.kind == CommandKind::Export &&
+         (use.scope == Scope::ImportAndExport || use.scope == Scope::ExportOnly)) ||
+        (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
     if (!allowed) return fail("option '" + use.name + "' does not go with " + word);
   }
   const size_t count = command.operands.size();
@@ -193,6 +216,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     case CommandKind::Merge:
       if (count != 2) return fail("merge takes a list and its copy");
       break;
+    case CommandKind::Speak:
+      if (count != 2) return fail("speak takes a list and a folder");
+      break;
     default:
       if (count != 1) return fail("show takes one list");
       break;
@@ -201,18 +227,20 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return R"(Usage: zellist export [-f] [--russian-first] LIST.rus [OUT]
+  return R"(Usage: zellist export [-f] [--russian-first] [--audio] LIST.rus [OUT]
        zellist import [OPTIONS] IN LIST.rus
        zellist fields [OPTIONS] IN
        zellist show LIST.rus
        zellist merge [--remove-copy] LIST.rus COPY.rus
+       zellist speak LIST.rus DIR
 Copy Zelvora word lists to and from UTF-8 text, flash-card decks and
 vocabulary files, without loss.
 
 Commands:
   export LIST.rus [OUT]  write the list as text, one pair a line: English, a
                          tab, Russian (to standard output without OUT or with
-                         -); as KVTML (KWordQuiz, Parley) when OUT ends in .kvtml
+                         -); as KVTML (KWordQuiz, Parley) when OUT ends in
+                         .kvtml; as an Anki package when OUT ends in .apkg
   import IN LIST.rus     make the list from the pairs in IN (standard input
                          when IN is -): text, an Anki package or a KVTML file
   fields IN              show the fields (columns) of IN with an example each,
@@ -222,6 +250,9 @@ Commands:
                          make LIST one list of both: its pairs in its order,
                          then each pair of COPY it does not hold (a sync
                          engine's conflict copy, for example), each reported
+  speak LIST.rus DIR     write the Russian of each pair as a sound file in DIR
+                         (made when missing): 001.wav for the first pair, ...,
+                         spoken by espeak-ng with the list's stress marks
 
 Import reads, by what IN holds:
   Anki packages (.apkg, .colpkg), old and new: each note's English and
@@ -242,9 +273,12 @@ Import reads, by what IN holds:
 English is written in the characters of the PC character set (code page
 437: ASCII, é, ü, ñ, £, ...). Russian is written in Cyrillic letters; « »,
 blanks, digits and ! " $ % ' ( ) + - . / : ; = ? _ stay as they are.
-Stress marks are removed; dashes, ellipses, №, typographic quotes and
-non-breaking spaces become the nearest characters the trainer has; every
-change is counted in the report. An expression that holds a comma is
+Stress marks (U+0301 after the vowel) are kept beside the list, in LIST.str
+(see zelvora-stress(5)), and written back by export; ё is always stressed.
+Decks that mark the stress otherwise are read with --apostrophe-stress,
+--plus-stress or --capital-stress; with --no-stress marks are removed.
+Dashes, ellipses, №, typographic quotes and non-breaking spaces become the
+nearest characters the trainer has; every change is counted in the report. An expression that holds a comma is
 written so that the list reads it back (unless it also holds a double quote).
 Blanks at the ends of an expression are dropped and counted, except in a
 field in double quotes and in KVTML, which keep them. Empty, repeated and
@@ -255,6 +289,8 @@ nothing is written (or, with --skip-refused, it is skipped and named). An
 input that gives no pair at all writes nothing.
 
 Options:
+      --audio          with export to .apkg: a sound file for each pair, spoken
+                       by espeak-ng with the list's stress marks
   -f, --force          replace an existing list (import), or write over a
                        .rus file (export)
       --russian-first  the Russian column comes first (import and export)
@@ -270,6 +306,14 @@ Options:
                        take the Latin letters A B C E H K M O P T X a b c e o
                        p x y in the Russian column as the Russian letters they
                        look like (b is Ь, y is у); without it they are refused
+      --apostrophe-stress
+                       an apostrophe after a vowel marks the stress (за'мок),
+                       where every apostrophe of the expression does
+      --plus-stress    a plus before a vowel marks the stress (з+амок), where
+                       every plus of the expression does
+      --capital-stress one capital vowel inside an otherwise small-letter
+                       word marks the stress (замОк)
+      --no-stress      remove stress marks instead of keeping them
       --separator=SEP  the separator of the input: tab, comma or semicolon
       --no-limit       take more than 200 pairs (the trainer holds at most 200
                        entries of a list; import and merge)

@@ -9,12 +9,13 @@
 
 namespace zel::zellist {
 
-enum class CommandKind { Help, Version, Export, Import, Show, Fields, Merge };
+enum class CommandKind { Help, Version, Export, Import, Show, Fields, Merge, Speak };
 
 struct CommandLine {
   CommandKind kind = CommandKind::Help;
   std::vector<std::string> operands;  // after the command word
   bool force = false;
+  bool audio = false;       // export: sounds in an Anki package
   bool split = false;       // import: lists of at most 200 pairs, numbered
   bool removeCopy = false;  // merge: remove the copy once the list holds its pairs
   ImportOptions import;     // the column order also applies to export

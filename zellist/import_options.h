@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "stress/stress_marks.h"
 #include "zellist/delimited_line.h"
 #include "zellist/expression_text.h"
 
@@ -35,6 +36,8 @@ struct ImportOptions {
   bool strict = false;             // refuse typography instead of changing it
   bool commaAlternatives = false;  // a comma becomes the trainer's ";" between answers
   bool noLimit = false;            // take more than the 200 pairs of a list
+  bool keepStress = true;          // stress marks go to the list's marks file
+  stress::Notations stressNotations;  // read besides U+0301
   bool skipRefused = false;        // leave out a row that cannot be a pair, and go on
   bool firstLine = false;          // take a field's text up to its first line break
   // Plain lines of text are taken from their bytes directly; tests turn it

@@ -260,8 +260,8 @@ std::string DescribeKvtmlFields(const KvtmlFill& fill, const ImportOptions& opti
   return out;
 }
 
-std::string FormatKvtml(const WordList& list, const std::string& title, ColumnOrder order,
-                        std::string& problem) {
+std::string FormatKvtml(const WordList& list, const stress::StressTable& stress,
+                        const std::string& title, ColumnOrder order, std::string& problem) {
   if (!LoadXml(problem)) return {};
   xmlBufferPtr buffer = lib->xmlBufferCreate();
   xmlTextWriterPtr writer = lib->xmlNewTextWriterMemory(buffer, 0);
@@ -293,7 +293,8 @@ std::string FormatKvtml(const WordList& list, const std::string& title, ColumnOr
   for (int number = 1; number <= list.Count(); ++number) {
     const WordEntry& entry = list.Entry(number);
     const std::string english = EnglishAsText(entry.english);
-    const std::string russian = RussianAsText(entry.russian);
+    const std::string russian =
+        stress::MarkedRussian(entry.russian, stress.Of(entry.english, entry.russian));
     lib->xmlTextWriterStartElement(writer, x("entry"));
     lib->xmlTextWriterWriteAttribute(writer, x("id"), text(std::to_string(number - 1)));
     for (int id = 0; id < 2; ++id) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "stress/stress_table.h"
 #include "wordfile/word_list.h"
 #include "zellist/import_options.h"
 #include "zellist/pair_builder.h"
@@ -25,9 +26,9 @@ std::string ImportKvtml(const KvtmlFill& fill, const ImportOptions& options, Pai
 std::string DescribeKvtmlFields(const KvtmlFill& fill, const ImportOptions& options,
                                 std::string& problem);
 
-// The list as a KVTML 2.0 document titled `title`; empty, with `problem`
-// set, when libxml2 cannot be loaded.
-std::string FormatKvtml(const WordList& list, const std::string& title, ColumnOrder order,
-                        std::string& problem);
+// The list as a KVTML 2.0 document titled `title`, its stress marks as
+// U+0301; empty, with `problem` set, when libxml2 cannot be loaded.
+std::string FormatKvtml(const WordList& list, const stress::StressTable& stress,
+                        const std::string& title, ColumnOrder order, std::string& problem);
 
 }  // namespace zel::zellist

@@ -147,6 +147,14 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
       ++changes[Change::LaterLines];
     }
   }
+  // Marks are read before the typography is cleaned, which would remove
+  // U+0301; they are counted by vowel, which the cleaning leaves alone.
+  stress::VowelMarks marks;
+  if (options_.keepStress && stress::MayHoldStressMarks(russian, options_.stressNotations)) {
+    if (russian.data() != russian_.data()) russian_.assign(russian);
+    marks = stress::ReadStressMarks(russian_, options_.stressNotations);
+    russian = russian_;
+  }
   // A refusal says when the later lines of a field may be what it stumbled on.
   const auto refuse = [&](std::string reason) {
     if (laterLines && !options_.firstLine) {
@@ -203,6 +211,11 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
   }
   if (AddPair(number, shown, englishExpression.bytes, russianExpression.bytes)) {
     report_.changes.Add(changes);
+    stress::StressPositions stress = stress::PositionsOfMarks(russianExpression.bytes, marks);
+    if (!stress.empty()) {
+      stress_.Set(englishExpression.bytes, russianExpression.bytes, std::move(stress));
+      ++report_.stressedPairs;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stress/stress_table.h"
 #include "zellist/expression_text.h"
 #include "zellist/import_options.h"
 #include "zellist/pair_store.h"
@@ -50,6 +51,7 @@ struct ImportReport {
   // might have made a pair.
   int laterLineRefusals = 0;
   ChangeCounts changes;
+  int stressedPairs = 0;  // pairs kept with stress marks
 };
 
 // Whether the blanks at each end of a field are meant: a field in double
@@ -84,6 +86,8 @@ class PairBuilder {
   const ImportReport& Report() const { return report_; }
   const PairStore& Pairs() const { return pairs_; }
   PairStore& Pairs() { return pairs_; }
+  // The stress marks of the pairs kept, by pair.
+  const stress::StressTable& Stress() const { return stress_; }
 
   // A row's text as the report shows it: invalid bytes and control
   // characters escaped, cut after 60 characters.
@@ -96,6 +100,7 @@ class PairBuilder {
   ImportOptions options_;
   ImportReport report_;
   PairStore pairs_;
+  stress::StressTable stress_;
   // Kept from row to row, so that a row needs no allocation.
   std::u32string english_, russian_;
   Expression englishExpression_, russianExpression_;

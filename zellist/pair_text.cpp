@@ -61,7 +61,8 @@ bool ReadsAsHeader(const std::string& english, const std::string& russian) {
 
 }  // namespace
 
-void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order, bool firstLine) {
+void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order, bool firstLine,
+                    const stress::StressPositions* stress) {
   const bool englishFirst = order == ColumnOrder::EnglishFirst;
   // Anki's "#columns:" line says that the first line is a pair, where import
   // would otherwise take it for the names of the columns.
@@ -71,8 +72,12 @@ void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order,
   const auto english = [](std::string& text, std::string_view bytes) {
     AppendEnglishText(text, bytes);
   };
-  const auto russian = [](std::string& text, std::string_view bytes) {
-    AppendRussianText(text, bytes);
+  const auto russian = [stress](std::string& text, std::string_view bytes) {
+    if (stress) {
+      stress::AppendMarkedRussian(text, bytes, *stress);
+    } else {
+      AppendRussianText(text, bytes);
+    }
   };
   if (englishFirst) {
     AppendTextField(out, entry.english, firstLine, english);
@@ -86,14 +91,17 @@ void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order,
   out += '\n';
 }
 
-std::string FormatPairText(const WordList& list, ColumnOrder order) {
+std::string FormatPairText(const WordList& list, ColumnOrder order,
+                           const stress::StressTable& stress) {
   std::string out;
   out.reserve(static_cast<size_t>(list.Count()) * 40);
-  for (const WordEntry& entry : list.entries) AppendPairLine(out, entry, order, out.empty());
+  for (const WordEntry& entry : list.entries) {
+    AppendPairLine(out, entry, order, out.empty(), stress.Find(entry.english, entry.russian));
+  }
   return out;
 }
 
-std::string FormatShowText(const WordList& list) {
+std::string FormatShowText(const WordList& list, const stress::StressTable& stress) {
   if (list.entries.empty()) return "no pairs\n";
   const size_t numberWidth = std::to_string(list.Count()).size();
   size_t englishWidth = 0;
@@ -107,7 +115,7 @@ std::string FormatShowText(const WordList& list) {
     out += "  ";
     out += EnglishAsText(entry.english);
     out.append(englishWidth - entry.english.size() + 2, ' ');
-    out += RussianAsText(entry.russian);
+    stress::AppendMarkedRussian(out, entry.russian, stress.Of(entry.english, entry.russian));
     out += '\n';
   }
   return out;

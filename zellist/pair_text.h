@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stress/stress_table.h"
 #include "wordfile/word_list.h"
 #include "zellist/import_options.h"
 #include "zellist/pair_builder.h"
@@ -23,13 +24,16 @@ struct ImportResult {
 ImportResult ParsePairText(std::string_view text, const ImportOptions& options);
 
 // One line for each entry: the two expressions, a tab between them, a line
-// feed after.
-std::string FormatPairText(const WordList& list, ColumnOrder order);
+// feed after; the Russian with U+0301 after each stressed vowel.
+std::string FormatPairText(const WordList& list, ColumnOrder order,
+                           const stress::StressTable& stress = {});
 // The line of one entry, appended to `out`; `firstLine` for the text's
 // first, which must not read as a header line.
-void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order, bool firstLine);
+void AppendPairLine(std::string& out, const WordEntry& entry, ColumnOrder order, bool firstLine,
+                    const stress::StressPositions* stress = nullptr);
 
-// Numbered lines with the English column padded, for reading.
-std::string FormatShowText(const WordList& list);
+// Numbered lines with the English column padded, for reading, with the
+// stress marks.
+std::string FormatShowText(const WordList& list, const stress::StressTable& stress = {});
 
 }  // namespace zel::zellist

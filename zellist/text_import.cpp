@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "stress/stress_marks.h"
 #include "zellist/field_choice.h"
 #include "zellist/utf8.h"
 
@@ -200,6 +201,10 @@ bool TextImport::PlainRow(int number, std::string_view bytes) {
   }
   if (field <= needed) return false;
   if (!PlainEnglish(fields[0], plainEnglish_) || !PlainRussian(fields[1], plainRussian_)) return false;
+  // A sign or capital that may mark the stress takes the whole way.
+  if (options_.keepStress && stress::MayHoldStressMarksInCodes(plainRussian_, options_.stressNotations)) {
+    return false;
+  }
   builder_->AddPair(number, bytes, plainEnglish_, plainRussian_);
   return true;
 }

@@ -7,25 +7,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <istream>
 #include <iterator>
-#include <algorithm>
 #include <memory>
 #include <new>
 #include <ostream>
 
 #include "host/files.h"
 #include "screen/cp437.h"
-#include "zellist/command_files.h"
-#include "zellist/command_line.h"
-#include "zellist/list_file.h"
-#include "zellist/list_merge.h"
+#include "stress/stress_file.h"
 #include "zellist/anki_collection.h"
 #include "zellist/anki_package.h"
+#include "zellist/command_files.h"
+#include "zellist/command_line.h"
 #include "zellist/kvtml.h"
 #include "zellist/line_reader.h"
+#include "zellist/list_file.h"
+#include "zellist/list_merge.h"
 #include "zellist/pair_text.h"
+#include "zellist/spoken_exports.h"
 #include "zellist/text_import.h"
 
 namespace zel::zellist {
@@ -57,13 +59,15 @@ InputFormat FormatOf(std::string_view head) {
 
 // The whole list, or a message for one that ends inside an entry: a
 // partial export would pass for the whole list.
-WordList ReadWholeList(const std::string& path, std::ostream& err) {
+WordList ReadWholeList(const std::string& path, std::ostream& err,
+                       stress::StressTable* stress = nullptr) {
   ListFile file(path, "read", err);
   ListRead read = ReadList(file.files(), file.name());
   if (read.damagedEntry != 0) {
     StopWith(err, "cannot read " + path + ": the list ends inside entry " +
                       std::to_string(read.damagedEntry) + " (an odd number of fields)");
   }
+  if (stress) *stress = stress::ReadStressFile(file.files(), file.name());
   return std::move(read.list);
 }
 
@@ -86,6 +90,7 @@ std::string TitleOf(const std::string& path) {
 template <typename Write>
 void StreamPairText(const std::string& path, ColumnOrder order, Write write, std::ostream& err) {
   ListFile file(path, "read", err);
+  const stress::StressTable stress = stress::ReadStressFile(file.files(), file.name());
   ListEntries entries(file.files(), file.name());
   constexpr size_t kPieceBytes = 1 << 16;
   std::string piece;
@@ -93,7 +98,7 @@ void StreamPairText(const std::string& path, ColumnOrder order, Write write, std
   WordEntry entry;
   bool first = true;
   while (entries.Next(entry)) {
-    AppendPairLine(piece, entry, order, first);
+    AppendPairLine(piece, entry, order, first, stress.Find(entry.english, entry.russian));
     first = false;
     if (piece.size() >= kPieceBytes) {
       write(piece);
@@ -104,6 +109,20 @@ void StreamPairText(const std::string& path, ColumnOrder order, Write write, std
   write(piece);
 }
 
+bool EndsWithApkg(const std::string& path) {
+  std::string end = path.size() >= 5 ? path.substr(path.size() - 5) : "";
+  for (char& c : end) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return end == ".apkg";
+}
+
+void ExportAnki(const std::string& listPath, const std::string& outPath, bool audio, std::ostream& err) {
+  stress::StressTable stress;
+  const WordList list = ReadWholeList(listPath, err, &stress);
+  WriteAnkiPackage(list, stress, TitleOf(listPath), outPath, audio, err);
+}
+
 void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
   const std::string& listPath = command.operands[0];
   const std::string outPath = command.operands.size() > 1 ? command.operands[1] : "-";
@@ -111,10 +130,17 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
   if (outPath != "-" && EndsWithRus(outPath) && !command.force && stat(outPath.c_str(), &st) == 0) {
     StopWith(err, outPath + " looks like a word list; not writing text over it (--force would)");
   }
+  if (EndsWithApkg(outPath)) {
+    ExportAnki(listPath, outPath, command.audio, err);
+    return;
+  }
+  if (command.audio) StopWith(err, "--audio goes only with an Anki package (OUT ending in .apkg)");
   if (EndsWithKvtml(outPath)) {
     std::string problem;
-    const std::string text = FormatKvtml(ReadWholeList(listPath, err), TitleOf(listPath),
-                                         command.import.order, problem);
+    stress::StressTable stress;
+    const WordList list = ReadWholeList(listPath, err, &stress);
+    const std::string text =
+        FormatKvtml(list, stress, TitleOf(listPath), command.import.order, problem);
     if (!problem.empty()) StopWith(err, "cannot write " + outPath + ": " + problem);
     TextReplacement file(outPath, err);
     file.Write(text);
@@ -144,9 +170,19 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
 }
 
 void Show(const CommandLine& command, std::ostream& out, std::ostream& err) {
-  out << FormatShowText(ReadWholeList(command.operands[0], err));
+  stress::StressTable stress;
+  const WordList list = ReadWholeList(command.operands[0], err, &stress);
+  out << FormatShowText(list, stress);
   out.flush();
   if (!out) StopWith(err, "cannot write standard output");
+}
+
+void Speak(const CommandLine& command, std::ostream& out, std::ostream& err) {
+  stress::StressTable stress;
+  const WordList list = ReadWholeList(command.operands[0], err, &stress);
+  WriteSoundFiles(list, stress, command.operands[1], err);
+  out << "zellist: " << list.Count() << (list.Count() == 1 ? " sound file" : " sound files")
+      << " written into " << command.operands[1] << "\n";
 }
 
 // The trainer opens a list by a typed name of at most 8 characters and the
@@ -253,6 +289,19 @@ void WarnIfTrainerCannotOpen(const std::string& name, const std::string& shown, 
   }
 }
 
+// The marks file of a list written from the pairs [first, first + count):
+// an import that replaces a list replaces (or removes) its marks too.
+void WriteMarks(Files& files, std::string_view name, const PairBuilder& builder, int first, int count) {
+  stress::StressFileText marks;
+  const PairStore& pairs = builder.Pairs();
+  for (int i = first; i < first + count; ++i) {
+    if (const stress::StressPositions* stress = builder.Stress().Find(pairs.English(i), pairs.Russian(i))) {
+      marks.Add(pairs.English(i), pairs.Russian(i), *stress);
+    }
+  }
+  stress::WriteStressFile(files, name, marks);
+}
+
 void Import(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {
   const std::string& inPath = command.operands[0];
   const std::string& listPath = command.operands[1];
@@ -296,7 +345,13 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   }
   if (!command.split) {
     WriteList(list.files(), list.name(), builder.Pairs());
+    WriteMarks(list.files(), list.name(), builder, 0, imported);
     out << FormatSummary(report, imported, shownIn, listPath);
+    if (report.stressedPairs > 0) {
+      out << "zellist: stress marks of " << report.stressedPairs
+          << (report.stressedPairs == 1 ? " pair" : " pairs") << " kept in "
+          << stress::StressFileName(listPath) << "\n";
+    }
     out.flush();
     WarnIfTrainerCannotOpen(list.name(), listPath, err);
     return;
@@ -310,6 +365,10 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
     }
   }
   WriteLists(list.files(), lists.names, builder.Pairs(), kMaxListEntries);
+  for (size_t n = 0; n < lists.names.size(); ++n) {
+    const int first = static_cast<int>(n) * kMaxListEntries;
+    WriteMarks(list.files(), lists.names[n], builder, first, std::min(kMaxListEntries, imported - first));
+  }
   const std::string into =
       std::to_string(lists.names.size()) + (lists.names.size() == 1 ? " list" : " lists");
   out << FormatSummary(report, imported, shownIn, into);
@@ -318,6 +377,10 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
     const int last = std::min(imported, first + kMaxListEntries - 1);
     out << "zellist: " << lists.shown[n] << ": " << (last - first + 1)
         << (last == first ? " pair" : " pairs") << " (" << first << " to " << last << ")\n";
+  }
+  if (report.stressedPairs > 0) {
+    out << "zellist: stress marks of " << report.stressedPairs
+        << (report.stressedPairs == 1 ? " pair" : " pairs") << " kept beside the lists\n";
   }
   out.flush();
   // A list of an earlier, longer split is not one of these.
@@ -458,6 +521,9 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
         break;
       case CommandKind::Merge:
         Merge(command, out, err);
+        break;
+      case CommandKind::Speak:
+        Speak(command, out, err);
         break;
     }
   } catch (const Stop&) {

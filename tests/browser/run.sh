@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The web page's tests in headless Chromium (session.mjs, and speech.mjs for
-# its Speak switch), on the page that scripts/web.sh built. Installs Debian's chromium and the browser driver
+# The web page's tests in headless Chromium, on the page that
+# scripts/web.sh built. Installs Debian's chromium and the browser driver
 # (puppeteer-core, which never downloads a browser of its own) when missing.
 #
 # usage: run.sh NATIVE_BIN_DIR [SITE_DIR]
@@ -25,7 +25,12 @@ fi
 for file in "$site/index.html" "$site/speech-engine.js" "$bin/screen_picture" "$bin/zellist"; do
   [ -e "$file" ] || { echo "FAIL: $file is missing (build it first)"; exit 1; }
 done
+# The desktop page (session.mjs), the installed page offline (app.mjs), the
+# page on a phone, by touch (phone.mjs), and its Speak switch (speech.mjs);
+# each says what failed.
 status=0
-timeout 300 node "$source_dir/tests/browser/session.mjs" "$site" "$bin" || status=1
+for test in session app phone; do
+  timeout 300 node "$source_dir/tests/browser/$test.mjs" "$site" "$bin" || status=1
+done
 timeout 120 node "$source_dir/tests/browser/speech.mjs" "$site" || status=1
 exit $status

@@ -14,50 +14,23 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launchChromium, serveSite } from '../../web/headless.mjs';
+import {
+  SEED, bytesOf, check, differingPixels, expectScreen, finish, firstDrawn, keysOf, launch,
+  readList, reference, same, sleep, sourceDir, startTests,
+} from './harness.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const sourceDir = path.resolve(here, '../..');
 const require = createRequire(path.join(sourceDir, 'web/package.json'));
 const fflate = require('fflate');
 
-const [siteDir, binDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
-if (!siteDir || !binDir) {
-  console.error('usage: node session.mjs SITE_DIR NATIVE_BIN_DIR');
-  process.exit(2);
-}
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-browser-'));
-const SEED = 7;
-
-let passed = 0;
-let failed = 0;
-function check(ok, label, detail) {
-  if (ok) {
-    passed += 1;
-  } else {
-    failed += 1;
-    console.log('FAIL: ' + label + (detail !== undefined ? ': ' + detail : ''));
-  }
-  return ok;
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// ---- A static server for the page --------------------------------------
-
-const { server, origin } = await serveSite(siteDir);
+const { work, origin, siteDir, binDir } = await startTests('session.mjs');
 
 // ---- The browser --------------------------------------------------------
 
-const profile = path.join(work, 'profile');
 const downloads = path.join(work, 'downloads');
 fs.mkdirSync(downloads);
 
-function launch() {
-  return launchChromium(profile, { defaultViewport: { width: 1400, height: 1100 } });
-}
+const launchDesktop = () => launch('profile', { defaultViewport: { width: 1400, height: 1100 } });
 
 // Opens the page and waits until the program has drawn its first screen.
 async function open(browser, query = '?seed=' + SEED) {
@@ -66,118 +39,25 @@ async function open(browser, query = '?seed=' + SEED) {
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await page.goto(origin + '/index.html' + query);
-  await page.waitForFunction(() => window.Module && Module.zelvoraPage &&
-                             Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+  await firstDrawn(page);
   return { page, cdp };
 }
 
-// ---- Keys, as screen_picture writes them ---------------------------------
-
-const named = { Enter: 'Enter', Esc: 'Escape', Tab: 'Tab', Backspace: 'Backspace', Home: 'Home',
-                Up: 'ArrowUp', PgUp: 'PageUp', Left: 'ArrowLeft', Right: 'ArrowRight', End: 'End',
-                Down: 'ArrowDown', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete' };
-for (let n = 1; n <= 10; ++n) named['F' + n] = 'F' + n;
-
+// Keys on the physical keyboard; a letter typed on a Russian layout is a
+// keydown whose key is the letter.
 async function send({ page, cdp }, script) {
-  for (let at = 0; at < script.length;) {
-    if (script[at] === '{' && script[at + 1] !== '{') {
-      const end = script.indexOf('}', at);
-      await page.keyboard.press(named[script.slice(at + 1, end)]);
-      at = end + 1;
-      continue;
-    }
-    const character = String.fromCodePoint(script.codePointAt(at));
-    at += script[at] === '{' ? 2 : character.length;
-    if (/^[\x20-\x7e]$/.test(character)) {
+  for (const { named, character } of keysOf(script)) {
+    if (named) {
+      await page.keyboard.press(named);
+    } else if (/^[\x20-\x7e]$/.test(character)) {
       await page.keyboard.type(character);
     } else {
-      // A letter typed on a Russian layout: a keydown whose key is the letter.
       for (const type of ['keyDown', 'keyUp']) {
         await cdp.send('Input.dispatchKeyEvent', { type, key: character, text: character });
       }
     }
   }
 }
-
-// ---- Pictures -----------------------------------------------------------
-
-const samples = fs.readdirSync(path.join(sourceDir, 'data'))
-  .filter((name) => name.endsWith('.rus') && name !== 'blank1.rus');
-
-// A folder as the page's lists' folder starts: the sample lists.
-function newListsFolder(name) {
-  const dir = path.join(work, name);
-  fs.rmSync(dir, { recursive: true, force: true });
-  fs.mkdirSync(dir);
-  for (const sample of samples) fs.copyFileSync(path.join(sourceDir, 'data', sample), path.join(dir, sample));
-  return dir;
-}
-
-// The headless presenter's picture after `keys`, as base64 PNG.
-let pictures = 0;
-function reference(keys) {
-  const dir = newListsFolder('reference');
-  const png = path.join(work, 'reference-' + (++pictures) + '.png');
-  execFileSync(path.join(binDir, 'screen_picture'),
-               [png, '--dir', dir, '--seed', String(SEED), '--keys', keys]);
-  return fs.readFileSync(png).toString('base64');
-}
-
-// The number of pixels in which the canvas, sampled back from its 4:3 frame
-// to 640 x 350 as the window's test does, differs from `png`; polls until
-// none differ or `timeoutMs` passes (the cursor blinks).
-function differingPixels(page, png, timeoutMs = 10000) {
-  return page.evaluate(async (b64, timeoutMs) => {
-    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-                                           { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-    const scratch = new OffscreenCanvas(640, 350).getContext('2d');
-    scratch.drawImage(bitmap, 0, 0);
-    const expected = scratch.getImageData(0, 0, 640, 350).data;
-    const canvas = document.getElementById('screen').getContext('2d');
-    const deadline = performance.now() + timeoutMs;
-    for (;;) {
-      const frame = canvas.getImageData(0, 0, 640, 480).data;
-      let differing = 0;
-      for (let y = 0; y < 350; ++y) {
-        const row = Math.floor((y + 0.5) * 480 / 350);
-        for (let x = 0; x < 640; ++x) {
-          const e = (y * 640 + x) * 4;
-          const f = (row * 640 + x) * 4;
-          if (frame[f] !== expected[e] || frame[f + 1] !== expected[e + 1] ||
-              frame[f + 2] !== expected[e + 2]) {
-            ++differing;
-          }
-        }
-      }
-      if (differing === 0 || performance.now() > deadline) return differing;
-      await new Promise((resolve) => setTimeout(resolve, 40));
-    }
-  }, png, timeoutMs);
-}
-
-// Keeps the canvas and the expected picture of a screen that differs, for
-// looking at them.
-let kept = null;
-async function keepPictures(page, png, label) {
-  kept = kept || fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-browser-pictures-'));
-  const stem = path.join(kept, label.replace(/[^A-Za-z0-9]+/g, '-'));
-  fs.writeFileSync(stem + '.expected.png', Buffer.from(png, 'base64'));
-  const canvas = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
-  fs.writeFileSync(stem + '.canvas-640x480.png', Buffer.from(canvas.split(',')[1], 'base64'));
-  console.log('  pictures in ' + kept);
-}
-async function expectScreen(page, png, label) {
-  const differing = await differingPixels(page, png);
-  if (!check(differing === 0, label, differing + ' pixels differ')) await keepPictures(page, png, label);
-}
-
-const readList = (page, name) => page.evaluate((name) => {
-  const p = '/lists/' + name;
-  return FS.analyzePath(p).exists ? Array.from(FS.readFile(p)) : null;
-}, name);
-const bytesOf = (text) => Array.from(Buffer.from(text, 'latin1'));
-const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // ---- The session --------------------------------------------------------
 
@@ -204,20 +84,23 @@ const steps = [
 ];
 const madeList = 'house,\x86o\x94,cat,\x91o\x98,table,c\x98o\x93,sugar,caxap,';
 
-let browser = await launch();
+let browser = await launchDesktop();
 let tab = await open(browser);
 check(await tab.page.evaluate(() => document.activeElement.id === 'keys'),
       'the page takes the keyboard on load');
 const loadToTitleMs = await tab.page.evaluate(() => Module.zelvoraPage.firstDrawAt);
 
-// The instructions, the launcher's first choice, can be read on the page:
-// every line of the document that is plain ASCII is there as it is.
+// The instructions, the launcher's first choice, can be read on the page
+// line by line as the launcher's viewer shows them (the document is plain
+// ASCII with CR LF line ends and no tabs).
 const docLines = fs.readFileSync(path.join(sourceDir, 'data/zelvora2.doc'), 'latin1')
-  .split(/\r?\n/).filter((line) => /^[\x20-\x7e]+$/.test(line) && line.trim() !== '');
-const instructions = await tab.page.$eval('#instructions-text', (e) => e.textContent);
-const missing = docLines.filter((line) => !instructions.includes(line));
-check(docLines.length > 10 && missing.length === 0, 'the instructions are on the page',
-      missing.length + ' lines missing, first: ' + missing[0]);
+  .replace(/(\r\n|\r|\n)$/, '').split(/\r\n|\r|\n/);
+const shownLines = (await tab.page.$eval('#instructions-text', (e) => e.textContent)).split('\n');
+const firstOther = docLines.findIndex((line, n) => shownLines[n] !== line);
+check(docLines.length > 100 && shownLines.length === docLines.length && firstOther < 0,
+      'the instructions are on the page line by line',
+      shownLines.length + ' lines shown of ' + docLines.length + '; first that differs: ' +
+      JSON.stringify(shownLines[firstOther]) + ' for ' + JSON.stringify(docLines[firstOther]));
 
 // The browser's own shortcuts are left to it; the program's keys are not.
 const taken = await tab.page.evaluate(() => {
@@ -250,6 +133,18 @@ const shown = await tab.page.evaluate(() => {
 });
 check(shown.width === 1280 && shown.height === 960, 'the frame is 640 x 480 at scale 2',
       shown.width + ' x ' + shown.height);
+
+// The screens hand each Russian they show to be heard to the Speak switch
+// (off here, so it says nothing): every pair confirmed, and each question
+// asked in Russian with its right or wrong screen.
+await tab.page.evaluate(() => {
+  window.zelvoraSaid = [];
+  const original = Module.zelvoraSpeak;
+  Module.zelvoraSpeak = (text, phonemes) => {
+    window.zelvoraSaid.push(text);
+    return original && original(text, phonemes);
+  };
+});
 
 let keys = '';
 for (const [label, step] of steps) {
@@ -290,6 +185,16 @@ for (const [label, step] of steps) {
   }
 }
 check(same(await readList(tab.page, 'mydom.rus'), bytesOf(madeList)), 'the list made holds the four pairs');
+{
+  const said = await tab.page.evaluate(() => window.zelvoraSaid);
+  const words = ['дом', 'кот', 'стол', 'сахар'];
+  const questions = said.slice(4).filter((word, i) => i % 2 === 0);
+  const feedback = said.slice(4).filter((word, i) => i % 2 === 1);
+  check(same(said.slice(0, 4), words) && said.length === 12 && same(questions, feedback) &&
+        same([...questions].sort(), [...words].sort()),
+        'the pairs confirmed, the Russian questions and their feedback go to the Speak switch',
+        said.join(' '));
+}
 check(same(await readList(tab.page, 'mydom.rus'),
            Array.from(fs.readFileSync(path.join(work, 'reference', 'mydom.rus')))),
       'the list is byte for byte the one the native trainer makes');
@@ -365,7 +270,7 @@ await tab.page.reload();
 await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
 check(same(await readList(tab.page, 'mydom.rus'), bytesOf(madeList)), 'the list survives a reload');
 await browser.close();
-browser = await launch();
+browser = await launchDesktop();
 tab = await open(browser);
 check(same(await readList(tab.page, 'mydom.rus'), bytesOf(madeList)),
       'the list survives a restart of the browser');
@@ -396,13 +301,12 @@ const blinkWakes = await (async () => {
 check(blinkWakes >= 3 && blinkWakes <= 8, 'a prompt wakes only for the blink of its cursor',
       blinkWakes + ' wakes in 1.5 s');
 
-// The page also works opened straight from the disk.
+// The page also works opened straight from the disk, where it may not
+// fetch its program (it loads it as a script).
 {
   const local = await browser.newPage();
   await local.goto('file://' + path.join(siteDir, 'index.html'));
-  const drawn = await local.waitForFunction(() => window.Module && Module.zelvoraPage &&
-                                            Module.zelvoraPage.firstDrawAt !== null,
-                                            { timeout: 20000 }).then(() => true, () => false);
+  const drawn = await firstDrawn(local).then(() => true, () => false);
   check(drawn && await differingPixels(local, reference('')) === 0,
         'opened from the disk, the page shows the title screen');
   await local.close();
@@ -430,8 +334,12 @@ check(await readList(tab.page, 'verbs.rus') !== null, 'a folder without the mark
 
 // ---- Upload and download ------------------------------------------------
 
+// What the page asked in dialogs during the last upload.
+let asked = [];
 async function upload(page, files, answerDialogs) {
+  asked = [];
   const handler = (dialog) => {
+    asked.push(dialog.message());
     const answer = answerDialogs.shift();
     if (answer === false) dialog.dismiss(); else dialog.accept(answer === true ? undefined : answer);
   };
@@ -484,13 +392,28 @@ said = await upload(tab.page, [text], []);
 fs.mkdirSync(path.join(work, 'native'));
 const nativeList = path.join(work, 'native', 'pairs.rus');
 execFileSync(path.join(binDir, 'zellist'), ['import', text, nativeList]);
-check(same(await readList(tab.page, 'pairs.rus'), Array.from(fs.readFileSync(nativeList))),
-      'uploaded text becomes the list that zellist import makes', said);
-fs.writeFileSync(text, 'no separator here\n');
+check(same(await readList(tab.page, 'pairs.rus'), Array.from(fs.readFileSync(nativeList))) &&
+      asked.length === 0, 'uploaded text becomes the list that zellist import makes', said);
+fs.writeFileSync(text, 'house\tдом\nno separator here\n');
 said = await upload(tab.page, [text], [true]);
-check(/not uploaded/.test(said) && same(await readList(tab.page, 'pairs.rus'),
-                                        Array.from(fs.readFileSync(nativeList))),
-      'text that is no list is refused with zellist\'s reason, the old list kept', said);
+check(/^pairs\.txt: not uploaded: pairs\.txt:2: /.test(said) && !/the file/.test(said) &&
+      same(await readList(tab.page, 'pairs.rus'), Array.from(fs.readFileSync(nativeList))),
+      'text that is no list is refused with zellist\'s reason naming the file, the old list kept',
+      said);
+
+// A text file whose name the trainer could not type gets the name the
+// user gives, asked for first; nothing is uploaded when the user cancels.
+const phrases = path.join(work, 'russian_phrases.txt');
+fs.writeFileSync(phrases, 'house\tдом\n');
+for (const [answer, expected] of [[false, null], ['phrases', 'phrases.rus'], ['Rus2.rus', 'Rus2.rus']]) {
+  said = await upload(tab.page, [phrases], [answer]);
+  const made = expected && await readList(tab.page, expected);
+  check(asked.length === 1 && /russian_phrases\.rus/.test(asked[0]) &&
+        await readList(tab.page, 'russian_.rus') === null &&
+        (expected ? same(made, bytesOf('house,\x86o\x94,')) && said.includes('uploaded as ' + expected)
+                  : /not uploaded/.test(said)),
+        'an unfitting name is asked for (answer ' + answer + ')', said + ' / ' + asked.join(' | '));
+}
 
 const anki = path.join(work, 'deck.apkg');
 fs.writeFileSync(anki, Buffer.from('PK\x03\x04 not really a package', 'latin1'));
@@ -611,7 +534,4 @@ console.log('load to title: ' + loadToTitleMs.toFixed(0) + ' ms; JS heap used: '
             (heap ? (heap.value / 1048576).toFixed(1) + ' MiB' : '?'));
 
 await browser.close();
-server.close();
-fs.rmSync(work, { recursive: true, force: true });
-console.log(passed + ' passed, ' + failed + ' failed');
-process.exit(failed === 0 ? 0 : 1);
+await finish('desktop page');

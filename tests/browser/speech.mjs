@@ -43,6 +43,9 @@ async function open(blocked = []) {
   const page = await browser.newPage();
   const requests = [];
   page.on('pageerror', (error) => check(false, 'no error on the page', error.message));
+  // The files the page asks for, past the service worker that would
+  // otherwise answer from its cache.
+  await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', (request) => {
     const name = new URL(request.url()).pathname.replace(/^\//, '');
@@ -221,7 +224,9 @@ const cut = await tab.page.evaluate(async () => {
 });
 check(cut.stops[cut.stops.length - 1] === cut.long && cut.short < cut.long,
       'a new utterance stops the one that plays', JSON.stringify(cut));
-check(tab.requests.length === before, 'speaking after the load fetches nothing',
+// (The browser may fetch the web app's icons meanwhile, for its own use.)
+check(tab.requests.slice(before).every((name) => /^icon-/.test(name)),
+      'speaking after the load fetches nothing',
       tab.requests.slice(before).join(' '));
 
 // ---- Remembered -------------------------------------------------------------

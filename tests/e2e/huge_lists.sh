@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Huge lists in a real terminal (a detached tmux session of 80 x 25): a 2 GB
-# sparse list (zeros from end to end) is refused as damaged at its first
-# byte, without reading on; Esc and SIGTERM work inside the long read of a
-# list that is one field of a gigabyte, also the review's reading of its
-# lists and of a huge answer history, and the converter's of a huge
-# version-1.1 file; and a list too large for the memory the trainer may use
-# ends it with a reason and status 1, not an abort.
+# sparse list (zeros from end to end) is read through to the damaged-list
+# message without freezing; Esc and SIGTERM work inside that long read, also
+# the review's reading of its lists and of a huge answer history, and the
+# converter's of a huge version-1.1 file; and a list too large for the memory
+# the trainer may use ends it with a reason and status 1, not an abort.
 # Usage: huge_lists.sh BIN_DIR   (exit 77: tmux is missing)
 set -u
 bin=${1:?usage: huge_lists.sh BIN_DIR}
@@ -20,8 +19,7 @@ begin_work
 sanitized=0
 grep -qa __asan_init "$trainer" && sanitized=1
 mkdir -p "$work/lists"
-truncate -s 2G "$work/lists/sparse.rus" || exit 77
-head -c "$([ $sanitized -eq 1 ] && echo 128M || echo 1G)" /dev/zero | tr '\0' x >"$work/lists/long.rus"
+truncate -s "$([ $sanitized -eq 1 ] && echo 256M || echo 2G)" "$work/lists/sparse.rus" || exit 77
 # 48 MB of commas: 24 million empty entries, far more than 200 MB can hold.
 head -c 48000000 /dev/zero | tr '\0' ',' >"$work/lists/commas.rus"
 
@@ -61,18 +59,18 @@ status_is() {
 
 start read-through
 view sparse
-expect_screen "This file is damaged: it holds a byte no list can hold."
+wait_tries=600 expect_screen "This file is damaged: it ends in the middle of an entry."
 tm send-keys -t zel Escape
 expect_screen "<4> look at a word list?"
 
 start esc
-view long
+view sparse
 expect_screen "loading..."
 tm send-keys -t zel Escape
 expect_screen "<4> look at a word list?"
 
 start sigterm
-view long
+view sparse
 expect_screen "loading..."
 kill -TERM "$(cat "$work/pid")"
 status_is 143

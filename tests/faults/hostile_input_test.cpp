@@ -192,8 +192,7 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
     Outcome outcome;
     Shape shape = File;
   } lists[] = {
-      // No list holds a byte 0: the load stops at the first.
-      {"bytes 0", std::string("a\0b,c\0d,e,f,g,h,i,j,", 20), Outcome::Damaged},
+      {"bytes 0", std::string("a\0b,c\0d,e,f,g,h,i,j,", 20), Outcome::Loads},
       {"a lone CR", "a\rb,c,", Outcome::Damaged},
       {"a lone LF", "a,b\nc,d,", Outcome::Damaged},
       {"a field of a megabyte", std::string(kBigFieldBytes, 'x') + ",y,a,b,c,d,e,f,",
@@ -267,11 +266,11 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
           EXPECT_TRUE(saw(flow.loaded) || saw(flow.tooLong) || saw(damaged));
           break;
       }
-      // An edited list written again unchanged is the same bytes; pairs are
-      // added after the rest.
+      // An edited list written again unchanged is the same bytes (bytes 0
+      // excepted: the reader drops them); pairs are added after the rest.
       const bool whole = list.outcome == Outcome::Loads || list.outcome == Outcome::LoadsCut ||
                          list.outcome == Outcome::TooLong;
-      if (edit && whole) {
+      if (edit && whole && list.bytes.find('\0') == std::string::npos) {
         EXPECT_EQ(s.Read("x.rus"), list.bytes);
       }
       if (add && (list.outcome == Outcome::Loads || list.outcome == Outcome::LoadsCut)) {

@@ -227,16 +227,10 @@ TEST(TestFileLoading, FailuresShowTheirScreenAndGoToTestDispatch) {
     const char* line;
   };
   for (const Case& c : {Case{"missing", nullptr, "You are trying to load a file that is"},
-                        Case{"odd fields", "a,b,c,d,e,f,g,h,i,", "This file is damaged"},
-                        Case{"a byte 0", "a,b,c,d,\1e,f,g,h,i,j,", "it holds a byte no list can hold"}}) {
+                        Case{"odd fields", "a,b,c,d,e,f,g,h,i,", "This file is damaged"}}) {
     TestingSession s;
     s.trainer.handlerInForce = ErrorHandlerKind::Testing;
-    if (c.bytes) {
-      // \1 stands for the byte 0, which a C string cannot hold.
-      std::string bytes = c.bytes;
-      std::replace(bytes.begin(), bytes.end(), '\1', '\0');
-      s.dir.Write("list.rus", bytes);
-    }
+    if (c.bytes) s.dir.Write("list.rus", c.bytes);
     s.KeepScreens();
     TypeName(s, "list");
     s.presenter.Press(CharKey(kEsc));

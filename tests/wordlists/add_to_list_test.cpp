@@ -79,18 +79,11 @@ TEST(AddToList, MissingNameCreatesNothing) {
 }
 
 TEST(AddToList, DamagedListIsRefusedAsItWas) {
-  const struct {
-    std::string bytes;
-    std::string message;
-  } cases[] = {{"a,b,c,", "This file is damaged: it ends in the middle of an entry."},
-               {std::string("a,b,c\0,d,", 9), "This file is damaged: it holds a byte no list can hold."}};
-  for (const auto& c : cases) {
-    AddSession s(c.bytes);
-    s.presenter.Press(CharKey(kEsc));
-    EXPECT_EQ(s.Run(), EntryPoint::FileManagementMenu);
-    EXPECT_EQ(s.screen().TextAt(8, 13, c.message.size()), c.message);
-    EXPECT_EQ(s.List(), c.bytes);
-  }
+  AddSession s("a,b,c,");
+  s.presenter.Press(CharKey(kEsc));
+  EXPECT_EQ(s.Run(), EntryPoint::FileManagementMenu);
+  EXPECT_EQ(s.screen().TextAt(8, 13, 56), "This file is damaged: it ends in the middle of an entry.");
+  EXPECT_EQ(s.List(), "a,b,c,");
 }
 
 TEST(AddToList, ListStopsTakingEntriesAtTwoHundred) {

@@ -106,6 +106,25 @@ TEST(EditList, WalksWriteTheListAgain) {
   EXPECT_EQ(enter.Run(), EntryPoint::FileManagementMenu);
 }
 
+TEST(EditList, APairThatChangesLosesOnlyItsOwnStressMarks) {
+  // e1 kept, e2 changed, e3 deleted, e4 and e5 kept by F; all but e5 marked.
+  EditSession s(ListBytes(kFive));
+  s.dir.Write("list.str", "zelvora stress marks 1\ne1\tа́1\ne2\tа́2\ne3\tа́3\ne4\tа́4\n");
+  s.presenter.Type("KC");
+  TypePair(s.presenter, "new", "a0");
+  s.presenter.Type("DF");
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.List(), ListBytes({kFive[0], {"new", "a0"}, kFive[3], kFive[4]}));
+  EXPECT_EQ(s.dir.Read("list.str"), "zelvora stress marks 1\ne1\tа́1\ne4\tа́4\n");
+
+  // Deleting the last marked pairs removes the file.
+  EditSession all(ListBytes(kFive));
+  all.dir.Write("list.str", "zelvora stress marks 1\ne1\tа́1\n");
+  all.presenter.Type("DDDDD");
+  EXPECT_FALSE(all.Run());
+  EXPECT_FALSE(all.dir.Exists("list.str"));
+}
+
 TEST(EditList, KeptEntriesReadBackAsTheyWereRead) {
   // Quoted fields with commas and line ends, blanks the quotes keep, and a
   // converter's line end: K on every entry or F on the first gives a list of

@@ -65,19 +65,6 @@ TEST(LoadWordList, DamagedListShowsItsMessageAndStaysAsItWas) {
   }
 }
 
-TEST(LoadWordList, AByteZeroEndsTheLoadWhereItIs) {
-  // A list of zeros would be read to its end, gigabytes of it, before it
-  // was found damaged; the first zero tells it at once.
-  TrainerSession s;
-  const std::string bytes = "a,b," + std::string(4 << 20, '\0') + "c,d,";
-  s.dir.Write("list.rus", bytes);
-  s.presenter.Press(CharKey(kEsc));
-  const auto to = RunFlow([&] { LoadWordList(s.trainer, "list"); });
-  EXPECT_EQ(to, EntryPoint::FileManagementMenu);
-  EXPECT_EQ(s.screen().TextAt(8, 13, 55), "This file is damaged: it holds a byte no list can hold.");
-  EXPECT_EQ(s.dir.Read("list.rus"), bytes);
-}
-
 TEST(LoadWordList, EscDuringLoadingAbandonsAfterTheEntryBeingRead) {
   TrainerSession s;
   s.dir.Write("list.rus", test::ListBytes(test::NumberedEntries(5)));
@@ -92,10 +79,10 @@ TEST(LoadWordList, EscDuringLoadingAbandonsAfterTheEntryBeingRead) {
 }
 
 TEST(LoadWordList, EscInsideAHugeFieldAbandonsTheLoad) {
-  // One field of four megabytes to the end of the file, which would be a
-  // damaged list once read through.
+  // Four megabytes of zeros, as a sparse file reads: one empty field to the
+  // end of the file, which would be a damaged list once read through.
   TrainerSession s;
-  s.dir.Write("list.rus", std::string(4 << 20, 'x'));
+  s.dir.Write("list.rus", std::string(4 << 20, '\0'));
   s.presenter.PressDuringWork(CharKey(kEsc));
   const auto to = RunFlow([&] { LoadWordList(s.trainer, "list"); });
   EXPECT_EQ(to, EntryPoint::FileManagementMenu);

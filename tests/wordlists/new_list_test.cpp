@@ -104,6 +104,8 @@ TEST(NewList, ADanglingLinkIsANameNotTakenAndNothingIsWrittenThroughIt) {
 TEST(NewList, TakenNameWithEEmptiesTheListForTheEntryScreen) {
   TrainerSession s;
   s.dir.Write("verbs.rus", "go,id\x9b,");
+  // The old list's stress marks go with it.
+  s.dir.Write("verbs.str", "zelvora stress marks 1\ngo\tидти́\n");
   TypeName(s.presenter, "verbs");
   s.presenter.Press(CharKey(kEnter));
   s.presenter.Press(CharKey('e'));

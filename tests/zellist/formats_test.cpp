@@ -79,8 +79,10 @@ TEST(Formats, AnAnkiPackageInEachFormImportsTheSamePairs) {
               "expression has 37 characters (at most 32)\n"
               "zellist: 4 pairs imported from " + deck + " into " + dir.File("words.rus") + "\n"
               "zellist: skipped: 1 empty, 1 duplicate, 1 too long\n"
-              "zellist: changed: 3 stress marks removed, 1 non-breaking space replaced, 3 HTML tags removed, "
-              "1 HTML character reference decoded, 1 sound removed, 1 cloze mark removed\n");
+              "zellist: changed: 1 non-breaking space replaced, 3 HTML tags removed, "
+              "1 HTML character reference decoded, 1 sound removed, 1 cloze mark removed\n"
+              "zellist: stress marks of 2 pairs kept in " + dir.File("words.str") + "\n");
+    EXPECT_EQ(dir.Read("words.str"), "zelvora stress marks 1\ngood morning\tдо́брое у́тро\nhello hi\tприве́т\n");
   }
 }
 
@@ -287,21 +289,25 @@ TEST(Formats, LearnersTypographyIsMendedAndCountedOrRefusedWhenStrict) {
                                           {"and so on", Ru("и так далее...")},
                                           {"No. 5", Ru("номер 5")},
                                           {"say \"hi\"", "\xAE" + Ru("Правда") + "\xAF"}}));
-  EXPECT_NE(run.out.find("zellist: changed: 3 stress marks removed, 1 dash replaced, 1 ellipsis replaced, "
+  // The acute marks are kept; the grave one, no stress of a deck's, is removed.
+  EXPECT_NE(run.out.find("zellist: changed: 1 stress mark removed, 1 dash replaced, 1 ellipsis replaced, "
                          "1 numero sign replaced, 4 typographic quotes replaced, 3 non-breaking spaces replaced\n"),
             std::string::npos)
       << run.out;
 
+  EXPECT_EQ(dir.Read("a.str"), "zelvora stress marks 1\nhello\tприве́т\nthere\tтам - ту́т\n");
+
+  // A kept mark is no change, so --strict refuses only the rest.
   const Outcome strict = Zellist({"import", "-f", "--strict", "-", dir.File("a.rus")}, text);
   EXPECT_EQ(strict.status, 1);
-  EXPECT_NE(strict.err.find(":1: \"hello\\tприве\xCC\x81т\": the Russian expression holds the character U+0301, a "
-                            "stress mark (--strict keeps it from being changed)\n"),
-            std::string::npos)
-      << strict.err;
-  EXPECT_NE(strict.err.find(
-                "not written: 5 lines refused (--skip-refused skips them and imports the rest)\n"),
-            std::string::npos)
-      << strict.err;
+  EXPECT_EQ(strict.err.find(":1: "), std::string::npos) << strict.err;
+  EXPECT_NE(strict.err.find("not written: 4 lines refused (--skip-refused skips them and imports the rest)\n"), std::string::npos) << strict.err;
+
+  // Without keeping them, marks are removed as any typography is.
+  const Outcome removed = Zellist({"import", "-f", "--no-stress", "-", dir.File("a.rus")}, text);
+  ASSERT_EQ(removed.status, 0) << removed.err;
+  EXPECT_NE(removed.out.find("zellist: changed: 3 stress marks removed"), std::string::npos) << removed.out;
+  EXPECT_FALSE(dir.Exists("a.str"));
 }
 
 TEST(Formats, KvtmlImportChoosesColumnsByLocale) {

@@ -361,8 +361,8 @@ TEST(Zellist, UsageErrorsExitWith2) {
     std::string message;
   };
   const Case cases[] = {
-      {{}, "no command given (export, import, show, fields or merge)"},
-      {{"list", "a.rus"}, "unknown command 'list' (export, import, show, fields or merge)"},
+      {{}, "no command given (export, import, show, fields, merge or speak)"},
+      {{"list", "a.rus"}, "unknown command 'list' (export, import, show, fields, merge or speak)"},
       {{"fields"}, "fields takes one input file"},
       {{"import", "--fields=Front", "a", "b"},
        "option '--fields' takes the English and the Russian field, named or numbered from 1 "
@@ -377,13 +377,14 @@ TEST(Zellist, UsageErrorsExitWith2) {
       {{"export", "a.rus", "b.txt", "c.txt"}, "export takes a list and at most one output file"},
       {{"import", "a.txt"}, "import takes an input file and a list"},
       {{"show", "a.rus", "b.rus"}, "show takes one list"},
+      {{"speak", "a.rus"}, "speak takes a list and a folder"},
       {{"show", "--bogus", "a.rus"}, "unrecognized option '--bogus'"},
       {{"show", "-x", "a.rus"}, "invalid option -- 'x'"},
       {{"show", "-fx", "a.rus"}, "unknown option '-fx'"},
       {{"import", "--h", "a", "b"},
        "option '--h' is ambiguous; possibilities: '--header' '--help'"},
       {{"import", "--no-", "a", "b"},
-       "option '--no-' is ambiguous; possibilities: '--no-limit' '--no-header'"},
+       "option '--no-' is ambiguous; possibilities: '--no-limit' '--no-header' '--no-stress'"},
       {{"show", "--forc", "a.rus"}, "option '--force' does not go with show"},
       {{"import", "--stric=1", "a", "b"}, "option '--strict' takes no value"},
       {{"import", "a", "b", "--sep"},

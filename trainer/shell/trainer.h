@@ -11,6 +11,7 @@
 #include "screen/console.h"
 #include "trainer/cyrillic/glyphs.h"
 #include "trainer/shell/transfer.h"
+#include "wordfile/word_list.h"
 
 namespace zel {
 
@@ -39,6 +40,9 @@ struct Trainer {
   // Called with every answer the question cycle judges, before its feedback
   // screen (the answer history listens here); unset, nothing is called.
   std::function<void(const JudgedAnswer&)> answerJudged;
+  // Called when a screen shows the Russian of a pair to be heard (--speak
+  // listens here), with the list's name; unset, nothing is called.
+  std::function<void(std::string_view listName, const WordEntry& pair)> russianShown;
 };
 
 // Puts the testing error handler in force for as long as it lives.

@@ -6,6 +6,7 @@
 #include "screen/boxes.h"
 #include "screen/fit_text.h"
 #include "trainer/cyrillic/russian_text.h"
+#include "trainer/testing/spoken_russian.h"
 
 namespace zel {
 namespace {
@@ -54,6 +55,7 @@ void ShowRightScreen(Trainer& t) {
   const std::string_view answer = InBox(s.rightAnswer, 33);
   ShowExpression(t, answer, AnswerKind(d), 15, 37);
   DrawDoubleBox(screen, 15, 33, Length(answer));
+  TellRussianShown(t, speech::Moment::RightScreen);
 }
 
 void ShowWrongScreen(Trainer& t) {
@@ -90,6 +92,7 @@ void ShowWrongScreen(Trainer& t) {
   screen.PrintLineAt(16, 16, "Your answer was:");
   screen.SetForeground(15);
   ShowExpression(t, FitColumns(s.givenAnswer, kLastColumn - 35 + 1), AnswerKind(d), 16, 35);
+  TellRussianShown(t, speech::Moment::WrongScreen);
 }
 
 }  // namespace zel

@@ -9,6 +9,7 @@
 #include "trainer/testing/feedback_screens.h"
 #include "trainer/testing/judging.h"
 #include "trainer/testing/multiple_choice.h"
+#include "trainer/testing/spoken_russian.h"
 #include "trainer/testing/test_random.h"
 #include "trainer/testing/typed_answer.h"
 
@@ -90,6 +91,7 @@ bool AskQuestion(Trainer& t) {
   const std::string_view prompt = FitColumns(s.promptText, LastColumnInside(620) - 21 - 7);
   ShowExpression(t, prompt, PromptKind(d), 7, 25);
   DrawDoubleBox(screen, 7, 21, static_cast<int>(prompt.size()));
+  TellRussianShown(t, speech::Moment::Question);
   if (s.questionKind == QuestionKind::MultipleChoice) {
     ShowChoices(t);
     return AskMultipleChoice(t);

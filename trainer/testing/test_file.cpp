@@ -108,7 +108,6 @@ FileChoice Load(Trainer& t, const std::string& typedName) {
   reading.poll = [&t] {
     if (IsKey(t.console.PollKey(), kEsc)) throw Abandoned{};
   };
-  reading.stopAtZero = true;
   while (HasMoreFields(t.files, file)) {
     // A 201st entry is refused before it is read; the list keeps its 200.
     if (s.EntryCount() == kMaxTestEntries) {
@@ -122,7 +121,6 @@ FileChoice Load(Trainer& t, const std::string& typedName) {
       t.files.Close(file);
       return FileChoice::NoListChosen;
     }
-    if (reading.zeroMet) ShowDamagedList(t, EntryPoint::TestDispatch, ListDamage::ImpossibleByte);
     if (read == EntryRead::EndsInsideEntry) ShowDamagedList(t, EntryPoint::TestDispatch);
     s.list.entries.push_back(std::move(entry));
     const Key key = t.console.PollKey();

@@ -23,12 +23,11 @@ OpenList ReadListForAdding(Trainer& t) {
   OpenList list{-1, 0};
   FieldReading reading;
   reading.poll = [&t] { TakeKeysWhileReading(t); };
-  reading.stopAtZero = true;
   WordEntry entry;
   while (HasMoreFields(t.files, file)) {
-    const EntryRead read = ReadEntry(t.files, file, entry, &reading);
-    if (reading.zeroMet) ShowDamagedList(t, EntryPoint::FileManagementMenu, ListDamage::ImpossibleByte);
-    if (read == EntryRead::EndsInsideEntry) ShowDamagedList(t, EntryPoint::FileManagementMenu);
+    if (ReadEntry(t.files, file, entry, &reading) == EntryRead::EndsInsideEntry) {
+      ShowDamagedList(t, EntryPoint::FileManagementMenu);
+    }
     ++list.entryCount;
     if (list.entryCount % 1024 == 0) TakeKeysWhileReading(t);
   }

@@ -7,13 +7,10 @@
 
 namespace zel {
 
-void ShowDamagedList(Trainer& t, EntryPoint destination, ListDamage damage) {
+void ShowDamagedList(Trainer& t, EntryPoint destination) {
   t.files.CloseAll();
   DrawPanelScreen(t.screen, {6, 15, 10, 70},
-                  {{8, 13,
-                    damage == ListDamage::ImpossibleByte
-                        ? "This file is damaged: it holds a byte no list can hold."
-                        : "This file is damaged: it ends in the middle of an entry."},
+                  {{8, 13, "This file is damaged: it ends in the middle of an entry."},
                    {9, 28, "It has not been changed."},
                    {12, 28, "Press <Esc> to continue."}});
   t.console.WaitForOneOf("\x1b");

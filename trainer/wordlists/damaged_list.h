@@ -8,17 +8,10 @@
 
 namespace zel {
 
-// What the message says is wrong with the list.
-enum class ListDamage {
-  EndsInsideEntry,
-  ImpossibleByte,  // a byte 0, which no list holds
-};
-
 // Closes every open file, shows the message and, on Esc, goes to
 // `destination` (FileManagementMenu for the list flows, TestDispatch for a
 // testing visit).
-[[noreturn]] void ShowDamagedList(Trainer& t, EntryPoint destination,
-                                  ListDamage damage = ListDamage::EndsInsideEntry);
+[[noreturn]] void ShowDamagedList(Trainer& t, EntryPoint destination);
 
 // The same kind of message for a list that holds an expression longer than
 // a list field is kept (kMaxFieldLength): editing it would write it back

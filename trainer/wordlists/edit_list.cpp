@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "screen/fit_text.h"
+#include "stress/stress_file.h"
 #include "trainer/cyrillic/russian_text.h"
 #include "trainer/wordlists/damaged_list.h"
 #include "trainer/wordlists/entry_screen.h"
@@ -75,6 +76,7 @@ struct KeptEntries {
   stream.Finish();
   t.files.CommitReplacement(file);
   t.files.CloseAll();
+  stress::KeepStressTrue(t.files.Directory(), t.fileName);
   s.PrintAt(12, 20, "Press <Enter> to return to the main menu.");
   t.console.WaitForOneOf("\r");
   GoTo(EntryPoint::FileManagementMenu);

@@ -187,6 +187,7 @@ WordEntry EnterPair(Trainer& t, EntryStart start, OpenList* list) {
       continue;
     }
     if (Confirm(t, english, russian) == Confirmation::No) continue;
+    if (t.russianShown) t.russianShown(t.fileName, WordEntry{english, russian});
     if (t.listMode == ListMode::Editing || !list) return WordEntry{english, russian};
     // A list replaced under the flow by a program that takes no lock: the
     // pair would go to the old file and be lost, so it is not claimed saved.

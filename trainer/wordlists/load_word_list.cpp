@@ -33,13 +33,12 @@ WordList LoadWordList(Trainer& t, std::string_view typedName) {
   // Keys pressed while the list loads are taken, also inside a huge field.
   FieldReading reading;
   reading.poll = [&t] { TakeKeysWhileReading(t); };
-  reading.stopAtZero = true;
   WordList list;
   while (HasMoreFields(t.files, file)) {
     WordEntry entry;
-    const EntryRead read = ReadEntry(t.files, file, entry, &reading);
-    if (reading.zeroMet) ShowDamagedList(t, EntryPoint::FileManagementMenu, ListDamage::ImpossibleByte);
-    if (read == EntryRead::EndsInsideEntry) ShowDamagedList(t, EntryPoint::FileManagementMenu);
+    if (ReadEntry(t.files, file, entry, &reading) == EntryRead::EndsInsideEntry) {
+      ShowDamagedList(t, EntryPoint::FileManagementMenu);
+    }
     list.entries.push_back(std::move(entry));
     TakeKeysWhileReading(t);
     s.SetColors(15, 1);

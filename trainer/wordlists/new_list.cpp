@@ -1,6 +1,7 @@
 // The new-list flow: a name, its confirmation, the file created through a
 // placeholder of the program's own (whose rename catches a name already
 // taken), and the entry screen, which writes every confirmed pair at once.
+#include "stress/stress_file.h"
 #include "trainer/wordlists/entry_screen.h"
 #include "trainer/wordlists/flows.h"
 #include "trainer/wordlists/list_lock.h"
@@ -48,6 +49,8 @@ void MakeNewList(Trainer& t) {
   t.files.CreateNewFile(t.fileName);
   const FileLock lock = LockListForWriting(t);  // before E empties a list in use
   OpenList list{t.files.OpenForWriting(t.fileName), 0};
+  // A list made again under its old name starts without the old marks.
+  stress::KeepStressTrue(t.files.Directory(), t.fileName);
 
   Screen& s = t.screen;
   s.SetScreenMode(GraphicsMode);

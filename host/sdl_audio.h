@@ -1,0 +1,17 @@
+// Audio through SDL's audio device (SDL opened with dlopen, as for the
+// window): samples are queued to the device, which plays them on SDL's own
+// thread; a new utterance clears the queue first.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "speech/speech_devices.h"
+
+namespace zel {
+
+// An output of 16-bit mono samples at `sampleRate`, or nullptr and a reason
+// ("no audio device: ...").
+std::unique_ptr<speech::AudioOutput> OpenSdlAudio(int sampleRate, std::string& error);
+
+}  // namespace zel

@@ -1,0 +1,57 @@
+// Speech beside the screens: a thread that renders and plays the latest
+// expression asked for, so that no key waits for the engine, and a new
+// utterance cuts the old one. The screens only call Say and Repeat.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "speech/speech_devices.h"
+#include "stress/stress_table.h"
+
+namespace zel::speech {
+
+// A pair whose Russian is to be heard, and the list it is from (whose marks
+// give the stress).
+struct SpokenPair {
+  std::string listName;
+  std::string english;
+  std::string russian;  // letter codes
+};
+
+class Speaker {
+ public:
+  // The marks of a list, read when it is spoken from (on the speech thread).
+  using MarksOf = std::function<stress::StressTable(const std::string& listName)>;
+  Speaker(SpeechEngine& engine, AudioOutput& audio, MarksOf marks);
+  ~Speaker();  // stops the thread; what plays is cut
+  Speaker(const Speaker&) = delete;
+  Speaker& operator=(const Speaker&) = delete;
+
+  void Say(SpokenPair pair);
+  // Says the last pair again; nothing when none was said.
+  void Repeat();
+  // Waits until everything asked for so far is handed to the audio output
+  // (for tests and for writing files).
+  void Drain();
+
+ private:
+  void Run();
+
+  SpeechEngine& engine_;
+  AudioOutput& audio_;
+  MarksOf marks_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<SpokenPair> pending_;
+  std::optional<SpokenPair> last_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace zel::speech

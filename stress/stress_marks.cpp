@@ -1,0 +1,286 @@
+// Reading stress notations out of text, and writing marks as U+0301.
+#include "stress/stress_marks.h"
+
+#include <algorithm>
+
+#include "letters/letter_codes.h"
+#include "screen/cp437.h"
+
+namespace zel::stress {
+namespace {
+
+bool IsCyrillicLetter(char32_t c) { return c >= 0x400 && c < 0x460; }
+bool IsCapital(char32_t c) { return c >= 0x400 && c < 0x430; }
+bool IsApostrophe(char32_t c) { return c == U'\'' || c == 0x2019; }
+
+char32_t Small(char32_t c) {
+  if (c >= 0x410 && c < 0x430) return c + 0x20;
+  if (c >= 0x400 && c < 0x410) return c + 0x50;
+  return c;
+}
+
+// The text being read, with a flag for each character that is a stressed
+// vowel; characters are removed from both together.
+struct MarkedText {
+  std::u32string& text;
+  std::vector<bool> stressed;
+
+  void Erase(size_t i) {
+    text.erase(i, 1);
+    stressed.erase(stressed.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  // The letters around `i` that make its word: [first, last).
+  std::pair<size_t, size_t> WordAround(size_t i) const {
+    size_t first = i, last = i;
+    while (first > 0 && IsCyrillicLetter(text[first - 1])) --first;
+    while (last < text.size() && IsCyrillicLetter(text[last])) ++last;
+    return {first, last};
+  }
+  bool WordHasMark(size_t first, size_t last) const {
+    return std::any_of(stressed.begin() + static_cast<std::ptrdiff_t>(first),
+                       stressed.begin() + static_cast<std::ptrdiff_t>(last),
+                       [](bool b) { return b; });
+  }
+};
+
+void ReadAcutes(MarkedText& m) {
+  for (size_t i = 1; i < m.text.size();) {
+    if (m.text[i] == kCombiningAcute && IsRussianVowel(m.text[i - 1])) {
+      m.stressed[i - 1] = true;
+      m.Erase(i);
+    } else {
+      ++i;
+    }
+  }
+}
+
+// Only letters between two signs: they stand in one word.
+bool OneWordBetween(const std::u32string& text, size_t from, size_t to) {
+  for (size_t i = from + 1; i < to; ++i) {
+    if (!IsCyrillicLetter(text[i])) return false;
+  }
+  return true;
+}
+
+// Apostrophes after vowels, when every apostrophe of the text is one.
+void ReadApostrophes(MarkedText& m) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i < m.text.size(); ++i) {
+    if (!IsApostrophe(m.text[i])) continue;
+    if (i == 0 || !IsRussianVowel(m.text[i - 1])) return;
+    // "О'Коннор": a capital vowel that starts a word is a name's.
+    if (IsCapital(m.text[i - 1]) && (i == 1 || !IsCyrillicLetter(m.text[i - 2]))) return;
+    if (!at.empty() && OneWordBetween(m.text, at.back(), i)) return;
+    const auto [first, last] = m.WordAround(i - 1);
+    if (m.WordHasMark(first, last)) return;
+    at.push_back(i);
+  }
+  for (auto i = at.rbegin(); i != at.rend(); ++i) {
+    m.stressed[*i - 1] = true;
+    m.Erase(*i);
+  }
+}
+
+// Pluses before vowels, when every plus of the text is one.
+void ReadPluses(MarkedText& m) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i < m.text.size(); ++i) {
+    if (m.text[i] != U'+') continue;
+    if (i + 1 >= m.text.size() || !IsRussianVowel(m.text[i + 1])) return;
+    if (!at.empty() && OneWordBetween(m.text, at.back(), i)) return;
+    size_t last = i + 1;
+    while (last < m.text.size() && IsCyrillicLetter(m.text[last])) ++last;
+    size_t first = i;
+    while (first > 0 && IsCyrillicLetter(m.text[first - 1])) --first;
+    if (m.WordHasMark(first, i) || m.WordHasMark(i + 1, last)) return;
+    at.push_back(i);
+  }
+  for (auto i = at.rbegin(); i != at.rend(); ++i) {
+    m.stressed[*i + 1] = true;
+    m.Erase(*i);
+  }
+}
+
+void ReadCapitals(MarkedText& m) {
+  for (size_t first = 0; first < m.text.size();) {
+    if (!IsCyrillicLetter(m.text[first])) {
+      ++first;
+      continue;
+    }
+    const size_t last = m.WordAround(first).second;
+    size_t capital = last;
+    int capitals = 0;
+    for (size_t i = first; i < last; ++i) {
+      if (IsCapital(m.text[i])) {
+        ++capitals;
+        capital = i;
+      }
+    }
+    if (last - first >= 2 && capitals == 1 && IsRussianVowel(m.text[capital]) && capital > first &&
+        !m.WordHasMark(first, last)) {
+      m.text[capital] = Small(m.text[capital]);
+      m.stressed[capital] = true;
+    }
+    first = last;
+  }
+}
+
+bool DecodeOne(std::string_view utf8, size_t& i, char32_t& c) {
+  const auto b = static_cast<uint8_t>(utf8[i]);
+  const int length = b < 0x80             ? 1
+                     : (b & 0xE0) == 0xC0 ? 2
+                     : (b & 0xF0) == 0xE0 ? 3
+                     : (b & 0xF8) == 0xF0 ? 4
+                                          : 0;
+  if (length == 0 || i + static_cast<size_t>(length) > utf8.size()) return false;
+  c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
+  for (int k = 1; k < length; ++k) {
+    const auto next = static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]);
+    if ((next & 0xC0) != 0x80) return false;
+    c = c << 6 | (next & 0x3F);
+  }
+  i += static_cast<size_t>(length);
+  return true;
+}
+
+}  // namespace
+
+bool IsRussianVowel(char32_t c) {
+  static constexpr std::u32string_view kVowels = U"аеёиоуыэюяАЕЁИОУЫЭЮЯ";
+  return kVowels.find(c) != std::u32string_view::npos;
+}
+
+char32_t RussianCharacter(char code) {
+  const auto byte = static_cast<LetterCode>(code);
+  const char32_t lookAlike = CyrillicForLookAlike(byte);
+  return lookAlike != 0 ? lookAlike : UnicodeForGlyphCode(byte);
+}
+
+bool IsVowelCode(char code) { return IsRussianVowel(RussianCharacter(code)); }
+
+namespace {
+
+bool NotationSign(char32_t c, Notations notations) {
+  return (notations.apostrophe && IsApostrophe(c)) || (notations.plus && c == U'+') ||
+         (notations.capital && IsCapital(c) && IsRussianVowel(c));
+}
+
+}  // namespace
+
+bool MayHoldStressMarks(std::u32string_view text, Notations notations) {
+  return std::any_of(text.begin(), text.end(), [notations](char32_t c) {
+    return c == kCombiningAcute || NotationSign(c, notations);
+  });
+}
+
+bool MayHoldStressMarksInCodes(std::string_view codes, Notations notations) {
+  return std::any_of(codes.begin(), codes.end(), [notations](char code) {
+    return NotationSign(RussianCharacter(code), notations);
+  });
+}
+
+VowelMarks ReadStressMarks(std::u32string& text, Notations notations) {
+  MarkedText m{text, std::vector<bool>(text.size(), false)};
+  ReadAcutes(m);
+  if (notations.apostrophe) ReadApostrophes(m);
+  if (notations.plus) ReadPluses(m);
+  if (notations.capital) ReadCapitals(m);
+  VowelMarks marks;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!IsRussianVowel(text[i])) continue;
+    if (m.stressed[i]) marks.stressed.push_back(marks.vowelCount);
+    ++marks.vowelCount;
+  }
+  return marks;
+}
+
+StressPositions PositionsOfMarks(std::string_view codes, const VowelMarks& marks) {
+  StressPositions positions;
+  if (marks.stressed.empty()) return positions;
+  int vowel = 0;
+  size_t next = 0;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (!IsVowelCode(codes[i])) continue;
+    if (next < marks.stressed.size() && marks.stressed[next] == vowel) {
+      positions.push_back(static_cast<int>(i));
+      ++next;
+    }
+    ++vowel;
+  }
+  if (vowel != marks.vowelCount) positions.clear();
+  return positions;
+}
+
+void AppendMarkedRussian(std::string& out, std::string_view codes, const StressPositions& stress) {
+  size_t next = 0;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    AppendUtf8(out, RussianCharacter(codes[i]));
+    if (next < stress.size() && stress[next] == static_cast<int>(i)) {
+      AppendUtf8(out, kCombiningAcute);
+      ++next;
+    }
+  }
+}
+
+std::string MarkedRussian(std::string_view codes, const StressPositions& stress) {
+  std::string out;
+  AppendMarkedRussian(out, codes, stress);
+  return out;
+}
+
+bool ReadMarkedRussian(std::string_view utf8, std::string& codes, StressPositions& stress) {
+  codes.clear();
+  stress.clear();
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    if (!DecodeOne(utf8, i, c)) return false;
+    if (c == kCombiningAcute) {
+      if (codes.empty() || !IsVowelCode(codes.back())) return false;
+      const int at = static_cast<int>(codes.size()) - 1;
+      if (stress.empty() || stress.back() != at) stress.push_back(at);
+    } else if (IsCyrillicLetter(c)) {
+      const auto code = CodeForCyrillic(c);
+      if (!code) return false;
+      codes.push_back(static_cast<char>(*code));
+    } else if (c == U'«' || c == U'»') {
+      codes.push_back(static_cast<char>(c == U'«' ? 174 : 175));
+    } else if (c >= 32 && c < 127) {
+      codes.push_back(static_cast<char>(c));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+StressPositions SpokenStress(std::string_view codes, const StressPositions& marks) {
+  StressPositions spoken;
+  for (size_t first = 0; first < codes.size();) {
+    if (!IsCyrillicLetter(RussianCharacter(codes[first]))) {
+      ++first;
+      continue;
+    }
+    size_t last = first;
+    while (last < codes.size() && IsCyrillicLetter(RussianCharacter(codes[last]))) ++last;
+    bool marked = false;
+    for (int p : marks) {
+      if (p >= static_cast<int>(first) && p < static_cast<int>(last)) {
+        spoken.push_back(p);
+        marked = true;
+      }
+    }
+    if (!marked) {
+      for (size_t i = first; i < last; ++i) {
+        const char32_t c = RussianCharacter(codes[i]);
+        if (c == U'ё' || c == U'Ё') {
+          spoken.push_back(static_cast<int>(i));
+          break;
+        }
+      }
+    }
+    first = last;
+  }
+  return spoken;
+}
+
+}  // namespace zel::stress

@@ -1,0 +1,246 @@
+// The page on a phone, in headless Chromium emulating one (390 x 844, touch,
+// a coarse pointer): the key pad shows, the screen fits above it at 4:3
+// without the page scrolling, and a whole session runs by taps alone (the
+// title, a new list with Russian typed on the pad, a typed-answer test and
+// its results), every screen the headless presenter's picture for the same
+// keys. A tap gives exactly the key press the physical keyboard gives, once
+// however long it is held; the Russian fields label the pad with what each
+// key types there. The same in landscape, and typing through the phone's own
+// keyboard (the hidden field's input), and the switch that turns the pad
+// off and on.
+//
+// usage: node phone.mjs SITE_DIR NATIVE_BIN_DIR
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+  SEED, check, expectScreen, finish, firstDrawn, keysOf, launch, newListsFolder, readList,
+  reference, same, sleep, startTests,
+} from './harness.mjs';
+
+const t = await startTests('phone.mjs');
+const PORTRAIT = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const LANDSCAPE = { ...PORTRAIT, width: 844, height: 390 };
+
+const browser = await launch('profile', { defaultViewport: PORTRAIT });
+const page = await browser.newPage();
+page.on('pageerror', (error) => check(false, 'no error on the page', error.message));
+const cdp = await page.createCDPSession();
+
+async function open(query = '') {
+  await page.goto(t.origin + '/index.html?seed=' + SEED + query);
+  await firstDrawn(page);
+  await page.waitForSelector('#pad .pad-key');
+}
+
+// ---- Taps -----------------------------------------------------------------
+
+async function tapElement(selector) {
+  const box = await page.$eval(selector, (e) => e.getBoundingClientRect().toJSON());
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+const padKey = (key) => `#pad [data-key="${key.replace(/["\\]/g, '\\$&')}"]`;
+
+// Taps a screen_picture script on the pad: a named key as itself, a
+// character on its key, with Shift first where the character is shifted.
+async function tapKeys(script) {
+  for (const { named, character } of keysOf(script)) {
+    const key = named || character;
+    if (!await page.$(padKey(key))) await tapElement(padKey('Shift'));
+    await tapElement(padKey(key));
+  }
+}
+
+// What the page queues for the program while `act` runs (the program does
+// not get it).
+async function pressesDuring(act) {
+  await page.evaluate(() => {
+    window.recorded = [];
+    window.realPush = Module.zelvoraPage.push;
+    Module.zelvoraPage.push = (press) => window.recorded.push(press);
+  });
+  await act();
+  return page.evaluate(() => {
+    Module.zelvoraPage.push = window.realPush;
+    return window.recorded;
+  });
+}
+
+// ---- The page on a phone --------------------------------------------------
+
+await open();
+async function layout() {
+  return page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    const buttons = Array.from(document.querySelectorAll('#controls button, #controls select, #controls a, #instructions summary'))
+      .map((e) => e.getBoundingClientRect().toJSON());
+    return {
+      pad: document.body.classList.contains('with-pad'),
+      scrolls: document.documentElement.scrollHeight > innerHeight ||
+               document.documentElement.scrollWidth > innerWidth,
+      canvas: box('screen'), padBox: box('pad'), width: innerWidth, height: innerHeight,
+      buttonsFit: buttons.every((b) => b.left >= 0 && b.right <= innerWidth && b.bottom <= innerHeight),
+      touchAction: getComputedStyle(document.body).touchAction,
+      rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+    };
+  });
+}
+function checkLayout(shown, label, placed) {
+  const { canvas } = shown;
+  check(shown.pad, label + ': the key pad shows on a touch screen');
+  check(!shown.scrolls, label + ': the page does not scroll', JSON.stringify(shown));
+  check(Math.abs(canvas.width / canvas.height - 4 / 3) < 0.01 &&
+        ['pixelated', 'crisp-edges'].includes(shown.rendering),
+        label + ': the screen is 4:3 with sharp pixels', JSON.stringify(canvas));
+  check(placed(canvas, shown.padBox), label + ': the screen and the pad are placed for the view',
+        JSON.stringify({ canvas, pad: shown.padBox }));
+  check(shown.buttonsFit, label + ': the page\'s buttons fit on the view');
+  check(shown.touchAction === 'manipulation', label + ': a double tap does not zoom', shown.touchAction);
+}
+checkLayout(await layout(), 'portrait', (canvas, pad) =>
+  canvas.width >= 380 && canvas.bottom <= pad.top && pad.bottom <= 844);
+
+// Each tap gives the key press of the physical key, once however long it
+// is held.
+const table = [['{Esc}', 'Escape'], ['{F1}', 'F1'], ['{Backspace}', 'Backspace'], ['{Enter}', 'Enter'],
+               ['a', 'a'], ['A', 'Shift+A'], ['1', '1'], ['!', 'Shift+!'], [' ', ' '], ['\'', '\'']];
+for (const [key, physical] of table) {
+  const tapped = await pressesDuring(() => tapKeys(key));
+  await page.focus('#keys');
+  const typed = await pressesDuring(async () => {
+    if (physical.startsWith('Shift+')) await page.keyboard.type(physical.slice(6));
+    else await page.keyboard.press(physical);
+  });
+  check(same(tapped, typed) && tapped.length === 1, `a tap on ${JSON.stringify(key)} is the physical key`,
+        JSON.stringify({ tapped, typed }));
+}
+{
+  const box = await page.$eval(padKey('x'), (e) => e.getBoundingClientRect().toJSON());
+  const held = await pressesDuring(async () => {
+    await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+    await sleep(1500);
+    await page.touchscreen.touchEnd();
+  });
+  check(held.length === 1, 'a key held down gives one press', JSON.stringify(held));
+}
+
+// ---- A whole session by taps ------------------------------------------------
+
+const steps = [
+  ['title', ''], ['main menu', '{Enter}'], ['file menu', '2'], ['name prompt', '1'],
+  ['listing of the lists', '{F1}'], ['name prompt again', '{Esc}'], ['name typed', 'mydom'],
+  ['name confirmation', '{Enter}'], ['entry screen', '{Enter}'], ['English typed', 'house{Enter}'],
+  ['Russian on the pad', 'dom'], ['pair confirmation', '{Enter}'], ['second entry', '{Enter}'],
+  ['second English', 'cat{Enter}'], ['a capital by Shift', 'Kot'], ['second confirmation', '{Enter}'],
+  ['third entry', '{Enter}'], ['third English', 'big table{Enter}'], ['signs and letters', 'bolxwoj stol!'],
+  ['a letter erased', '{Backspace}'], ['third confirmation', '{Enter}'], ['fourth entry', '{Enter}'],
+  ['fourth English', 'sugar{Enter}'], ['fourth Russian', 'saxar'], ['fourth confirmation', '{Enter}'],
+  ['fifth entry', '{Enter}'], ['list finished', '{Esc}'], ['back at the main menu', '{Esc}'],
+  ['testing styles', '1'], ['test file prompt', '1'], ['test file named', 'mydom{Enter}'],
+  ['answer kinds', '2'], ['first question', '1'], ['first answer', 'house{Enter}'],
+  ['second question', '{Enter}'], ['second answer', 'cat{Enter}'], ['third question', '{Enter}'],
+  ['third answer', 'big table{Enter}'], ['fourth question', '{Enter}'], ['fourth answer', 'sugar{Enter}'],
+  ['all translated', '{Enter}'], ['directions', '{Esc}'], ['testing menu', '{Esc}'], ['results', '2'],
+];
+let keys = '';
+for (const [label, step] of steps) {
+  await tapKeys(step);
+  keys += step;
+  const ok = await expectScreen(page, reference(keys), 'by taps, ' + label);
+  if (label === 'English typed') {
+    // The Russian field labels the pad as the trainer's legend does.
+    const labels = async () => page.evaluate(() => {
+      const text = (key) => document.querySelector(`#pad [data-key="${key}"] .russian`).textContent;
+      return document.getElementById('pad').classList.contains('russian')
+        ? ['d', '`', 'q', 'w'].map(text).join('') : 'no legend';
+    });
+    check(await labels() === 'дэяш', 'in a Russian field the pad shows the Russian letters', await labels());
+    await tapElement(padKey('Shift'));
+    const shifted = await page.evaluate(() => document.querySelector('#pad [data-key="D"] .russian').textContent);
+    await tapElement(padKey('Shift'));
+    check(shifted === 'Д', 'with Shift the pad shows the capitals', shifted);
+  }
+  if (label === 'pair confirmation') {
+    check(await page.$eval('#pad', (e) => !e.classList.contains('russian')),
+          'out of the Russian field the pad shows no Russian letters');
+  }
+  if (!ok) break;
+}
+check(same(await readList(page, 'mydom.rus'),
+           Array.from(fs.readFileSync(path.join(t.work, 'reference', 'mydom.rus')))),
+      'the list typed on the pad is the one the native trainer makes from the same keys');
+
+// ---- Landscape --------------------------------------------------------------
+
+await page.setViewport(LANDSCAPE);
+await open();
+checkLayout(await layout(), 'landscape', (canvas, pad) => canvas.right <= pad.left && canvas.height >= 300);
+{
+  // The folder now holds the list made above.
+  const dir = newListsFolder('landscape');
+  fs.copyFileSync(path.join(t.work, 'reference', 'mydom.rus'), path.join(dir, 'mydom.rus'));
+  let landscapeKeys = '';
+  let ok = true;
+  for (const step of ['', '{Enter}', '2', '1', '{F1}', '{Esc}', 'abc']) {
+    await tapKeys(step);
+    landscapeKeys += step;
+    ok = ok && await expectScreen(page, reference(landscapeKeys, { dir }),
+                                  'landscape, by taps, after ' + landscapeKeys);
+  }
+}
+
+// ---- The phone's own keyboard -----------------------------------------------
+
+// Its keydown says only 229; what it types comes as the hidden field's
+// input, Cyrillic as on a Russian layout; its Backspace deletes in the field.
+await page.setViewport(PORTRAIT);
+await open();
+await tapElement(padKey('soft-keyboard'));
+check(await page.evaluate(() => document.activeElement.id === 'keys' &&
+                          document.activeElement.inputMode === 'text'),
+      'the abc key brings up the phone\'s keyboard');
+async function softType(text) {
+  for (const character of text) {
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', windowsVirtualKeyCode: 229, key: 'Unidentified' });
+    if (character === '\b') {
+      await page.evaluate(() => document.execCommand('delete'));
+    } else {
+      await cdp.send('Input.insertText', { text: character });
+    }
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', windowsVirtualKeyCode: 229, key: 'Unidentified' });
+  }
+}
+{
+  const dir = 'soft';
+  let softKeys = '';
+  let ok = true;
+  for (const [typed, script] of [['\n', '{Enter}'], ['21', '21'], ['soft\n', 'soft{Enter}'],
+                                 ['\n', '{Enter}'], ['house\n', 'house{Enter}'],
+                                 ['домм\b', 'домм{Backspace}'], ['\n', '{Enter}']]) {
+    await softType(typed);
+    softKeys += script;
+    ok = ok && await expectScreen(page, reference(softKeys), 'through the phone\'s keyboard, after ' + softKeys);
+  }
+  check(ok && same(await readList(page, 'soft.rus'),
+                   Array.from(fs.readFileSync(path.join(t.work, 'reference', 'soft.rus')))),
+        'a pair typed through the phone\'s keyboard is stored as on a Russian layout', dir);
+}
+
+// ---- The switch -------------------------------------------------------------
+
+// "Key pad" turns the pad off (the device's keyboard then comes for the
+// field), and the choice holds at the next visit; on again, likewise.
+for (const on of [false, true]) {
+  await tapElement('#pad-switch');
+  const now = () => page.evaluate(() => [document.body.classList.contains('with-pad'),
+                                         document.getElementById('keys').inputMode]);
+  const tapped = await now();
+  await open();
+  const reopened = await now();
+  const expected = [on, on ? 'none' : 'text'];
+  check(same(tapped, expected) && same(reopened, expected),
+        'the switch turns the pad ' + (on ? 'on' : 'off') + ' for this visit and the next',
+        JSON.stringify({ tapped, reopened }));
+}
+
+await browser.close();
+await finish('phone page');

@@ -1,0 +1,169 @@
+// Stress marks through zellist: import keeps them beside the list, show
+// and export write them back as U+0301, and a deck goes in and out whole.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "tests/support/session.h"
+#include "tests/zellist/run_zellist.h"
+
+namespace zel::zellist {
+namespace {
+
+using test::TempDir;
+
+TEST(Stress, ImportKeepsEveryNotationAndExportWritesAcutes) {
+  TempDir dir;
+  const std::string text =
+      "castle\tза́мок\n"
+      "lock\tзамОк\n"     // capital vowel
+      "already\tуж+е\n"   // plus
+      "narrower\tу'же\n"  // apostrophe
+      "milk\tмолоко\n"    // no marks
+      "tree\tёлка\n";     // ё needs none
+  const Outcome run = Zellist(
+      {"import", "--apostrophe-stress", "--plus-stress", "--capital-stress", "-", dir.File("words.rus")}, text);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("stress marks of 4 pairs kept in " + dir.File("words.str")),
+            std::string::npos)
+      << run.out;
+  // Unasked, the notations are the list's own signs and capitals.
+  const Outcome unasked = Zellist({"import", "-", dir.File("unasked.rus")}, text);
+  ASSERT_EQ(unasked.status, 0) << unasked.err;
+  EXPECT_EQ(Zellist({"export", dir.File("unasked.rus")}).out, text);
+  EXPECT_EQ(dir.Read("unasked.str"), "zelvora stress marks 1\ncastle\tза́мок\n");
+  // The list itself is as before: letter codes only, the marks read out.
+  const Outcome plain = Zellist(
+      {"import", "--no-stress", "-", dir.File("plain.rus")},
+      "castle\tзамок\nlock\tзамок\nalready\tуже\nnarrower\tуже\nmilk\tмолоко\ntree\tёлка\n");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(dir.Read("words.rus"), dir.Read("plain.rus"));
+  EXPECT_FALSE(dir.Exists("plain.str"));
+
+  const std::string marked =
+      "castle\tза́мок\nlock\tзамо́к\nalready\tуже́\nnarrower\tу́же\nmilk\tмолоко\ntree\tёлка\n";
+  const Outcome exported = Zellist({"export", dir.File("words.rus")});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out, marked);
+  const Outcome shown = Zellist({"show", dir.File("words.rus")});
+  EXPECT_NE(shown.out.find("2  lock      замо́к\n"), std::string::npos) << shown.out;
+
+  // Through KVTML and back, the marks come back with the pairs.
+  ASSERT_EQ(Zellist({"export", dir.File("words.rus"), dir.File("words.kvtml")}).status, 0);
+  const Outcome again = Zellist({"import", dir.File("words.kvtml"), dir.File("again.rus")});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(dir.Read("again.rus"), dir.Read("words.rus"));
+  EXPECT_EQ(dir.Read("again.str"), dir.Read("words.str"));
+
+  // A list imported again without marks loses its marks file.
+  ASSERT_EQ(Zellist({"import", "-f", "-", dir.File("words.rus")}, "milk\tмолоко\n").status, 0);
+  EXPECT_FALSE(dir.Exists("words.str"));
+}
+
+TEST(Stress, AMarksFileOutOfStepWithItsListMarksOnlyThePairsItNames) {
+  TempDir dir;
+  ASSERT_EQ(Zellist({"import", "-", dir.File("w.rus")}, "castle\tзамок\nlock\tзамок\n").status, 0);
+  // Edited by hand: a line for a pair the list lacks, one that is no pair.
+  dir.Write("w.str", "zelvora stress marks 1\nlock\tзамо́к\ndoor\tдве́рь\nbroken line\n");
+  const Outcome exported = Zellist({"export", dir.File("w.rus")});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out, "castle\tзамок\nlock\tзамо́к\n");
+}
+
+// 300 stressed pairs out to an Anki package and back through zellist's
+// own importer: the same list, the same marks.
+TEST(AnkiExport, ADeckOfStressedNotesComesBackWhole) {
+  TempDir dir;
+  static constexpr std::string_view kWords[] = {"за́мок", "замо́к", "уже́", "до́брое у́тро", "молоко́",
+                                                "пи́сать", "писа́ть", "ру́ки", "мука́", "«до́м» (са́д)"};
+  std::string text;
+  for (int i = 0; i < 300; ++i) {
+    text += "word " + std::to_string(i) + (i % 7 == 0 ? " <&> more" : "") + "\t" + std::string(kWords[i % 10]) + "\n";
+  }
+  ASSERT_EQ(Zellist({"import", "--no-limit", "-", dir.File("deck.rus")}, text).status, 0);
+  ASSERT_NE(dir.Read("deck.str").find("word 297\tру́ки"), std::string::npos);
+  const Outcome out = Zellist({"export", dir.File("deck.rus"), dir.File("deck.apkg")});
+  ASSERT_EQ(out.status, 0) << out.err;
+  const Outcome back = Zellist({"import", "--no-limit", dir.File("deck.apkg"), dir.File("back.rus")});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(dir.Read("back.rus"), dir.Read("deck.rus"));
+  EXPECT_EQ(dir.Read("back.str"), dir.Read("deck.str"));
+  EXPECT_NE(back.out.find("300 pairs imported"), std::string::npos) << back.out;
+
+  // --audio goes with a package alone.
+  const Outcome text2 = Zellist({"export", "--audio", dir.File("deck.rus"), dir.File("deck.txt")});
+  EXPECT_EQ(text2.status, 1);
+  EXPECT_FALSE(dir.Exists("deck.txt"));
+}
+
+// A zip member's bytes, or "missing".
+std::string Member(const std::string& zipPath, const char* name) {
+  int code = 0;
+  zip_t* zip = zip_open(zipPath.c_str(), ZIP_RDONLY, &code);
+  if (!zip) return "no zip";
+  std::string bytes = "missing";
+  if (zip_file_t* file = zip_fopen(zip, name, 0)) {
+    bytes.clear();
+    char buffer[4096];
+    zip_int64_t n;
+    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+    zip_fclose(file);
+  }
+  zip_discard(zip);
+  return bytes;
+}
+
+TEST(AnkiExport, AudioIsOneSoundANoteNamedInTheMediaMap) {
+  TempDir dir;
+  ASSERT_EQ(Zellist({"import", "-", dir.File("homographs.rus")}, "castle\tза́мок\nlock\tзамо́к\n").status, 0);
+  const Outcome out = Zellist({"export", "--audio", dir.File("homographs.rus"), dir.File("h.apkg")});
+  if (out.status != 0 && out.err.find("cannot speak") != std::string::npos) GTEST_SKIP() << out.err;
+  ASSERT_EQ(out.status, 0) << out.err;
+  const std::string apkg = dir.File("h.apkg");
+  EXPECT_EQ(Member(apkg, "media"), R"({"0":"zelvora-homographs-001.wav","1":"zelvora-homographs-002.wav"})");
+  EXPECT_EQ(Member(apkg, "0").substr(0, 4), "RIFF");
+  EXPECT_EQ(Member(apkg, "1").substr(0, 4), "RIFF");
+  EXPECT_NE(Member(apkg, "0"), Member(apkg, "1"));
+  EXPECT_EQ(Member(apkg, "collection.anki2").substr(0, 15), "SQLite format 3");
+  // Read back, the sound references are removed and the marks kept.
+  const Outcome back = Zellist({"import", apkg, dir.File("back.rus")});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_NE(back.out.find("2 sounds removed"), std::string::npos) << back.out;
+  EXPECT_EQ(dir.Read("back.str"), dir.Read("homographs.str"));
+}
+
+// One sound file a pair, numbered as the pairs are: 16-bit mono PCM whose
+// header gives the size of the samples that follow.
+TEST(Speak, WritesOneWaveFileAPair) {
+  TempDir dir;
+  ASSERT_EQ(Zellist({"import", "-", dir.File("w.rus")}, "castle\tза́мок\nlock\tзамо́к\n").status, 0);
+  const Outcome run = Zellist({"speak", dir.File("w.rus"), dir.File("sounds")});
+  if (run.status != 0 && run.err.find("cannot speak") != std::string::npos) {
+    GTEST_SKIP() << "espeak-ng is not installed: " << run.err;
+  }
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "zellist: 2 sound files written into " + dir.File("sounds") + "\n");
+  std::string castle;
+  for (const char* name : {"sounds/001.wav", "sounds/002.wav"}) {
+    const std::string wav = dir.Read(name);
+    ASSERT_GT(wav.size(), 44u + 4000u) << name;
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    const auto size = [&wav](size_t at) {
+      return static_cast<uint32_t>(static_cast<uint8_t>(wav[at])) |
+             static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 1])) << 8 |
+             static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 2])) << 16 |
+             static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 3])) << 24;
+    };
+    EXPECT_EQ(size(40), wav.size() - 44) << name;
+    EXPECT_EQ(size(24), 22050u) << name;
+    if (castle.empty()) castle = wav;
+  }
+  // The homographs are told apart by their marks.
+  EXPECT_NE(castle, dir.Read("sounds/002.wav"));
+  const Outcome file = Zellist({"speak", dir.File("w.rus"), dir.File("w.rus")});
+  EXPECT_EQ(file.status, 1);
+  EXPECT_NE(file.err.find("it is not a directory"), std::string::npos) << file.err;
+}
+
+}  // namespace
+}  // namespace zel::zellist
