@@ -8,6 +8,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "stress/stress_file.h"
 #include "zellist/anki_collection.h"
@@ -145,10 +146,12 @@ void WarnIfTrainerCannotOpen(const std::string& name, const std::string& shown, 
   }
 }
 
-// The marks file of a list written from the pairs [first, first + count):
-// an import that replaces a list replaces (or removes) its marks too.
-void WriteMarks(Files& files, std::string_view name, const PairBuilder& builder, int first,
-                int count) {
+// The marks file of a list written from the pairs [first, first + count),
+// written to its temporary file: an import that replaces a list replaces
+// (or removes) its marks too, once the list is in place.
+std::unique_ptr<stress::StressFileReplacement> PrepareMarks(Files& files, std::string_view name,
+                                                            const PairBuilder& builder, int first,
+                                                            int count) {
   stress::StressFileText marks;
   const PairStore& pairs = builder.Pairs();
   for (int i = first; i < first + count; ++i) {
@@ -157,7 +160,22 @@ void WriteMarks(Files& files, std::string_view name, const PairBuilder& builder,
       marks.Add(pairs.English(i), pairs.Russian(i), *stress);
     }
   }
-  stress::WriteStressFile(files, name, marks);
+  return std::make_unique<stress::StressFileReplacement>(files, name, marks);
+}
+
+// The trainer's lock on each of the lists that exist, or the message that
+// one is in use.
+std::vector<FileLock> LockExisting(Files& files, const std::vector<std::string>& names,
+                                   const std::vector<std::string>& shown, std::ostream& err) {
+  std::vector<FileLock> locks;
+  for (size_t n = 0; n < names.size(); ++n) {
+    if (!files.Exists(names[n])) continue;
+    locks.push_back(files.LockForWriting(names[n]));
+    if (!locks.back().Held()) {
+      StopWith(err, shown[n] + " is in use by another program; no list written");
+    }
+  }
+  return locks;
 }
 
 }  // namespace
@@ -171,9 +189,10 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   }
   // A list that a trainer is writing is locked by it: replacing it would
   // lose what the trainer goes on to write. The lock is held until the new
-  // list is in place.
+  // list and its marks are in place. The lists of --split are locked once
+  // their names are known.
   FileLock lock;
-  if (list.files().Exists(list.name())) {
+  if (!command.split && list.files().Exists(list.name())) {
     lock = list.files().LockForWriting(list.name());
     if (!lock.Held()) StopWith(err, listPath + " is in use by another program; nothing written");
   }
@@ -204,8 +223,12 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
                                                 : "no pair is left to import from " + shownIn));
   }
   if (!command.split) {
+    // The marks are on the disk before the list goes in place, so that
+    // only a rename stands between the new list and its own marks: the old
+    // marks file never outlives the list whose pairs it names.
+    const auto marks = PrepareMarks(list.files(), list.name(), builder, 0, imported);
     WriteList(list.files(), list.name(), builder.Pairs());
-    WriteMarks(list.files(), list.name(), builder, 0, imported);
+    marks->Commit();
     out << FormatSummary(report, imported, shownIn, listPath);
     if (report.stressedPairs > 0) {
       out << "zellist: stress marks of " << report.stressedPairs
@@ -224,12 +247,19 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
       }
     }
   }
-  WriteLists(list.files(), lists.names, builder.Pairs(), kMaxListEntries);
+  const std::vector<FileLock> locks = LockExisting(list.files(), lists.names, lists.shown, err);
+  // Every list and every marks file is written whole before any is put in
+  // place: a failure leaves all the old files, or none.
+  const std::vector<FileId> written =
+      PrepareLists(list.files(), lists.names, builder.Pairs(), kMaxListEntries);
+  std::vector<std::unique_ptr<stress::StressFileReplacement>> marks;
   for (size_t n = 0; n < lists.names.size(); ++n) {
     const int first = static_cast<int>(n) * kMaxListEntries;
-    WriteMarks(list.files(), lists.names[n], builder, first,
-               std::min(kMaxListEntries, imported - first));
+    marks.push_back(PrepareMarks(list.files(), lists.names[n], builder, first,
+                                 std::min(kMaxListEntries, imported - first)));
   }
+  CommitLists(list.files(), written);
+  for (const auto& file : marks) file->Commit();
   const std::string into =
       std::to_string(lists.names.size()) + (lists.names.size() == 1 ? " list" : " lists");
   out << FormatSummary(report, imported, shownIn, into);

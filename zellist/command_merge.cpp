@@ -29,6 +29,24 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+// The marks of the merged list: the list's own for its pairs; for a pair
+// added from the copy, the copy's (from the copy's own marks file), else
+// the list's, whose marks file a sync engine may have brought over whole
+// when only the list itself met a conflict.
+stress::StressFileText MergedMarks(const MergedLists& merged, size_t listCount,
+                                   const stress::StressTable& listMarks,
+                                   const stress::StressTable& copyMarks) {
+  stress::StressFileText marks;
+  for (size_t i = 0; i < merged.list.entries.size(); ++i) {
+    const WordEntry& pair = merged.list.entries[i];
+    const stress::StressPositions* found = nullptr;
+    if (i >= listCount) found = copyMarks.Find(pair.english, pair.russian);
+    if (!found) found = listMarks.Find(pair.english, pair.russian);
+    if (found) marks.Add(pair.english, pair.russian, *found);
+  }
+  return marks;
+}
+
 }  // namespace
 
 void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
@@ -43,7 +61,9 @@ void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
   const FileLock listLock = LockList(list, listPath, err);
   FileLock copyLock;
   if (command.removeCopy) copyLock = LockList(copy, copyPath, err);
-  const MergedLists merged = MergeLists(ReadWholeList(listPath, err), ReadWholeList(copyPath, err));
+  stress::StressTable listMarks, copyMarks;
+  const WordList own = ReadWholeList(listPath, err, &listMarks);
+  const MergedLists merged = MergeLists(own, ReadWholeList(copyPath, err, &copyMarks));
   const size_t count = merged.list.entries.size();
   if (count > static_cast<size_t>(kMaxListEntries) && !command.import.noLimit) {
     StopWith(err, listPath + " not written: with the pairs of " + copyPath + " it would hold " +
@@ -54,7 +74,12 @@ void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
   if (merged.added.empty()) {
     report = listPath + " holds every pair of " + copyPath + " already; nothing written\n";
   } else {
+    // The marks go to the disk first and in place right after the list, as
+    // an import writes them, under the same lock.
+    stress::StressFileReplacement marks(
+        list.files(), list.name(), MergedMarks(merged, own.entries.size(), listMarks, copyMarks));
     WriteList(list.files(), list.name(), merged.list);
+    marks.Commit();
     const size_t added = merged.added.size();
     report = listPath + ": " + std::to_string(added) + (added == 1 ? " pair" : " pairs") +
              " added from " + copyPath + " (" + std::to_string(count) + " in all)\n";
@@ -69,6 +94,16 @@ void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
       StopWith(err, "cannot remove " + copyPath + ": " + ErrnoText(errno, true));
     }
     report += copyPath + " removed\n";
+    // The copy's marks go with it, unless its name (a copy named without
+    // ".rus") makes them the list's own.
+    const std::string copyMarks = stress::ExistingStressFile(copyPath);
+    if (!copyMarks.empty() && !SameFile(copyMarks, stress::ExistingStressFile(listPath))) {
+      if (unlink(copyMarks.c_str()) != 0 && errno != ENOENT) {
+        out << report;
+        StopWith(err, "cannot remove " + copyMarks + ": " + ErrnoText(errno, true));
+      }
+      report += copyMarks + " removed\n";
+    }
   }
   out << report;
   out.flush();
