@@ -26,6 +26,35 @@ bool EndsWithRus(std::string_view name) {
 
 struct QuietFailure {};
 
+// The name in `directory` that `name` reaches: itself, else a name that
+// matches it without regard to ASCII case (as the file layer opens names);
+// empty when there is none.
+std::string ExistingName(const std::string& directory, const std::string& name) {
+  struct stat st;
+  if (lstat((directory + "/" + name).c_str(), &st) == 0) return name;
+  std::string found;
+  if (DIR* folder = opendir(directory.c_str())) {
+    while (const dirent* entry = readdir(folder)) {
+      if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+        found = entry->d_name;
+        break;
+      }
+    }
+    closedir(folder);
+  }
+  return found;
+}
+
+// 0 when the marks file `name` (UTF-8) is gone from `directory`, else the
+// errno. The file layer removes nothing of the user's; the marks file is
+// the programs' own, named from the list.
+int RemoveMarksFile(const std::string& directory, const std::string& name) {
+  const std::string existing = ExistingName(directory, name);
+  if (existing.empty()) return 0;
+  if (unlink((directory + "/" + existing).c_str()) != 0 && errno != ENOENT) return errno;
+  return 0;
+}
+
 }  // namespace
 
 std::string StressFileName(std::string_view listName) {
@@ -54,18 +83,40 @@ StressTable ReadStressFile(Files& files, std::string_view listName) {
 }
 
 void WriteStressFile(Files& files, std::string_view listName, const StressFileText& text) {
-  const std::string name = StressFileName(listName);
-  if (!text.HasPairs()) {
-    if (!files.Exists(name)) return;
-    // The file layer removes nothing of the user's; the marks file is the
-    // programs' own, named from the list.
-    const std::string path = files.Directory() + "/" + Cp437ToUtf8(name);
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) files.Fail(FailureCodeForErrno(errno));
+  StressFileReplacement(files, listName, text).Commit();
+}
+
+StressFileReplacement::StressFileReplacement(Files& files, std::string_view listName,
+                                             const StressFileText& text)
+    : files_(files), name_(StressFileName(listName)) {
+  if (!text.HasPairs()) return;
+  file_ = files.OpenReplacement(name_);
+  files.Write(file_, text.Text());
+}
+
+StressFileReplacement::~StressFileReplacement() {
+  if (!committed_ && file_ >= 0) files_.Close(file_);
+}
+
+void StressFileReplacement::Commit() {
+  committed_ = true;
+  if (file_ >= 0) {
+    files_.CommitReplacement(file_);
     return;
   }
-  const FileId file = files.OpenReplacement(name);
-  files.Write(file, text.Text());
-  files.CommitReplacement(file);
+  if (!files_.Exists(name_)) return;
+  if (const int error = RemoveMarksFile(files_.Directory(), Cp437ToUtf8(name_))) {
+    files_.Fail(FailureCodeForErrno(error));
+  }
+}
+
+std::string ExistingStressFile(const std::string& listPath) {
+  const size_t slash = listPath.rfind('/');
+  if (slash == std::string::npos) return ExistingName(".", StressFileName(listPath));
+  const std::string directory = listPath.substr(0, slash);
+  const std::string name =
+      ExistingName(directory.empty() ? "/" : directory, StressFileName(listPath.substr(slash + 1)));
+  return name.empty() ? "" : directory + "/" + name;
 }
 
 void KeepStressTrue(const std::string& directory, std::string_view listName) {

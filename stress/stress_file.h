@@ -23,6 +23,32 @@ StressTable ReadStressFile(Files& files, std::string_view listName);
 // `text` holds no pair.
 void WriteStressFile(Files& files, std::string_view listName, const StressFileText& text);
 
+// The same in two steps, for a writer that puts lists and their marks in
+// place together: made, it writes `text` to a temporary file forced to the
+// disk and changes nothing else; Commit puts it in place of the marks file
+// (or removes that file when `text` holds no pair). Ended uncommitted, it
+// leaves the old marks file as it was. Failures go to the files' handler.
+class StressFileReplacement {
+ public:
+  StressFileReplacement(Files& files, std::string_view listName, const StressFileText& text);
+  ~StressFileReplacement();
+  StressFileReplacement(const StressFileReplacement&) = delete;
+  StressFileReplacement& operator=(const StressFileReplacement&) = delete;
+
+  void Commit();
+
+ private:
+  Files& files_;
+  std::string name_;
+  FileId file_ = -1;  // the temporary file; -1 when the marks file is to go
+  bool committed_ = false;
+};
+
+// The host path (UTF-8) of the marks file of the list at the host path
+// `listPath`, found as the file layer finds names, without regard to ASCII
+// case; empty when there is none.
+std::string ExistingStressFile(const std::string& listPath);
+
 // After a flow of the trainer wrote the list `listName` in `directory`
 // again: the marks of pairs that are no longer in it are dropped. Quiet:
 // a failure leaves the marks file as it was, whose lines for pairs that

@@ -15,6 +15,8 @@
 #include <ostream>
 
 #include "screen/cp437.h"
+#include "stress/stress_file.h"
+#include "zellist/list_file.h"
 
 namespace zel::zellist {
 
@@ -53,6 +55,26 @@ void StopWith(std::ostream& err, const std::string& message) {
 void StopDamaged(const std::string& path, int entry, std::ostream& err) {
   StopWith(err, "cannot read " + path + ": the list ends inside entry " + std::to_string(entry) +
                     " (an odd number of fields)");
+}
+
+bool EndsWithRus(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return end == ".rus";
+}
+
+WordList ReadWholeList(const std::string& path, std::ostream& err, stress::StressTable* stress) {
+  ListFile file(path, "read", err);
+  ListRead read = ReadList(file.files(), file.name());
+  if (read.damagedEntry != 0) {
+    StopWith(err, "cannot read " + path + ": the list ends inside entry " +
+                      std::to_string(read.damagedEntry) + " (an odd number of fields)");
+  }
+  if (stress) *stress = stress::ReadStressFile(file.files(), file.name());
+  return std::move(read.list);
 }
 
 ListFile::ListFile(const std::string& path, const std::string& verb, std::ostream& err) {

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "host/files.h"
+#include "stress/stress_table.h"
+#include "wordfile/word_list.h"
 
 namespace zel::zellist {
 
@@ -26,6 +28,15 @@ std::string ErrnoText(int error, bool writing);
 [[noreturn]] void StopWith(std::ostream& err, const std::string& message);
 // Stops for a list that ends inside an entry.
 [[noreturn]] void StopDamaged(const std::string& path, int entry, std::ostream& err);
+
+// Whether the name ends in ".rus", without regard to ASCII case.
+bool EndsWithRus(const std::string& path);
+
+// The whole list at `path`, and its marks into `stress` when asked for; a
+// list that ends inside an entry stops the command, since a part of it
+// would pass for the whole list.
+WordList ReadWholeList(const std::string& path, std::ostream& err,
+                       stress::StressTable* stress = nullptr);
 
 // A list given on the command line: the folder it lies in and its name in
 // the CP437 bytes of the file layer, with a handler that reports failures

@@ -56,8 +56,8 @@ void WriteList(Files& files, std::string_view name, PairStore& pairs) {
   files.CommitReplacement(file);
 }
 
-void WriteLists(Files& files, const std::vector<std::string>& names, PairStore& pairs,
-                int perList) {
+std::vector<FileId> PrepareLists(Files& files, const std::vector<std::string>& names,
+                                 PairStore& pairs, int perList) {
   pairs.DropIndex();
   std::vector<FileId> written;
   for (size_t n = 0; n < names.size(); ++n) {
@@ -67,6 +67,10 @@ void WriteLists(Files& files, const std::vector<std::string>& names, PairStore& 
     written.push_back(files.OpenReplacement(names[n]));
     WritePairs(files, written.back(), pairs, first, end);
   }
+  return written;
+}
+
+void CommitLists(Files& files, const std::vector<FileId>& written) {
   for (const FileId file : written) files.CommitReplacement(file);
 }
 

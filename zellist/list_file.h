@@ -51,9 +51,12 @@ void WriteList(Files& files, std::string_view name, PairStore& pairs);
 void WriteList(Files& files, std::string_view name, const WordList& list);
 
 // Writes the pairs in order to the lists `names`, `perList` pairs to each
-// (the last takes the rest). Every list is written whole to its temporary
-// file before any is put in place, so a failure while writing leaves every
-// old file (or none).
-void WriteLists(Files& files, const std::vector<std::string>& names, PairStore& pairs, int perList);
+// (the last takes the rest), in two steps: every list is written whole to
+// its temporary file (PrepareLists) before CommitLists puts any in place, so
+// a failure while writing leaves every old file (or none), and a writer can
+// put other files (the lists' marks) in place with them.
+std::vector<FileId> PrepareLists(Files& files, const std::vector<std::string>& names,
+                                 PairStore& pairs, int perList);
+void CommitLists(Files& files, const std::vector<FileId>& written);
 
 }  // namespace zel::zellist

@@ -84,6 +84,40 @@ TEST_F(MergeCommand, RemovesTheCopyOnlyWhenAsked) {
   EXPECT_EQ(Names(), std::vector<std::string>{"verbs.rus"});
 }
 
+TEST_F(MergeCommand, TheMarksFollowTheirPairs) {
+  const std::string copyMarks = "verbs.sync-conflict-20261226-021500-ABCDEFG.str";
+  Import("castle\tза́мок\nto go\tидти\n", "verbs.rus");
+  // The copy marks castle otherwise: the list's own pair keeps its marks.
+  Import("castle\tзамо́к\nto go\tидти\nlock\tзамо́к\nmilk\tмолоко\ndoor\tдверь\n", kCopy);
+  ASSERT_TRUE(dir.Exists(copyMarks));
+  // A pair added from the copy without marks of its own there takes those
+  // the list's marks file holds for it (a marks file synced whole).
+  dir.Write("verbs.str", dir.Read("verbs.str") + "door\tдве́рь\n");
+
+  const Outcome run = Zellist({"merge", "--remove-copy", dir.File("verbs.rus"), dir.File(kCopy)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.Read("verbs.str"),
+            "zelvora stress marks 1\ncastle\tза́мок\nlock\tзамо́к\ndoor\tдве́рь\n");
+  EXPECT_NE(run.out.find(dir.File(copyMarks) + " removed\n"), std::string::npos) << run.out;
+  EXPECT_EQ(Names(), (std::vector<std::string>{"verbs.rus", "verbs.str"}));
+
+  // Out to an Anki package and back, the merged list and its marks are whole.
+  ASSERT_EQ(Zellist({"export", dir.File("verbs.rus"), dir.File("verbs.apkg")}).status, 0);
+  const Outcome back = Zellist({"import", dir.File("verbs.apkg"), dir.File("back.rus")});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(dir.Read("back.rus"), dir.Read("verbs.rus"));
+  EXPECT_EQ(dir.Read("back.str"), dir.Read("verbs.str"));
+}
+
+TEST_F(MergeCommand, ACopyNamedWithoutRusLeavesTheListsMarks) {
+  // "verbs" names another file than verbs.rus, whose marks file is verbs.str.
+  Import("lock\tзамок\n", "verbs");
+  Import("castle\tза́мок\n", "verbs.rus");
+  const Outcome run = Zellist({"merge", "--remove-copy", dir.File("verbs.rus"), dir.File("verbs")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.Read("verbs.str"), "zelvora stress marks 1\ncastle\tза́мок\n");
+}
+
 TEST_F(MergeCommand, RefusalsWriteNothing) {
   const std::string list = dir.Read("verbs.rus");
   const std::string copy = dir.Read(kCopy);

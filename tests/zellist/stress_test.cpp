@@ -1,6 +1,12 @@
 // Stress marks through zellist: import keeps them beside the list, show
 // and export write them back as U+0301, and a deck goes in and out whole.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "tests/support/session.h"
 #include "tests/zellist/run_zellist.h"
@@ -66,6 +72,75 @@ TEST(Stress, AMarksFileOutOfStepWithItsListMarksOnlyThePairsItNames) {
   const Outcome exported = Zellist({"export", dir.File("w.rus")});
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out, "castle\tзамок\nlock\tзамо́к\n");
+}
+
+TEST(Stress, AListImportedAgainKeepsOnlyTheMarksOfItsNewPairs) {
+  TempDir dir;
+  // Imported as WORDS.RUS, the marks file is WORDS.str; the list named in
+  // another case later is the same list, and so is its marks file.
+  ASSERT_EQ(Zellist({"import", "-", dir.File("WORDS.RUS")}, "castle\tза́мок\nlock\tзамо́к\n").status,
+            0);
+  ASSERT_TRUE(dir.Exists("WORDS.str"));
+  ASSERT_EQ(
+      Zellist({"import", "-f", "-", dir.File("words.rus")}, "lock\tзамок\nmilk\tмолоко́\n").status,
+      0);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"WORDS.RUS", "WORDS.str"}));
+  EXPECT_EQ(dir.Read("WORDS.str"), "zelvora stress marks 1\nmilk\tмолоко́\n");
+  ASSERT_EQ(Zellist({"import", "-f", "-", dir.File("words.rus")}, "door\tдверь\n").status, 0);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"WORDS.RUS"});
+}
+
+// Pairs 1 to `count`, "e1" to "eN"; those numbered in `marked` stressed.
+std::string NumberedPairs(int count, std::initializer_list<int> marked) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    const bool stressed = std::find(marked.begin(), marked.end(), i) != marked.end();
+    text += "e" + std::to_string(i) + (stressed ? "\tда́\n" : "\tда\n");
+  }
+  return text;
+}
+
+TEST(Stress, EachListOfASplitKeepsTheMarksOfItsOwnPairs) {
+  TempDir dir;
+  const std::string words = dir.File("words.rus");
+  const Outcome run = Zellist({"import", "--split", "-", words}, NumberedPairs(450, {3, 401}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.Read("words1.str"), "zelvora stress marks 1\ne3\tда́\n");
+  EXPECT_FALSE(dir.Exists("words2.str"));
+  EXPECT_EQ(dir.Read("words3.str"), "zelvora stress marks 1\ne401\tда́\n");
+
+  // A trainer writing one of the lists holds its lock: none is replaced.
+  const std::vector<std::string> before = {dir.Read("words1.rus"), dir.Read("words3.str")};
+  const int fd = open(dir.File("words3.rus").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  const Outcome busy = Zellist({"import", "--split", "-f", "-", words}, NumberedPairs(450, {}));
+  close(fd);
+  EXPECT_EQ(busy.status, 1);
+  EXPECT_EQ(busy.err, "zellist: " + dir.File("words3.rus") +
+                          " is in use by another program; no list written\n");
+  EXPECT_EQ((std::vector<std::string>{dir.Read("words1.rus"), dir.Read("words3.str")}), before);
+
+  // Split again, the lists' marks are their new pairs' alone.
+  ASSERT_EQ(Zellist({"import", "--split", "-f", "-", words}, NumberedPairs(250, {201})).status, 0);
+  EXPECT_FALSE(dir.Exists("words1.str"));
+  EXPECT_EQ(dir.Read("words2.str"), "zelvora stress marks 1\ne201\tда́\n");
+  EXPECT_EQ(dir.Read("words3.str"), "zelvora stress marks 1\ne401\tда́\n");  // left from before
+}
+
+// Two small lists fit the disk and their marks do not: the lists are not
+// put in place without them.
+TEST(Stress, ASplitWhoseMarksFillTheDiskLeavesNoListBehind) {
+  TempDir dir;
+  if (geteuid() != 0 || mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=8k") != 0) {
+    GTEST_SKIP() << "needs root to mount a small file system";
+  }
+  const Outcome run =
+      Zellist({"import", "--split", "-", dir.File("words.rus")}, NumberedPairs(201, {1, 201}));
+  const std::vector<std::string> left = dir.Names();
+  umount2(dir.path().c_str(), MNT_DETACH);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zellist: cannot write " + dir.File("words.rus") + ": the disk is full\n");
+  EXPECT_TRUE(left.empty()) << left.front();
 }
 
 // 300 stressed pairs out to an Anki package and back through zellist's
