@@ -69,8 +69,8 @@ void ExportAnki(const std::string& listPath, const std::string& outPath, const C
                 std::ostream& err) {
   stress::StressTable stress;
   const WordList list = ReadWholeList(listPath, err, &stress);
-  WriteAnkiPackage(list, stress, TitleOf(listPath), outPath, command.audio,
-                   SoundFormatOf(command), err);
+  WriteAnkiPackage(list, stress, TitleOf(listPath), outPath, command.audio, SoundFormatOf(command),
+                   err);
 }
 
 }  // namespace
