@@ -1,6 +1,6 @@
 // The page's Speak switch (part of the page's program, as a pre-JS beside
-// page.js): off by default and remembered in the browser. Only when it is
-// on does the page load its speech (speech.js, which loads the engine);
+// the page/ scripts): off by default and remembered in the browser. Only
+// when it is on does the page load its speech (speech.js, which loads the engine);
 // with it off, nothing of speech is fetched. The program says a Russian
 // expression through Module.zelvoraSpeak(text[, phonemes]), which does
 // nothing while the switch is off.
