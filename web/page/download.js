@@ -4,8 +4,14 @@
 'use strict';
 
 (function (parts) {
-  const { $, LISTS, SHIPPED, describe, fromPage, say } = parts;
-  const { listNames, historyNames } = parts;
+  const $ = parts.$;
+  const LISTS = parts.LISTS;
+  const SHIPPED = parts.SHIPPED;
+  const describe = parts.describe;
+  const fromPage = parts.fromPage;
+  const say = parts.say;
+  const listNames = parts.listNames;
+  const historyNames = parts.historyNames;
 
   // ---- Download ---------------------------------------------------------
 

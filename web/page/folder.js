@@ -6,7 +6,11 @@
 'use strict';
 
 (function (parts) {
-  const { $, LISTS, SAMPLES, SCRATCH, describe } = parts;
+  const $ = parts.$;
+  const LISTS = parts.LISTS;
+  const SAMPLES = parts.SAMPLES;
+  const SCRATCH = parts.SCRATCH;
+  const describe = parts.describe;
   // Marks a folder that has had the sample lists; hidden from the trainer's
   // listing (which shows *.rus only), so a deleted sample stays deleted.
   const SAMPLES_MARK = '.zelvora-samples';

@@ -6,7 +6,8 @@
 'use strict';
 
 (function (parts) {
-  const { LISTS, describe } = parts;
+  const LISTS = parts.LISTS;
+  const describe = parts.describe;
   const store = parts.store;
   const HISTORY = LISTS + '/history';
   const DEVICE_FILE = /^[0-9a-f]{16}\.his$/;

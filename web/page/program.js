@@ -3,7 +3,10 @@
 // kept for use offline by the service worker.
 'use strict';
 
-(function ({ describe, fromPage, say }) {
+(function (parts) {
+  const describe = parts.describe;
+  const fromPage = parts.fromPage;
+  const say = parts.say;
   if (window.zelvoraProgram) {
     // The program that index.html has been compiling since the page began.
     Module.instantiateWasm = (imports, receiveInstance) => {

@@ -5,7 +5,7 @@
 'use strict';
 
 (function (parts) {
-  const { $ } = parts;
+  const $ = parts.$;
   const FRAME_WIDTH = 640;
   const FRAME_HEIGHT = 480;
   const canvas = $('screen');

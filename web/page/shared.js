@@ -3,7 +3,9 @@
 // prepare the file system before main starts). They share the names below
 // through zelvoraParts: this one's, and what each later script adds to it
 // (page, store, showStorage, listNames, existingName, refreshDownloadChoice,
-// afterFirstScreen, ...), looked up when used, not when loaded.
+// afterFirstScreen, ...), looked up when used, not when loaded. Each takes
+// the names it uses one by one: the build's optimizer (emscripten's) drops
+// some destructuring declarations of these scripts.
 'use strict';
 
 // Marks of the start's stages, for measuring it (web/first_screen.mjs).

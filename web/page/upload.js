@@ -7,8 +7,17 @@
 'use strict';
 
 (function (parts) {
-  const { $, LISTS, SCRATCH, describe, fromPage, withString, say } = parts;
-  const { store, existingName, historyName, putHistory } = parts;
+  const $ = parts.$;
+  const LISTS = parts.LISTS;
+  const SCRATCH = parts.SCRATCH;
+  const describe = parts.describe;
+  const fromPage = parts.fromPage;
+  const withString = parts.withString;
+  const say = parts.say;
+  const store = parts.store;
+  const existingName = parts.existingName;
+  const historyName = parts.historyName;
+  const putHistory = parts.putHistory;
 
   // Why the trainer could not open a list of this name, or ''.
   function nameProblem(name) {
