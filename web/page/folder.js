@@ -18,16 +18,19 @@
   // ---- The lists' folder --------------------------------------------------
 
   // Every store of the folder into IndexedDB goes through here, one after
-  // the other, since each one mirrors the whole folder.
+  // the other, since each one mirrors the whole folder. When the page works
+  // on a folder of the disk too (disk_folder.js), `mirror` is that folder:
+  // a store is done once it is written there as well.
   const store = {
     chain: Promise.resolve(),
     free: 0,
     lastFailure: null,
+    mirror: null,  // {name, write()}
 
     sync() {
       const run = () => new Promise((resolve, reject) => {
         FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
-      });
+      }).then(() => store.mirror && store.mirror.write());
       const result = store.chain.then(run, run);
       store.chain = result.then(() => store.stored(), (error) => store.failed(error));
       return result;
@@ -69,6 +72,9 @@
     } else if (store.lastFailure) {
       text = 'The browser did not store the last change (' + describe(store.lastFailure) +
              '). Download your lists to keep a copy.';
+    } else if (store.mirror) {
+      text = 'Your lists are kept in the folder ' + store.mirror.name + ' on this device, ' +
+             'and in this browser.';
     } else if (persistence === 'granted') {
       text = 'Your lists are kept in this browser, which will not clear them by itself.';
     } else {
@@ -89,6 +95,11 @@
   function existingName(name) {
     const lower = (text) => text.replace(/[A-Z]/g, (c) => c.toLowerCase());
     return listNames().find((entry) => lower(entry) === lower(name)) || null;
+  }
+
+  function isOpenInTrainer(name) {
+    const path = LISTS + '/' + name;
+    return FS.streams.some((stream) => stream && stream.path === path);
   }
 
   // Whether it copied them (or made the mark).
@@ -169,7 +180,10 @@
       // is stored after them.
       if (copySamplesOnFirstUse()) store.sync().then(showStorage, showStorage);
       showStorage();
-      removeRunDependency('zelvora-lists');
+      // The folder of the disk the page worked on last time, if the browser
+      // still lets it, is joined before the trainer starts.
+      const rejoined = parts.rejoinFolder ? parts.rejoinFolder() : Promise.resolve();
+      rejoined.catch(() => {}).then(() => removeRunDependency('zelvora-lists'));
     });
   });
 
@@ -177,4 +191,5 @@
   parts.showStorage = showStorage;
   parts.listNames = listNames;
   parts.existingName = existingName;
+  parts.isOpenInTrainer = isOpenInTrainer;
 })(zelvoraParts);

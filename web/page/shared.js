@@ -5,7 +5,8 @@
 // (page, store, showStorage, listNames, existingName, refreshDownloadChoice,
 // afterFirstScreen, ...), looked up when used, not when loaded. Each takes
 // the names it uses one by one: the build's optimizer (emscripten's) drops
-// some destructuring declarations of these scripts.
+// destructuring declarations in these scripts (and cannot read `for
+// await`), so none of them declares names by a pattern.
 'use strict';
 
 // Marks of the start's stages, for measuring it (web/first_screen.mjs).

@@ -16,6 +16,7 @@
   const say = parts.say;
   const store = parts.store;
   const existingName = parts.existingName;
+  const isOpenInTrainer = parts.isOpenInTrainer;
   const historyName = parts.historyName;
   const putHistory = parts.putHistory;
 
@@ -51,11 +52,6 @@
   // What zellist said about an uploaded file, in the names the user knows.
   function withNames(said, fileName, listName) {
     return said.split('{text}').join(fileName).split('{list}').join(listName || 'the list');
-  }
-
-  function isOpenInTrainer(name) {
-    const path = LISTS + '/' + name;
-    return FS.streams.some((stream) => stream && stream.path === path);
   }
 
   // Puts `bytes` in the folder as `name` whole, or leaves the folder as it
