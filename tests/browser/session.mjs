@@ -401,6 +401,15 @@ check(/^pairs\.txt: not uploaded: pairs\.txt:2: /.test(said) && !/the file/.test
       'text that is no list is refused with zellist\'s reason naming the file, the old list kept',
       said);
 
+// The stress marks of uploaded text are kept beside its list.
+const stressed = path.join(work, 'stressed.txt');
+fs.writeFileSync(stressed, 'already\tуже\u0301\nhouse\tдом\n');
+said = await upload(tab.page, [stressed], []);
+const marksKept = await readList(tab.page, 'stressed.str');
+check(marksKept !== null &&
+      Buffer.from(marksKept).toString('utf8') === 'zelvora stress marks 1\nalready\tуже\u0301\n',
+      'the stress marks of uploaded text are kept beside its list', said);
+
 // A text file whose name the trainer could not type gets the name the
 // user gives, asked for first; nothing is uploaded when the user cancels.
 const phrases = path.join(work, 'russian_phrases.txt');
@@ -424,12 +433,20 @@ check(/not uploaded.*cannot load/.test(said) && await readList(tab.page, 'deck.r
 const zip = await download(tab.page, '\u0000all', 'zelvora-lists.zip');
 const inZip = zip ? fflate.unzipSync(new Uint8Array(zip)) : {};
 const inBrowser = Object.fromEntries(Object.entries(await folderFiles(tab.page))
-  .filter(([name]) => /\.rus$/i.test(name) || name.endsWith('.his')));
+  .filter(([name]) => /\.(rus|str)$/i.test(name) || name.endsWith('.his')));
 check(same(Object.keys(inZip).sort(), Object.keys(inBrowser).sort()) &&
-      Object.keys(inZip).some((name) => name.startsWith('history/')) &&
+      Object.keys(inZip).some((name) => name.startsWith('history/')) && 'stressed.str' in inZip &&
       Object.keys(inZip).every((name) => same(Array.from(inZip[name]), inBrowser[name])),
-      'all lists and every device\'s history download as a zip of their exact bytes',
+      'all lists, their marks and every device\'s history download as a zip of their exact bytes',
       Object.keys(inZip).join(' '));
+// A list comes back from a zip with its marks.
+if (inZip['stressed.str']) {
+  const marksZip = path.join(work, 'marks.zip');
+  fs.writeFileSync(marksZip, fflate.zipSync({ 'again.rus': inZip['stressed.rus'], 'AGAIN.STR': inZip['stressed.str'] }));
+  said = await upload(tab.page, [marksZip], []);
+  check(same(await readList(tab.page, 'again.str'), Array.from(inZip['stressed.str'])) &&
+        !/left out/.test(said), 'a zip\'s list takes its marks file with it', said);
+}
 
 // Another device's folder comes back as a zip: its history file is added,
 // and a shorter copy of this page's own file does not replace it.

@@ -48,9 +48,10 @@
               chosen);
         say(chosen + ': downloaded.');
       } else {
-        // The lists, and every device's history of answers that reviews are
-        // made from.
-        const names = listNames().filter((name) => /\.rus$/i.test(name)).concat(historyNames());
+        // The lists with their stress marks files, and every device's
+        // history of answers that reviews are made from.
+        const names = listNames().filter((name) => /\.(rus|str)$/i.test(name))
+          .concat(historyNames());
         const entries = {};
         for (const name of names) entries[name] = FS.readFile(LISTS + '/' + name);
         // Stored, not compressed: lists are small, and any unzip opens it.

@@ -1,6 +1,8 @@
 // Uploading files into the lists' folder: a list (.rus) as it is, a text
-// file through zellist's import, a device's history file by the rule of
-// histories.js, and a zip of any of them (such as a download of the lists).
+// file through zellist's import (with the stress marks it holds), a
+// device's history file by the rule of histories.js, and a zip of any of
+// them (such as a download of the lists, whose marks files go with their
+// lists).
 // A list's name is the file's own when the trainer can open it, or one the
 // user gives; a list is replaced only when the user agrees and the trainer
 // is not working on it, and never left half-written.
@@ -26,12 +28,16 @@
   }
 
   // The bytes of the list that a text file makes, through zellist's import,
-  // and what zellist said, with the names of the scratch files in it as
-  // `{text}` and `{list}`; throws that when the text makes no list.
+  // its stress marks file (or null: no pair has marks), and what zellist
+  // said, with the names of the scratch files in it as `{text}` and
+  // `{list}`; throws that when the text makes no list.
   function importText(bytes) {
     FS.writeFile(SCRATCH + '/text', bytes);
     const output = SCRATCH + '/list.rus';
-    if (FS.analyzePath(output).exists) FS.unlink(output);
+    const marks = SCRATCH + '/list.str';
+    const clear = (path) => { if (FS.analyzePath(path).exists) FS.unlink(path); };
+    clear(output);
+    clear(marks);
     try {
       const answer = withString(SCRATCH + '/text', (textPath) =>
         withString(output, (listPath) => fromPage(_zel_import_text(textPath, listPath))));
@@ -40,10 +46,12 @@
       const said = answer.slice(tab + 1).replace(/zellist: /g, '')
         .split(SCRATCH + '/text').join('{text}').split(output).join('{list}').trim();
       if (status !== 0) throw new ImportRefusal(said || 'the text holds no pairs');
-      return { bytes: FS.readFile(output), said };
+      const marked = FS.analyzePath(marks).exists ? FS.readFile(marks) : null;
+      return { bytes: FS.readFile(output), marks: marked, said };
     } finally {
       FS.unlink(SCRATCH + '/text');
-      if (FS.analyzePath(output).exists) FS.unlink(output);
+      clear(output);
+      clear(marks);
     }
   }
 
@@ -54,21 +62,35 @@
     return said.split('{text}').join(fileName).split('{list}').join(listName || 'the list');
   }
 
-  // Puts `bytes` in the folder as `name` whole, or leaves the folder as it
-  // was: written beside it, renamed into place, stored; a store that fails
-  // puts the old file (or none) back.
-  async function putList(name, bytes) {
-    const existing = existingName(name);
-    const previous = existing ? FS.readFile(LISTS + '/' + existing) : null;
-    const temporary = LISTS + '/.zelvora-upload.tmp';
-    FS.writeFile(temporary, bytes);
-    FS.rename(temporary, LISTS + '/' + name);
-    if (existing && existing !== name) FS.unlink(LISTS + '/' + existing);
+  // The name of the stress marks file beside the list `name`.
+  const marksName = (name) => name.replace(/\.rus$/i, '') + '.str';
+
+  // Puts `bytes` in the folder as `name` whole, with its marks file:
+  // `marks`, or with null none (an old one goes, as when zellist imports a
+  // list without marks), or with undefined the one it had (marks are found
+  // by both expressions of a pair, so they never stress another pair).
+  // Or leaves the folder as it was: written beside it, renamed into place,
+  // stored; a store that fails puts the old files (or none) back.
+  async function putList(name, bytes, marks) {
+    const oldNames = [existingName(name)];
+    if (marks !== undefined) oldNames.push(existingName(marksName(name)));
+    const replaced = oldNames.filter((old) => old)
+      .map((old) => ({ name: old, bytes: FS.readFile(LISTS + '/' + old) }));
+    for (const old of replaced) FS.unlink(LISTS + '/' + old.name);
+    const put = (fileName, content) => {
+      const temporary = LISTS + '/.zelvora-upload.tmp';
+      FS.writeFile(temporary, content);
+      FS.rename(temporary, LISTS + '/' + fileName);
+    };
+    put(name, bytes);
+    if (marks) put(marksName(name), marks);
     try {
       await store.sync();
     } catch (error) {
-      FS.unlink(LISTS + '/' + name);
-      if (previous) FS.writeFile(LISTS + '/' + existing, previous);
+      for (const made of marks ? [name, marksName(name)] : [name]) {
+        if (FS.analyzePath(LISTS + '/' + made).exists) FS.unlink(LISTS + '/' + made);
+      }
+      for (const old of replaced) FS.writeFile(LISTS + '/' + old.name, old.bytes);
       await store.sync().catch(() => {});
       throw new Error('the browser did not store it (' + describe(error) + ')');
     }
@@ -98,7 +120,8 @@
     return name;
   }
 
-  async function uploadList(file, data) {
+  // `marks`: the list's marks file that came with it (see putList).
+  async function uploadList(file, data, marks) {
     const isList = /\.rus$/i.test(file.name);
     let note = '';
     let bytes = data;
@@ -106,6 +129,7 @@
       try {
         const made = importText(data);
         bytes = made.bytes;
+        marks = made.marks;
         note = made.said;
       } catch (error) {
         if (error instanceof ImportRefusal) throw new Error(withNames(error.message, file.name));
@@ -125,15 +149,23 @@
         return file.name + ': not uploaded; ' + existing + ' is as it was.';
       }
     }
-    await putList(name, bytes);
+    await putList(name, bytes, marks);
     return file.name + ': uploaded as ' + name + '.' + (note ? ' ' + note : '');
   }
 
-  // A zip's lists go in as uploaded lists, its history files by device.
+  // A zip's lists go in as uploaded lists, each with the marks file of
+  // the same name beside it in the zip, its history files by device.
   async function uploadZip(file, data) {
     const lines = [];
     const files = fflate.unzipSync(data);
-    for (const entry of Object.keys(files)) {
+    const lower = (entry) => entry.replace(/[A-Z]/g, (c) => c.toLowerCase());
+    const entries = Object.keys(files);
+    const listed = new Set(entries.filter((entry) => /\.rus$/i.test(entry)).map(lower));
+    const marksOf = (entry) => {
+      const marks = entries.find((other) => lower(other) === lower(marksName(entry)));
+      return marks ? files[marks] : undefined;
+    };
+    for (const entry of entries) {
       if (entry.endsWith('/')) continue;
       const bytes = files[entry];
       const shown = file.name + ': ' + entry;
@@ -142,7 +174,9 @@
         if (history) {
           lines.push(await putHistory(history, bytes));
         } else if (/\.rus$/i.test(entry)) {
-          lines.push(await uploadList({ name: entry.replace(/^.*\//, '') }, bytes));
+          lines.push(await uploadList({ name: entry.replace(/^.*\//, '') }, bytes, marksOf(entry)));
+        } else if (/\.str$/i.test(entry) && listed.has(lower(entry.replace(/\.str$/i, '.rus')))) {
+          continue;  // taken with its list
         } else {
           lines.push(shown + ': left out (neither a list nor a history file).');
         }
