@@ -12,7 +12,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,7 +34,16 @@ inline double Ms(const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000
 // The trainer running in a pseudo-terminal of its own, in an empty folder.
 class Run {
  public:
+  // The program's path is made absolute first: a relative one would
+  // otherwise be looked up from the empty folder the program starts in.
   explicit Run(const std::string& program, const std::vector<std::string>& args = {}) {
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(program, error).string();
+    if (error || access(path.c_str(), X_OK) != 0) {
+      std::fprintf(stderr, "cannot run %s: %s\n", program.c_str(),
+                   error ? error.message().c_str() : std::strerror(errno));
+      return;
+    }
     folder_ = std::filesystem::temp_directory_path() /
               ("zelvora-bench-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
     std::filesystem::create_directories(folder_);
@@ -43,10 +55,10 @@ class Run {
     if (pid_ == 0) {
       if (chdir(folder_.c_str()) != 0) _exit(126);
       setenv("TERM", "xterm-256color", 1);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      std::vector<char*> argv{const_cast<char*>(path.c_str())};
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
+      execv(path.c_str(), argv.data());
       _exit(127);
     }
   }

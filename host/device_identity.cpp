@@ -2,6 +2,7 @@
 // "name TEXT". It is written to a temporary file and linked into place, so
 // that a reader never sees half of it and two first runs at once keep one.
 #include "host/device_identity.h"
+#include "host/plain_writes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,25 +15,6 @@ namespace zel {
 namespace {
 
 constexpr size_t kIdDigits = 16;
-
-bool WriteAll(int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
 
 std::string Hex(uint64_t value) {
   char text[kIdDigits + 1];

@@ -8,6 +8,7 @@
 // lock, so a failed write can be cut back off without touching a line of
 // theirs.
 #include "host/history_files.h"
+#include "host/plain_writes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,17 +28,6 @@
 namespace zel {
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // FNV-1a: a stable name for the note of one folder.
 uint64_t Fnv1a(std::string_view text) {
   uint64_t hash = 14695981039346656037ull;
@@ -46,14 +36,6 @@ uint64_t Fnv1a(std::string_view text) {
     hash *= 1099511628211ull;
   }
   return hash;
-}
-
-bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
 }
 
 const std::string kOldName(kHistoryFileName);

@@ -5,6 +5,7 @@
 // copy cut short never leaves half a list and a file that is there is never
 // replaced.
 #include "host/user_folder.h"
+#include "host/plain_writes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,17 +29,6 @@ bool IsSample(std::string_view name) {
   return name.starts_with("Russ") && name.ends_with(".dat");
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool CopyContents(int from, int to) {
   char buffer[8192];
   for (;;) {
@@ -46,7 +36,7 @@ bool CopyContents(int from, int to) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return fsync(to) == 0;
-    if (!WriteAll(to, buffer, static_cast<size_t>(n))) return false;
+    if (!WriteAll(to, std::string_view(buffer, static_cast<size_t>(n)))) return false;
   }
 }
 

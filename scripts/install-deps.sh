@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Zelvora needs, when any is missing.
 #   install-deps.sh run    building and running the programs
-#   install-deps.sh test   all that, and testing and packaging (the default)
+#   install-deps.sh test   all that, and testing and packaging (the default),
+#                          with the web page's build and browser tests: their
+#                          npm packages go into web/node_modules as the lock
+#                          file web/package-lock.json fixes them
 # As root it installs them; otherwise through sudo, which asks for your
 # password. Without sudo it says which packages to install and how, and
 # stops with status 1.
@@ -18,13 +21,14 @@ run_packages=(
 # The tests, the benchmarks, the fuzzers, and the Debian package's build,
 # checks and smoke test.
 test_packages=(
-  clang
+  clang libclang-rt-dev procps
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   tmux xvfb xdotool x11-apps x11-utils imagemagick strace python3 valgrind file
   debhelper dpkg-dev lintian desktop-file-utils appstream bash-completion groff-base man-db
   dosfstools mtools fuse3 fusefat exfat-fuse exfatprogs
   syncthing curl git
   libespeak-ng1 espeak-ng-data
+  emscripten chromium
 )
 
 case "${1:-test}" in
@@ -40,7 +44,26 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Debian's nodejs needs its npm package; Node's own packages bring npm with
+# them (and conflict with Debian's), so the command is what counts.
+if [ "${1:-test}" = test ] && ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
+
+# The web page's npm packages, installed (again) when the lock file is newer.
+npm_packages() {
+  [ "${1:-test}" = test ] || return 0
+  local web
+  web=$(cd "$(dirname "$0")/../web" && pwd)
+  if [ ! -d "$web/node_modules/puppeteer-core" ] || [ ! -d "$web/node_modules/fflate" ] ||
+     [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+    echo "Installing the web page's npm packages (web/package-lock.json)"
+    (cd "$web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  npm_packages "$@"
   exit 0
 fi
 
@@ -73,3 +96,4 @@ if ! apt_get update -qq || ! apt_get install -y -qq --no-install-recommends "${m
   tell_how
   exit 1
 fi
+npm_packages "$@"

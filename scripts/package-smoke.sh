@@ -21,6 +21,36 @@ work=$(mktemp -d)
 source "$source_dir/tests/e2e/lib/terminal.sh"
 trap cleanup EXIT
 
+apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -qq "$@"; }
+installed_packages() { dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 ~ /^.i/ {print $2}' | sort; }
+
+# The package's own dependencies go in first, so that the files compared
+# before and after are the package's alone; whatever this step pulls in is
+# purged again at the end, which leaves a fresh machine as it was and a
+# used one (where they were there already) untouched. Recommends are not
+# installed: the package must work without them.
+installed_packages >"$work/packages-before"
+depends=$(dpkg-deb -f "$deb" Depends)
+if [ -n "$depends" ]; then
+  apt_get satisfy -y --no-install-recommends "$depends" >"$work/satisfy.log" 2>&1 || {
+    cat "$work/satisfy.log"
+    fail "the package's dependencies ($depends) could not be installed"
+    exit 1
+  }
+fi
+installed_packages >"$work/packages-with-depends"
+comm -13 "$work/packages-before" "$work/packages-with-depends" >"$work/pulled-in"
+remove_pulled_in() {
+  local pulled_in=()
+  mapfile -t pulled_in <"$work/pulled-in"
+  : >"$work/pulled-in"
+  [ ${#pulled_in[@]} -gt 0 ] || return 0
+  apt_get purge -y "${pulled_in[@]}" >"$work/purge-depends.log" 2>&1 ||
+    { cat "$work/purge-depends.log"; fail "the dependencies pulled in could not be purged"; }
+}
+trap 'remove_pulled_in; cleanup' EXIT
+[ -s "$work/pulled-in" ] && echo "package-smoke.sh: dependencies installed for the test: $(tr '\n' ' ' <"$work/pulled-in")"
+
 # What the system holds before, to compare after the purge (caches that
 # the desktop's triggers rebuild are not the package's files).
 system_files() {
@@ -29,12 +59,14 @@ system_files() {
 }
 system_files >"$work/before"
 
-apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -qq "$@"; }
 apt_get install -y --no-install-recommends "$deb" >"$work/install.log" 2>&1 || {
   cat "$work/install.log"
   fail "apt-get install of $deb failed"
   exit 1
 }
+# Installing the package itself must bring in nothing more.
+installed_packages | comm -13 "$work/packages-with-depends" - | grep -vx zelvora >"$work/extra" &&
+  fail "installing the package pulled in more than its dependencies: $(cat "$work/extra")"
 echo "package-smoke.sh: installed $(dpkg-query -W -f='${Package} ${Version}' zelvora)"
 
 # Everything runs in an empty folder with a home of its own.
@@ -56,10 +88,14 @@ check "zellist show" zellist show /usr/share/zelvora/colours.rus &&
   grep -q "^ *1" "$work/out" || fail "zellist show lists no numbered pairs: $(cat "$work/out")"
 zelvora2 --bogus 2>"$work/out"
 [ $? -eq 2 ] && grep -q "Try 'zelvora2 --help'" "$work/out" || fail "a wrong option is not a usage error"
-for page in zelvora2.6 zelstart.6 zelconv.1 zellist.1 zelvora.his.5 zelvora-stress.5; do
-  file=/usr/share/man/man${page##*.}/$page.gz
+for page in zelvora2.1 zelstart.1 zelconv.1 zellist.1 zelvora.his.5 zelvora-stress.5; do
+  name=${page%.*} section=${page##*.}
+  file=/usr/share/man/man$section/$page.gz
+  [ -f "$file" ] || fail "the manual page $file is missing"
   warnings=$(man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page warns: $warnings"
+  # What a user types finds the page.
+  [ "$(man -w "$section" "$name" 2>/dev/null)" = "$file" ] || fail "man $section $name does not find $file"
 done
 
 # The trainer from the desktop's way in: its Zelvora folder is made with
@@ -105,6 +141,9 @@ system_files >"$work/after"
 if ! diff "$work/before" "$work/after" >"$work/left"; then
   fail "the purge left the system changed: $(cat "$work/left")"
 fi
+remove_pulled_in
+installed_packages | diff "$work/packages-before" - >"$work/packages-left" ||
+  fail "the installed packages differ from those before the test: $(cat "$work/packages-left")"
 if [ "$failures" -eq 0 ]; then
   echo "package-smoke.sh: installed, used and purged without a trace"
 fi

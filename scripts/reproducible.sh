@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks that builds repeat: the source tree is copied to a second place,
-# both copies are built (Release, without tests) in folders of different
-# names, each is installed into a scratch folder, and every installed file
-# must be the same byte for byte. Extra arguments go to both configures
+# both copies are built (RelWithDebInfo, whose debug information names
+# folders if anything does; without tests) in folders of different names
+# outside the trees, each is installed into a scratch folder, and every
+# installed file must be the same byte for byte and name neither its source
+# nor its build folder. Extra arguments go to both configures
 # (for example -DCMAKE_CXX_COMPILER=clang++). ZELVORA_JOBS limits the
 # parallel jobs (default: every processor).
 set -euo pipefail
@@ -20,10 +22,11 @@ mkdir -p "$copy"
 build() {
   local source=$1 build=$2 root=$3
   shift 3
-  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVORA_TESTS=OFF \
+  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVORA_TESTS=OFF \
     -DZELVORA_BENCHMARKS=OFF -DZELVORA_WERROR=ON "$@" >/dev/null
   cmake --build "$build" -j"$jobs" >/dev/null
   DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+  bash "$source_dir/scripts/install-paths.sh" "$build"
 }
 build "$source_dir" "$scratch/build-one" "$scratch/root-one" "$@"
 build "$copy" "$scratch/b2" "$scratch/root-two" "$@"

@@ -28,10 +28,13 @@ if [ -z "${ZELVORA_BUILD_DIR:-}" ] && [ ! -w "$source_dir" ]; then
 fi
 
 bash "$source_dir/scripts/install-deps.sh" run
+# The build shows its progress (the first one takes a minute or two); only
+# the configure step's status lines are left out.
 if [ ! -f "$build_dir/build.ninja" ]; then
+  echo "run.sh: building Zelvora in $build_dir (the first build takes a minute or two)"
   cmake -S "$source_dir" -B "$build_dir" -G Ninja -DZELVORA_TESTS=OFF -DZELVORA_BENCHMARKS=OFF \
-    >/dev/null
+    --log-level=WARNING
 fi
-cmake --build "$build_dir" --target zelvora2 zelstart zelconv zellist >/dev/null
+cmake --build "$build_dir" --target zelvora2 zelstart zelconv zellist
 
 PATH=$build_dir/bin:$PATH exec zelstart --user-folder "$@"

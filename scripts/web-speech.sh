@@ -25,12 +25,7 @@ espeak_source=$speech/espeak-ng-${espeak_version%-*}
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-install_packages() {
-  echo "Installing: $*"
-  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
-    --no-install-recommends "$@"
-}
+source "$source_dir/scripts/lib/install-packages.sh"
 command -v emcc >/dev/null || install_packages emscripten
 command -v dpkg-source >/dev/null || install_packages dpkg-dev
 command -v ninja >/dev/null || install_packages ninja-build

@@ -16,14 +16,7 @@ site=${1:-$work/site}
 jobs=${ZELVORA_JOBS:-$(nproc)}
 
 bash "$source_dir/scripts/install-deps.sh" run
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-install_packages() {
-  echo "Installing: $*"
-  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
-    --no-install-recommends "$@"
-}
+source "$source_dir/scripts/lib/install-packages.sh"
 command -v emcc >/dev/null || install_packages emscripten
 # Node's own packages bring npm with them; Debian's nodejs needs its npm.
 command -v npm >/dev/null || install_packages npm

@@ -18,7 +18,9 @@ for case_name in built copied; do
   [ $case_name = copied ] && trainer=$work/copy/zelvora2
   socket=$work/tmux-$case_name
   sockets+=("$socket")
-  tm new-session -d -x 80 -y 25 -s zel "cd '$work/lists' && TERM=xterm-256color '$trainer'; sleep 600"
+  status=$work/status-$case_name
+  tm new-session -d -x 80 -y 25 -s zel \
+    "cd '$work/lists' && TERM=xterm-256color '$trainer'; echo \$? >'$status'; sleep 600"
   expect_screen "Press <Enter> to begin." || continue
   tm send-keys -t zel Enter
   if [ $case_name = built ]; then
@@ -26,6 +28,10 @@ for case_name in built copied; do
   else
     expect_screen "There is no file with that number."
   fi
+  # The trainer ends by Ctrl-C before its terminal goes and the copy is
+  # removed, so no program is left running from a folder that is gone.
+  tm send-keys -t zel C-c
+  wait_for_file "$status" 200 || fail "the trainer did not end on Ctrl-C"
   tm kill-server >/dev/null 2>&1
 done
 exit $((failures > 0))

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "converter/converter.h"
 #include "host/headless_presenter.h"
@@ -34,7 +35,23 @@ using Folder = std::map<std::string, std::string>;
 std::string PairKeys(int n) { return "e" + std::to_string(n) + "\ra" + std::to_string(n) + "\r\r"; }
 std::string PairBytes(int n) { return "e" + std::to_string(n) + ",a" + std::to_string(n) + ","; }
 
+// A file renamed over while a program still had it open (a list kept
+// locked while its new version replaces it) is kept by FUSE drivers as
+// ".fuse_hidden..." until the driver has handled the close, which comes a
+// moment after the program closed it: the folder is read once those are gone.
+void WaitForClosedFiles(const std::string& path) {
+  for (int tries = 0; tries < 200; ++tries) {
+    bool hidden = false;
+    for (const auto& entry : fs::directory_iterator(path)) {
+      hidden = hidden || entry.path().filename().string().starts_with(".fuse_hidden");
+    }
+    if (!hidden) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 Folder Contents(const std::string& path) {
+  WaitForClosedFiles(path);
   Folder folder;
   for (const auto& entry : fs::directory_iterator(path)) {
     std::ifstream in(entry.path(), std::ios::binary);
