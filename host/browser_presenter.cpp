@@ -1,4 +1,4 @@
-// The page side is the object Module.zelvoraPage (web/page.js): it draws
+// The page side is the object Module.zelvoraPage (web/page/screen.js): it draws
 // frames on the canvas, queues keydown events and resolves the wait.
 #include "host/browser_presenter.h"
 

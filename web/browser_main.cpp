@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/browser_presenter.h"
@@ -26,7 +27,11 @@
 #include "letters/letter_codes.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
+#include "screen/keys.h"
 #include "screen/program_end.h"
+#include "speech/stressed_phonemes.h"
+#include "stress/stress_file.h"
+#include "stress/stress_marks.h"
 #include "trainer/review/memory_programs.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/testing_state.h"
@@ -36,15 +41,35 @@
 EM_JS(void, zel_page_ended, (int status, const char* reason),
       { Module.zelvoraPage.ended(status, UTF8ToString(reason)); });
 // The page says the UTF-8 text when its Speak switch is on, beside the
-// program: this returns at once.
-EM_JS(void, zel_page_speak, (const char* utf8), {
-  if (Module.zelvoraSpeak) Module.zelvoraSpeak(UTF8ToString(utf8));
+// program: this returns at once. `stressed` is the same text with U+0301
+// after each vowel the list's marks (or a ё) stress, or empty: the page
+// then moves the stress in the engine's phonemes where the engine's
+// dictionary puts it elsewhere (see zel_stressed_phonemes).
+EM_JS(void, zel_page_speak, (const char* utf8, const char* stressed), {
+  if (Module.zelvoraSpeak) Module.zelvoraSpeak(UTF8ToString(utf8), UTF8ToString(stressed));
 });
+// Whether the page's Speak switch is on, so that F2 says the last Russian
+// again; with it off, F2 reaches the trainer as it always has.
+EM_JS(int, zel_page_speaking, (),
+      { return Module.zelvoraSpeaking && Module.zelvoraSpeaking() ? 1 : 0; });
 
 namespace {
 
 constexpr const char* kShippedFolder = "/zelvora";
 constexpr const char* kNoteFolder = "/lists/.zelvora-state";
+constexpr unsigned char kScanF2 = zel::kScanF1 + 1;
+
+// The Russian of a pair to the page, with the stress its list's marks give.
+void SayPair(const std::string& directory, const std::string& listName,
+             const zel::WordEntry& pair) {
+  const zel::stress::StressTable marks = zel::stress::ReadListMarks(directory, listName);
+  const zel::stress::StressPositions spoken =
+      zel::stress::SpokenStress(pair.russian, marks.Of(pair.english, pair.russian));
+  const std::string text = zel::stress::MarkedRussian(pair.russian, {});
+  const std::string stressed =
+      spoken.empty() ? "" : zel::stress::MarkedRussian(pair.russian, spoken);
+  zel_page_speak(text.c_str(), stressed.c_str());
+}
 
 // A string handed to the page, which frees it.
 char* ForPage(const std::string& text) {
@@ -102,7 +127,21 @@ EMSCRIPTEN_KEEPALIVE char* zel_phonetic_legend() {
 // Says a Russian expression, given in the trainer's letter code, when the
 // page's Speak switch is on; nothing otherwise. Returns at once.
 EMSCRIPTEN_KEEPALIVE void zel_speak_russian(const char* stored) {
-  zel_page_speak(zel::zellist::RussianAsText(stored).c_str());
+  zel_page_speak(zel::zellist::RussianAsText(stored).c_str(), "");
+}
+
+// The engine's phonemes for an expression (`enginePhonemes`, as the
+// page's speech gives them for its text) with the stress moved to the
+// vowels marked in `stressed` (UTF-8 with U+0301): what the page says in
+// place of the text. Empty when the engine stresses it so already, or
+// when its phonemes cannot be matched with the expression's vowels (a
+// digit read as a number): the text is said then.
+EMSCRIPTEN_KEEPALIVE char* zel_stressed_phonemes(const char* stressed, const char* enginePhonemes) {
+  std::string codes;
+  zel::stress::StressPositions positions;
+  if (!zel::stress::ReadMarkedRussian(stressed, codes, positions)) return ForPage("");
+  const auto moved = zel::speech::MoveStress(enginePhonemes, codes, positions);
+  return ForPage(moved && moved->changed ? moved->phonemes : "");
 }
 
 // zellist's import of the UTF-8 text file `textPath` into a new list at
@@ -150,10 +189,21 @@ int main(int argc, char** argv) {
     zel::Trainer trainer(console, files);
     trainer.testing->fixedSeed = seed;
     // The Russian the screens show to be heard goes to the Speak switch,
-    // which says nothing while it is off.
-    trainer.russianShown = [](std::string_view, const zel::WordEntry& pair) {
-      zel_speak_russian(pair.russian.c_str());
+    // which says nothing while it is off. With it on, F2 says the last one
+    // again while Russian is on the screen (placed glyphs), and is taken
+    // without a word where there is none, as with the native --speak.
+    std::optional<std::pair<std::string, zel::WordEntry>> lastShown;
+    trainer.russianShown = [&](std::string_view listName, const zel::WordEntry& pair) {
+      lastShown.emplace(std::string(listName), pair);
+      SayPair(files.Directory(), lastShown->first, pair);
     };
+    console.SetKeyFilter([&](const zel::Key& key) {
+      if (!zel::IsExtended(key, kScanF2) || !zel_page_speaking()) return false;
+      if (lastShown && !trainer.screen.GlyphMarks().empty()) {
+        SayPair(files.Directory(), lastShown->first, lastShown->second);
+      }
+      return true;
+    });
     zel::PosixHistoryStorage storage(files.Directory(), kNoteFolder,
                                      command.arguments.Argument("device-name"));
     zel::SystemClock clock;

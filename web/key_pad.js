@@ -12,9 +12,10 @@
 // With it, the page's hidden field asks for no keyboard of the device's own
 // but for the "abc" key, and still takes a physical keyboard's keys.
 //
-// The page (page.js) starts the pad as it starts, zelvoraKeyPad.start(push,
-// field, fit), gives it the Russian legend once the program is loaded,
-// setLegend(text), and tells it typingRussian(true or false).
+// The page starts the pad as it starts (page/screen.js), zelvoraKeyPad.
+// start(push, field, fit), gives it the Russian legend once the program is
+// loaded, setLegend(text) (page/program.js), and tells it
+// typingRussian(true or false).
 'use strict';
 
 window.zelvoraKeyPad = (function () {
@@ -142,7 +143,7 @@ window.zelvoraKeyPad = (function () {
   }
 
   return {
-    // `push` queues a key press as page.js does for a keydown; `field` is
+    // `push` queues a key press as page/screen.js does for a keydown; `field` is
     // the page's hidden text field; `fit` fits the screen to its room.
     start(pushKey, field, fit) {
       push = pushKey;

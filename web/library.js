@@ -1,5 +1,5 @@
 // The file system calls that the page answers itself for the lists' folder
-// in IndexedDB (see page.js, Module.zelvoraStore).
+// in IndexedDB (see page/folder.js, Module.zelvoraStore).
 mergeInto(LibraryManager.library, {
   // fsync and fdatasync: a file in the lists' folder is stored in
   // IndexedDB before the call returns; the program waits for it without

@@ -164,3 +164,18 @@ export const readList = (page, name) => page.evaluate((name) => {
   const p = '/lists/' + name;
   return FS.analyzePath(p).exists ? Array.from(FS.readFile(p)) : null;
 }, name);
+
+// The folder's files and its device history files, by their names in it.
+export const folderFiles = (page) => page.evaluate(() => {
+  const all = {};
+  for (const folder of ['', 'history/']) {
+    if (!FS.analyzePath('/lists/' + folder).exists) continue;
+    for (const entry of FS.readdir('/lists/' + folder)) {
+      const p = '/lists/' + folder + entry;
+      if (FS.isFile(FS.stat(p).mode) && (folder === '' || /^[0-9a-f]{16}\.his$/.test(entry))) {
+        all[folder + entry] = Array.from(FS.readFile(p));
+      }
+    }
+  }
+  return all;
+});

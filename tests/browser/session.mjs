@@ -6,22 +6,20 @@
 // (screen_picture). Then: the list survives a reload and a restart of the
 // browser with the same profile; the sample lists are copied only into a
 // new folder and never over a list of the user's; uploads and downloads
-// give back the same bytes, and nothing is replaced without asking; a store
-// that the browser refuses is a failure on the trainer's screen; a program
-// waiting for a key does not wake up; quitting says so on the page.
+// (transfers.mjs) give back the same bytes, and nothing is replaced without
+// asking; a store that the browser refuses is a failure on the trainer's
+// screen; a program waiting for a key does not wake up; quitting says so on
+// the page.
 //
 // usage: node session.mjs SITE_DIR NATIVE_BIN_DIR
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import {
-  SEED, bytesOf, check, differingPixels, expectScreen, finish, firstDrawn, keysOf, launch,
-  readList, reference, same, sleep, sourceDir, startTests,
+  SEED, bytesOf, check, differingPixels, expectScreen, finish, firstDrawn, folderFiles, keysOf,
+  launch, readList, reference, same, sleep, sourceDir, startTests,
 } from './harness.mjs';
-
-const require = createRequire(path.join(sourceDir, 'web/package.json'));
-const fflate = require('fflate');
+import { checkTransfers } from './transfers.mjs';
 
 const { work, origin, siteDir, binDir } = await startTests('session.mjs');
 
@@ -222,20 +220,6 @@ check(menuWakes === 0, 'a menu waiting for a key does not wake the program', men
 // The test's answers went into the history in the lists' folder; the
 // progress and review pages show what the native trainer shows for the
 // same folder and history.
-// The folder's files and its device history files, by their names in it.
-const folderFiles = (page) => page.evaluate(() => {
-  const all = {};
-  for (const folder of ['', 'history/']) {
-    if (!FS.analyzePath('/lists/' + folder).exists) continue;
-    for (const entry of FS.readdir('/lists/' + folder)) {
-      const p = '/lists/' + folder + entry;
-      if (FS.isFile(FS.stat(p).mode) && (folder === '' || /^[0-9a-f]{16}\.his$/.test(entry))) {
-        all[folder + entry] = Array.from(FS.readFile(p));
-      }
-    }
-  }
-  return all;
-});
 async function folderCopy(page, name) {
   const files = await folderFiles(page);
   const dir = path.join(work, name);
@@ -334,119 +318,7 @@ check(await readList(tab.page, 'verbs.rus') !== null, 'a folder without the mark
 
 // ---- Upload and download ------------------------------------------------
 
-// What the page asked in dialogs during the last upload.
-let asked = [];
-async function upload(page, files, answerDialogs) {
-  asked = [];
-  const handler = (dialog) => {
-    asked.push(dialog.message());
-    const answer = answerDialogs.shift();
-    if (answer === false) dialog.dismiss(); else dialog.accept(answer === true ? undefined : answer);
-  };
-  page.on('dialog', handler);
-  await page.$eval('#status', (e) => { e.textContent = ''; });
-  await (await page.$('#upload')).uploadFile(...files);
-  await page.waitForFunction(() => document.getElementById('status').textContent !== '',
-                             { timeout: 10000 });
-  page.off('dialog', handler);
-  return page.$eval('#status', (e) => e.textContent);
-}
-
-async function download(page, choice, fileName) {
-  const target = path.join(downloads, fileName);
-  fs.rmSync(target, { force: true });
-  await page.evaluate(() => document.getElementById('download-choice').focus());
-  await page.select('#download-choice', choice);
-  await page.click('#download');
-  for (let i = 0; i < 100 && !fs.existsSync(target); ++i) await sleep(100);
-  return fs.existsSync(target) ? fs.readFileSync(target) : null;
-}
-
-const listFile = path.join(work, 'words.rus');
-const listBytes = Buffer.from('one,\x8a\xa0\x8b,two,\x8b\x8c,\xff,\x00,', 'latin1');
-fs.writeFileSync(listFile, listBytes);
-let said = await upload(tab.page, [listFile], []);
-check(/uploaded as words\.rus/.test(said), 'a .rus file is uploaded', said);
-check(same(await readList(tab.page, 'words.rus'), Array.from(listBytes)), 'the uploaded list has its bytes');
-const downloaded = await download(tab.page, 'words.rus', 'words.rus');
-check(downloaded !== null && downloaded.equals(listBytes), 'downloading the list gives back its bytes');
-
-fs.writeFileSync(listFile, 'changed,list,');
-said = await upload(tab.page, [listFile], [false]);
-check(same(await readList(tab.page, 'words.rus'), Array.from(listBytes)),
-      'a list is not replaced when the user says no', said);
-said = await upload(tab.page, [listFile], [true]);
-check(same(await readList(tab.page, 'words.rus'), bytesOf('changed,list,')),
-      'a list is replaced when the user says yes', said);
-
-const longName = path.join(work, 'much-too-long.rus');
-fs.writeFileSync(longName, 'a,b,');
-said = await upload(tab.page, [longName], ['short.rus']);
-check(same(await readList(tab.page, 'short.rus'), bytesOf('a,b,')),
-      'a name the trainer cannot open is asked for again', said);
-
-// Text goes through zellist's import and gives what zellist gives.
-const text = path.join(work, 'pairs.txt');
-fs.writeFileSync(text, 'house\tдом\nto be\tбыть\n');
-said = await upload(tab.page, [text], []);
-fs.mkdirSync(path.join(work, 'native'));
-const nativeList = path.join(work, 'native', 'pairs.rus');
-execFileSync(path.join(binDir, 'zellist'), ['import', text, nativeList]);
-check(same(await readList(tab.page, 'pairs.rus'), Array.from(fs.readFileSync(nativeList))) &&
-      asked.length === 0, 'uploaded text becomes the list that zellist import makes', said);
-fs.writeFileSync(text, 'house\tдом\nno separator here\n');
-said = await upload(tab.page, [text], [true]);
-check(/^pairs\.txt: not uploaded: pairs\.txt:2: /.test(said) && !/the file/.test(said) &&
-      same(await readList(tab.page, 'pairs.rus'), Array.from(fs.readFileSync(nativeList))),
-      'text that is no list is refused with zellist\'s reason naming the file, the old list kept',
-      said);
-
-// A text file whose name the trainer could not type gets the name the
-// user gives, asked for first; nothing is uploaded when the user cancels.
-const phrases = path.join(work, 'russian_phrases.txt');
-fs.writeFileSync(phrases, 'house\tдом\n');
-for (const [answer, expected] of [[false, null], ['phrases', 'phrases.rus'], ['Rus2.rus', 'Rus2.rus']]) {
-  said = await upload(tab.page, [phrases], [answer]);
-  const made = expected && await readList(tab.page, expected);
-  check(asked.length === 1 && /russian_phrases\.rus/.test(asked[0]) &&
-        await readList(tab.page, 'russian_.rus') === null &&
-        (expected ? same(made, bytesOf('house,\x86o\x94,')) && said.includes('uploaded as ' + expected)
-                  : /not uploaded/.test(said)),
-        'an unfitting name is asked for (answer ' + answer + ')', said + ' / ' + asked.join(' | '));
-}
-
-const anki = path.join(work, 'deck.apkg');
-fs.writeFileSync(anki, Buffer.from('PK\x03\x04 not really a package', 'latin1'));
-said = await upload(tab.page, [anki], []);
-check(/not uploaded.*cannot load/.test(said) && await readList(tab.page, 'deck.rus') === null,
-      'an Anki package is refused with the reason', said);
-
-const zip = await download(tab.page, '\u0000all', 'zelvora-lists.zip');
-const inZip = zip ? fflate.unzipSync(new Uint8Array(zip)) : {};
-const inBrowser = Object.fromEntries(Object.entries(await folderFiles(tab.page))
-  .filter(([name]) => /\.rus$/i.test(name) || name.endsWith('.his')));
-check(same(Object.keys(inZip).sort(), Object.keys(inBrowser).sort()) &&
-      Object.keys(inZip).some((name) => name.startsWith('history/')) &&
-      Object.keys(inZip).every((name) => same(Array.from(inZip[name]), inBrowser[name])),
-      'all lists and every device\'s history download as a zip of their exact bytes',
-      Object.keys(inZip).join(' '));
-
-// Another device's folder comes back as a zip: its history file is added,
-// and a shorter copy of this page's own file does not replace it.
-const own = ownHistory[0];
-const ownBytes = await readList(tab.page, own);
-const otherDevice = 'history/00000000000000b2.his';
-const otherBytes = Buffer.from('# Zelvora answer history: one answer a line, appended, never rewritten.\n' +
-                               '2\t2026-12-01T08:00:00Z\tsmall\thouse\t\\x86o\\x94\tru-en\ttyped\tlenient\tright\n', 'latin1');
-const otherZip = path.join(work, 'other-device.zip');
-fs.writeFileSync(otherZip, fflate.zipSync({
-  [otherDevice]: new Uint8Array(otherBytes),
-  [own]: new Uint8Array(ownBytes.slice(0, 40)),
-}));
-said = await upload(tab.page, [otherZip], []);
-check(same(await readList(tab.page, otherDevice), Array.from(otherBytes)) &&
-      same(await readList(tab.page, own), ownBytes) && !/not uploaded/.test(said),
-      'a zip\'s history files are merged by device, a longer file never replaced by a shorter', said);
+await checkTransfers({ page: tab.page, work, downloads, binDir, ownHistory });
 
 // ---- A store that the browser refuses -----------------------------------
 

@@ -3,9 +3,10 @@
 // Russian expression from the program plays samples that are not silent,
 // the same the engine renders for that text; phoneme input moves the
 // stress (за́мок against замо́к) and changes the samples; a new utterance
-// cuts the one that plays; once loaded, speech needs no more fetches; the
-// switch is remembered; the page opened from the disk speaks too; a
-// missing engine is said on the page.
+// cuts the one that plays; the trainer's questions are said with their
+// list's stress marks and F2 says them again; once loaded, speech needs no
+// more fetches; the switch is remembered; the page opened from the disk
+// speaks too; a missing engine is said on the page.
 //
 // usage: node speech.mjs SITE_DIR
 import fs from 'node:fs';
@@ -228,6 +229,110 @@ check(cut.stops[cut.stops.length - 1] === cut.long && cut.short < cut.long,
 check(tab.requests.slice(before).every((name) => /^icon-/.test(name)),
       'speaking after the load fetches nothing',
       tab.requests.slice(before).join(' '));
+
+// ---- The trainer's speech ---------------------------------------------------
+
+// A list of words whose stress the engine's dictionary gets wrong: уже́
+// ("already"), which it says as у́же ("narrower"), and the homographs
+// за́мок and замо́к, of which it knows only замо́к. zellist's import makes
+// it, as an upload does, with the marks file beside it.
+await tab.page.goto(origin + '/index.html?seed=7');
+await tab.page.waitForFunction(() => window.ZelvoraSpeech && window.Module && Module.zelvoraPage &&
+                               Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+await tab.page.evaluate(() => {
+  const acute = '\u0301';
+  FS.writeFile('/tmp/stress.txt', `already\tуже${acute}\ncastle\tза${acute}мок\n` +
+                                  `lock\tзамо${acute}к\nhouse\tдом\n`);
+  const [textAt, listAt] = ['/tmp/stress.txt', '/tmp/stress.rus'].map((name) => {
+    const size = lengthBytesUTF8(name) + 1;
+    const pointer = _malloc(size);
+    stringToUTF8(name, pointer, size);
+    return pointer;
+  });
+  _free(_zel_import_text(textAt, listAt));
+  [textAt, listAt].forEach(_free);
+  for (const end of ['rus', 'str']) FS.writeFile('/lists/stress.' + end, FS.readFile('/tmp/stress.' + end));
+  // Every utterance the page gives the speech.
+  window.utterances = [];
+  const speak = ZelvoraSpeech.speak;
+  ZelvoraSpeech.speak = (utterance) => {
+    window.utterances.push(JSON.stringify(utterance));
+    return speak(utterance);
+  };
+});
+// Keys to the trainer, each once it waits for a key again.
+async function press(...keys) {
+  for (const key of keys) {
+    if (key.length === 1) await tab.page.keyboard.type(key); else await tab.page.keyboard.press(key);
+    await tab.page.waitForFunction(() => Module.zelvoraPage.wake !== null &&
+                                   Module.zelvoraPage.queue.length === 0, { timeout: 5000 });
+  }
+}
+const uttered = () => tab.page.evaluate(() => window.utterances);
+// The utterance after the first `count`, or null.
+const utteranceAfter = (count) => tab.page.waitForFunction(
+  (count) => window.utterances[count], { timeout: 5000 }, count)
+  .then((found) => found.jsonValue(), () => null);
+
+// The test of the list, with Russian questions, each answered right: the
+// question is heard, and its right screen. F2 on the first question says
+// it again.
+await press('Enter', '1', '1', ...'stress', 'Enter', '2', '1');
+const heard = {};
+let repeated = null;
+let seen = 0;  // the utterances so far
+for (let round = 0; round < 4; ++round) {
+  const question = await utteranceAfter(seen++);
+  if (question === null) break;
+  if (round === 0) {
+    await press('F2');
+    repeated = await utteranceAfter(seen++);
+  }
+  const said = JSON.parse(question);
+  const english = said.text === 'дом' ? 'house' : said.text === 'замок' ? 'lock'
+    : /Z/.test(said.phonemes) ? 'already' : 'castle';
+  heard[english] = question;
+  await press(...english, 'Enter');
+  await utteranceAfter(seen++);
+  await press('Enter');
+}
+check(Object.keys(heard).length === 4 && /"phonemes":"uZ'e"/.test(heard.already) &&
+      /"phonemes":"z'a/.test(heard.castle) && heard.lock === '{"text":"замок"}' &&
+      heard.house === '{"text":"дом"}',
+      'the questions are said with the stress their list marks, through phonemes only where ' +
+      'the engine would stress them otherwise', JSON.stringify(heard));
+check(repeated !== null && Object.values(heard).includes(repeated) &&
+      (await uttered()).filter((u) => u === repeated).length === 3,
+      'F2 says the question again', repeated);
+const markedVersusPlain = await tab.page.evaluate(async (said) => {
+  const loudness = async (utterance) => {
+    const samples = (await ZelvoraSpeech.render(utterance)).samples;
+    const steps = [];
+    for (let at = 0; at < samples.length; at += 256) {
+      let sum = 0;
+      for (let i = at; i < Math.min(samples.length, at + 256); ++i) sum += samples[i] * samples[i];
+      steps.push(Math.sqrt(sum / 256));
+    }
+    return steps;
+  };
+  const [a, b] = [await loudness(JSON.parse(said)), await loudness({ text: 'уже' })];
+  let apart = 0;
+  let total = 0;
+  for (let i = 0; i < Math.max(a.length, b.length); ++i) {
+    apart += Math.abs((a[i] || 0) - (b[i] || 0));
+    total += (a[i] || 0) + (b[i] || 0);
+  }
+  return 2 * apart / total;
+}, heard.already || '{"text":""}');
+check(markedVersusPlain > 0.4, 'the marked word (уже́) sounds other than the engine\'s у́же',
+      markedVersusPlain);
+// Switched off, F2 reaches the trainer as before and nothing is said.
+const saidBeforeOff = (await uttered()).length;
+await tab.page.click('#speak');
+await press('F2');
+await sleep(300);
+check((await uttered()).length === saidBeforeOff, 'with the switch off, F2 says nothing');
+await tab.page.click('#speak');
 
 // ---- Remembered -------------------------------------------------------------
 

@@ -1,9 +1,10 @@
 // The page's Speak switch (part of the page's program, as a pre-JS beside
-// page.js): off by default and remembered in the browser. Only when it is
-// on does the page load its speech (speech.js, which loads the engine);
+// the page/ scripts): off by default and remembered in the browser. Only
+// when it is on does the page load its speech (speech.js, which loads the engine);
 // with it off, nothing of speech is fetched. The program says a Russian
-// expression through Module.zelvoraSpeak(text[, phonemes]), which does
-// nothing while the switch is off.
+// expression through Module.zelvoraSpeak(text[, stressed]), which does
+// nothing while the switch is off, and asks Module.zelvoraSpeaking()
+// whether it is on (F2 says the last expression again only then).
 'use strict';
 
 (function () {
@@ -71,10 +72,25 @@
     }, true);
   }
 
-  Module.zelvoraSpeak = (text, phonemes) => {
+  // What the engine is given for `text`: the text itself, or where
+  // `stressed` (the text with U+0301 after each stressed vowel) puts the
+  // stress elsewhere than the engine's dictionary does, the engine's own
+  // phonemes with the stress moved, as the program moves it.
+  function utteranceFor(api, text, stressed) {
+    if (!stressed || typeof _zel_stressed_phonemes !== 'function') return { text };
+    const enginePhonemes = api.phonemes(text);
+    if (!enginePhonemes) return { text };
+    const withString = zelvoraParts.withString;
+    const fromPage = zelvoraParts.fromPage;
+    const moved = withString(stressed, (stressedAt) => withString(enginePhonemes, (phonemesAt) =>
+      fromPage(_zel_stressed_phonemes(stressedAt, phonemesAt))));
+    return moved ? { phonemes: moved } : { text };
+  }
+
+  Module.zelvoraSpeaking = on;
+  Module.zelvoraSpeak = (text, stressed) => {
     if (!on()) return;
-    const utterance = typeof phonemes === 'string' && phonemes ? { phonemes } : { text };
-    speech().then((api) => api.speak(utterance)).catch((error) => {
+    speech().then((api) => api.speak(utteranceFor(api, text, stressed))).catch((error) => {
       tell('Not said: ' + (error.message || error), true);
     });
   };

@@ -1,0 +1,195 @@
+// The lists' folder: /lists in the program's file system, kept in the
+// browser's IndexedDB. It is read before the program starts (once this page
+// holds the lock on it), gets the sample lists on first use, and every
+// store of it goes through `store`, which the program's fsync waits on
+// (library.js) and the line below the buttons reports on.
+'use strict';
+
+(function (parts) {
+  const $ = parts.$;
+  const LISTS = parts.LISTS;
+  const SAMPLES = parts.SAMPLES;
+  const SCRATCH = parts.SCRATCH;
+  const describe = parts.describe;
+  // Marks a folder that has had the sample lists; hidden from the trainer's
+  // listing (which shows *.rus only), so a deleted sample stays deleted.
+  const SAMPLES_MARK = '.zelvora-samples';
+
+  // ---- The lists' folder --------------------------------------------------
+
+  // Every store of the folder into IndexedDB goes through here, one after
+  // the other, since each one mirrors the whole folder. When the page works
+  // on a folder of the disk too (disk_folder.js), `mirror` is that folder:
+  // a store is done once it is written there as well.
+  const store = {
+    chain: Promise.resolve(),
+    free: 0,
+    lastFailure: null,
+    mirror: null,  // {name, write()}
+
+    sync() {
+      const run = () => new Promise((resolve, reject) => {
+        FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+      }).then(() => store.mirror && store.mirror.write());
+      const result = store.chain.then(run, run);
+      store.chain = result.then(() => store.stored(), (error) => store.failed(error));
+      return result;
+    },
+
+    stored() {
+      if (store.lastFailure) {
+        store.lastFailure = null;
+        showStorage();
+      }
+      return store.estimate();
+    },
+
+    failed(error) {
+      store.lastFailure = error;
+      showStorage();
+      return store.estimate();
+    },
+
+    estimate() {
+      if (!navigator.storage || !navigator.storage.estimate) return Promise.resolve();
+      return navigator.storage.estimate().then((estimate) => {
+        store.free = Math.max(0, (estimate.quota || 0) - (estimate.usage || 0));
+      }, () => {});
+    },
+
+    freeBytes() { return store.free; },
+  };
+  Module.zelvoraStore = store;
+
+  let persistence = 'unknown';
+  let unavailable = null;
+  function showStorage() {
+    const line = $('storage');
+    let text;
+    if (unavailable) {
+      text = 'This browser does not let the page keep lists (' + describe(unavailable) +
+             '): lists cannot be saved here.';
+    } else if (store.lastFailure) {
+      text = 'The browser did not store the last change (' + describe(store.lastFailure) +
+             '). Download your lists to keep a copy.';
+    } else if (store.mirror) {
+      text = 'Your lists are kept in the folder ' + store.mirror.name + ' on this device, ' +
+             'and in this browser.';
+    } else if (persistence === 'granted') {
+      text = 'Your lists are kept in this browser, which will not clear them by itself.';
+    } else {
+      text = 'Your lists are kept in this browser, which may clear them when it runs short ' +
+             'of space: download them now and then to keep a copy.';
+    }
+    line.textContent = text;
+    line.classList.toggle('problem', !!(unavailable || store.lastFailure));
+  }
+
+  function listNames() {
+    return FS.readdir(LISTS).filter((name) => name !== '.' && name !== '..' &&
+                                               FS.isFile(FS.stat(LISTS + '/' + name).mode));
+  }
+
+  // The name in the folder that matches `name` without regard to ASCII
+  // case, as the trainer matches typed names, or null.
+  function existingName(name) {
+    const lower = (text) => text.replace(/[A-Z]/g, (c) => c.toLowerCase());
+    return listNames().find((entry) => lower(entry) === lower(name)) || null;
+  }
+
+  function isOpenInTrainer(name) {
+    const path = LISTS + '/' + name;
+    return FS.streams.some((stream) => stream && stream.path === path);
+  }
+
+  // Whether it copied them (or made the mark).
+  function copySamplesOnFirstUse() {
+    if (FS.analyzePath(LISTS + '/' + SAMPLES_MARK).exists) return false;
+    for (const name of FS.readdir(SAMPLES)) {
+      if (name === '.' || name === '..' || existingName(name)) continue;
+      FS.writeFile(LISTS + '/' + name, FS.readFile(SAMPLES + '/' + name));
+    }
+    FS.writeFile(LISTS + '/' + SAMPLES_MARK, 'The sample lists were copied here.\n');
+    return true;
+  }
+
+  // Each page keeps a copy of the folder in memory and stores the whole of
+  // it, so a second page of Zelvora in this browser would store its copy
+  // over the first one's lists. It waits until the first page is closed.
+  function holdTheLists(start) {
+    if (!navigator.locks) {
+      start();
+      return;
+    }
+    const forever = () => new Promise(() => {});
+    // index.html asks for the lock as the page begins (a round trip to the
+    // browser that then overlaps the page's loading); true when it is held.
+    const asked = window.zelvoraListsLock || new Promise((resolve) => {
+      navigator.locks.request('zelvora-lists', { ifAvailable: true }, (lock) => {
+        resolve(lock !== null);
+        return lock ? forever() : undefined;
+      });
+    });
+    asked.then((held) => {
+      if (held) {
+        performance.mark('zelvora-lock');
+        start();
+        return;
+      }
+      $('elsewhere').hidden = false;
+      navigator.locks.request('zelvora-lists', () => {
+        $('elsewhere').hidden = true;
+        start();
+        return forever();
+      });
+    });
+  }
+
+  // The lists' folder is read from IndexedDB while the program is still
+  // being fetched and compiled (preInit runs as soon as this script has
+  // been read); the sample lists, which are part of the program's data,
+  // are copied once the program is there (preRun), and then it starts.
+  let listsRead = null;
+  Module.preInit = [() => {
+    FS.mkdir(LISTS);
+    FS.mount(IDBFS, {}, LISTS);
+    FS.mkdirTree(SCRATCH);
+    // Opening the database is a round trip to the browser, as is the lock:
+    // the two go at once (reading the folder waits for both).
+    IDBFS.getDB(LISTS, () => {});
+    listsRead = new Promise((resolve) => holdTheLists(() => FS.syncfs(true, (error) => {
+      performance.mark('zelvora-lists-loaded');
+      if (error) unavailable = error;
+      resolve();
+    })));
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().then((granted) => {
+        persistence = granted ? 'granted' : 'not granted';
+        showStorage();
+      }, () => {});
+    }
+  }];
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    performance.mark('zelvora-pre-run');
+    addRunDependency('zelvora-lists');
+    listsRead.then(() => {
+      FS.chdir(LISTS);
+      // The samples of a new folder are stored while the trainer starts:
+      // the stores go one after the other, so any change the trainer makes
+      // is stored after them.
+      if (copySamplesOnFirstUse()) store.sync().then(showStorage, showStorage);
+      showStorage();
+      // The folder of the disk the page worked on last time, if the browser
+      // still lets it, is joined before the trainer starts.
+      const rejoined = parts.rejoinFolder ? parts.rejoinFolder() : Promise.resolve();
+      rejoined.catch(() => {}).then(() => removeRunDependency('zelvora-lists'));
+    });
+  });
+
+  parts.store = store;
+  parts.showStorage = showStorage;
+  parts.listNames = listNames;
+  parts.existingName = existingName;
+  parts.isOpenInTrainer = isOpenInTrainer;
+})(zelvoraParts);

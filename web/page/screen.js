@@ -1,0 +1,194 @@
+// The trainer's screen and keyboard on the page: the canvas and its
+// scaling, the queue of keys the program waits on, the hidden text field
+// that takes the keyboard (and a device's own keyboard), and the notice
+// when the program ends.
+'use strict';
+
+(function (parts) {
+  const $ = parts.$;
+  const FRAME_WIDTH = 640;
+  const FRAME_HEIGHT = 480;
+  const canvas = $('screen');
+  const stage = $('stage');
+  const keys = $('keys');
+  const context = canvas.getContext('2d', { alpha: false });
+  const frame = context.createImageData(FRAME_WIDTH, FRAME_HEIGHT);
+
+  // ---- The picture ----------------------------------------------------
+
+  // The frame at the largest whole number of device pixels per frame pixel
+  // that fits, so every pixel is sharp; only a screen too small for the
+  // frame gets a smaller, uneven one (still without smoothing). With the key
+  // pad (a phone's screen, where a whole number would leave half of it
+  // empty) the frame fills the room the page's layout leaves for it.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const full = document.fullscreenElement === stage;
+    const withPad = document.body.classList.contains('with-pad');
+    let width;
+    let height;
+    if (full) {
+      [width, height] = [window.innerWidth, window.innerHeight];
+    } else if (withPad) {
+      const area = $('screen-area');
+      [width, height] = [area.clientWidth, area.clientHeight];
+    } else {
+      [width, height] = [Math.max(320, window.innerWidth - 16), Math.max(240, window.innerHeight - 120)];
+    }
+    const most = Math.min(width * ratio / FRAME_WIDTH, height * ratio / FRAME_HEIGHT);
+    const scale = most >= 1 && !withPad ? Math.floor(most) : most;
+    canvas.style.width = (FRAME_WIDTH * scale / ratio) + 'px';
+    canvas.style.height = (FRAME_HEIGHT * scale / ratio) + 'px';
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  // Turning the key pad on or off changes the room.
+  if (window.ResizeObserver) new ResizeObserver(fit).observe($('screen-area'));
+
+  // The key pad (key_pad.js) queues its taps as keydowns are queued.
+  if (window.zelvoraKeyPad) zelvoraKeyPad.start((press) => page.push(press), keys, fit);
+
+  // ---- Keys -------------------------------------------------------------
+
+  const page = {
+    queue: [],
+    wake: null,
+    firstDrawAt: null,
+    endedWith: null,
+
+    // Rows `top` to `bottom` of the 640 x 480 RGBA frame changed.
+    draw(pixels, top, bottom) {
+      const from = top * FRAME_WIDTH * 4;
+      const to = (bottom + 1) * FRAME_WIDTH * 4;
+      frame.data.set(pixels.subarray(from, to), from);
+      context.putImageData(frame, 0, 0, 0, top, FRAME_WIDTH, bottom - top + 1);
+      if (page.firstDrawAt === null) {
+        page.firstDrawAt = performance.now();
+        performance.mark('zelvora-first-draw');
+        setTimeout(() => parts.afterFirstScreen(), 0);
+      }
+    },
+
+    waitForKey(timeoutMs) {
+      if (page.queue.length > 0) return Promise.resolve();
+      return new Promise((resolve) => {
+        let timer = null;
+        page.wake = () => {
+          if (timer !== null) clearTimeout(timer);
+          page.wake = null;
+          resolve();
+        };
+        if (timeoutMs >= 0) timer = setTimeout(page.wake, timeoutMs);
+      });
+    },
+
+    push(press) {
+      page.queue.push(press);
+      page.count();
+      if (page.wake) page.wake();
+    },
+
+    takeKey() {
+      const press = page.queue.shift() || null;
+      page.count();
+      return press;
+    },
+
+    // The program reads the queue's length from its own memory.
+    countAt: 0,
+    shareCount(pointer) {
+      page.countAt = pointer;
+      page.count();
+    },
+    count() {
+      if (page.countAt) HEAP32[page.countAt >> 2] = page.queue.length;
+    },
+
+    typingRussian(on) {
+      if (window.zelvoraKeyPad) zelvoraKeyPad.typingRussian(on);
+    },
+
+    toggleFullScreen() {
+      if (document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+      } else if (stage.requestFullscreen) {
+        stage.requestFullscreen().catch(() => {});
+      }
+    },
+
+    ended(status, reason) {
+      page.endedWith = { status, reason };
+      setTimeout(() => parts.afterFirstScreen(), 0);
+      let text = 'Zelvora has ended.';
+      if (reason) text = 'Zelvora stopped: ' + reason;
+      $('ended-text').textContent = text + ' Your lists are kept in this browser.';
+      $('ended').hidden = false;
+      $('hint').hidden = true;
+      $('restart').focus();
+    },
+  };
+  Module.zelvoraPage = page;
+  Module.onAbort = (what) => page.ended(1, 'the program failed (' + what + ')');
+
+  // Keys that belong to the browser: its shortcuts with Ctrl or the system
+  // key (close or open a tab, reload, zoom, ...), but not Ctrl+C, which
+  // ends the program as in a terminal, nor Ctrl+Backspace; and the
+  // developer tools.
+  function browserKeeps(event) {
+    if (event.key === 'F12') return true;
+    if ((event.ctrlKey && !event.altKey) || event.metaKey) {
+      return !(event.key === 'c' || event.key === 'C' || event.key === 'Backspace');
+    }
+    return false;
+  }
+
+  const kModifierNames = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock',
+                                  'NumLock', 'ScrollLock', 'OS', 'Dead', 'Compose']);
+
+  keys.addEventListener('keydown', (event) => {
+    // A composing input method, or a tablet's keyboard that says no more
+    // than this, sends the text it makes as input instead.
+    if (event.isComposing || event.keyCode === 229 || event.key === 'Process' ||
+        event.key === 'Unidentified') {
+      return;
+    }
+    if (kModifierNames.has(event.key) || browserKeeps(event)) return;
+    event.preventDefault();
+    page.push({ key: event.key, ctrl: event.ctrlKey, alt: event.altKey, meta: event.metaKey });
+  });
+  // What a device's own keyboard types reaches the field as input (its
+  // keydown says no more than key code 229): each character as a key, a
+  // line break as Enter. The field always holds one blank, so that the
+  // device's Backspace has something to delete, and is told as Backspace.
+  // Text still being composed is taken once it is complete.
+  const KEPT = ' ';
+  function emptyField() {
+    keys.value = KEPT;
+    keys.setSelectionRange(KEPT.length, KEPT.length);
+  }
+  function takeTyped() {
+    const plain = (key) => page.push({ key, ctrl: false, alt: false, meta: false });
+    const value = keys.value;
+    if (value.startsWith(KEPT)) {
+      for (const character of value.slice(KEPT.length)) plain(character === '\n' ? 'Enter' : character);
+    } else {
+      plain('Backspace');
+    }
+    emptyField();
+  }
+  keys.addEventListener('input', (event) => {
+    if (!event.isComposing) takeTyped();
+  });
+  keys.addEventListener('compositionend', takeTyped);
+  keys.addEventListener('focus', emptyField);
+  keys.addEventListener('blur', () => { $('hint').hidden = page.endedWith !== null; });
+  keys.addEventListener('focus', () => { $('hint').hidden = true; });
+  stage.addEventListener('pointerdown', (event) => {
+    if (event.target === $('restart')) return;
+    keys.focus();
+  });
+  $('restart').addEventListener('click', () => location.reload());
+  window.addEventListener('load', () => keys.focus());
+  parts.page = page;
+  parts.keys = keys;
+})(zelvoraParts);
