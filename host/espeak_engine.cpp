@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 #include "host/shared_library.h"
 
@@ -123,16 +122,9 @@ std::string SpokenPhonemes(speech::SpeechEngine& engine, std::string_view input,
 }
 
 std::unique_ptr<speech::SpeechEngine> OpenEspeak(std::string& error) {
-  static EspeakLibrary lib;
-  static std::string failure;
-  static std::once_flag once;
-  static bool loaded = false;
-  std::call_once(once, [] { loaded = Load(lib, failure); });
-  if (!loaded) {
-    error = failure;
-    return nullptr;
-  }
-  return std::make_unique<Espeak>(lib);
+  const EspeakLibrary* lib = LoadLibraryOnce<EspeakLibrary, Load>(error);
+  if (!lib) return nullptr;
+  return std::make_unique<Espeak>(*lib);
 }
 
 }  // namespace zel

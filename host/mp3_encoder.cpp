@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <mutex>
 #include <vector>
 
 #include "host/shared_library.h"
@@ -142,16 +141,9 @@ class Mp3Encoder : public speech::SoundEncoder {
 }  // namespace
 
 std::unique_ptr<speech::SoundEncoder> OpenMp3Encoder(std::string& error) {
-  static LameLibrary lib;
-  static std::string failure;
-  static std::once_flag once;
-  static bool loaded = false;
-  std::call_once(once, [] { loaded = Load(lib, failure); });
-  if (!loaded) {
-    error = failure;
-    return nullptr;
-  }
-  return std::make_unique<Mp3Encoder>(lib);
+  const LameLibrary* lib = LoadLibraryOnce<LameLibrary, Load>(error);
+  if (!lib) return nullptr;
+  return std::make_unique<Mp3Encoder>(*lib);
 }
 
 }  // namespace zel

@@ -3,6 +3,7 @@
 // a terminal then never maps them, and starts in a fraction of the time.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,23 @@ void* OpenSharedLibrary(const char* soname, std::string_view purpose, std::strin
 // SONAME: reason" in `error` when the library does not have it.
 void* FindSharedSymbol(void* library, const char* soname, const char* symbol,
                        std::string_view purpose, std::string& error);
+
+// The table of a library's functions, filled by `load` once in the
+// program's life (a library cannot be unloaded safely while its functions
+// may still be called): the table, or nullptr with the first attempt's
+// reason in `error` on every call.
+template <class Table, bool (*load)(Table&, std::string&)>
+const Table* LoadLibraryOnce(std::string& error) {
+  static Table table;
+  static std::string failure;
+  static std::once_flag once;
+  static bool loaded = false;
+  std::call_once(once, [] { loaded = load(table, failure); });
+  if (!loaded) {
+    error = failure;
+    return nullptr;
+  }
+  return &table;
+}
 
 }  // namespace zel
