@@ -45,18 +45,7 @@ ended_well() {
 case_name="test visit"
 start 2026-12-01T09:00:00Z
 expect_screen "Press <Enter> to begin."
-tm send-keys -t zel Enter
-expect_screen "<1> test yourself?"
-tm send-keys -t zel 1
-expect_screen "<1> multiple answers and ignore punctuation,"
-tm send-keys -t zel 1
-expect_screen "Enter file name or number:"
-tm send-keys -t zel -l small
-tm send-keys -t zel Enter
-expect_screen "<2>  to type in the answers?"
-tm send-keys -t zel 2
-expect_screen "<1> translate from Russian to English?"
-tm send-keys -t zel 1
+begin_typed_test small
 for question in 1 2 3 4; do
   expect_screen "Type your answer:" || break
   answer=$(english_for "$(question_prompt)")

@@ -9,6 +9,7 @@
 set -u
 bin=${1:?usage: speech.sh BIN_DIR}
 source "$(dirname "$0")/lib/terminal.sh"
+source "$(dirname "$0")/lib/small_list.sh"
 require_tmux
 command -v python3 >/dev/null 2>&1 || exit 77
 python3 -c 'import ctypes; ctypes.CDLL("libespeak-ng.so.1")' 2>/dev/null || exit 77
@@ -52,18 +53,7 @@ tm kill-server
 case_name="--speak on the disk driver"
 start "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw" "--speak"
 audio_libraries | grep -q libespeak || fail "the engine is not loaded"
-tm send-keys -t zel Enter
-expect_screen "<1> test yourself?"
-tm send-keys -t zel 1
-expect_screen "<1> multiple answers and ignore punctuation,"
-tm send-keys -t zel 1
-expect_screen "Enter file name or number:"
-tm send-keys -t zel -l one
-tm send-keys -t zel Enter
-expect_screen "<2>  to type in the answers?"
-tm send-keys -t zel 2
-expect_screen "<1> translate from Russian to English?"
-tm send-keys -t zel 1
+begin_typed_test one
 expect_screen "Type your answer:"
 sleep 1.2
 tm send-keys -t zel F2

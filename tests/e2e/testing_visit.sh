@@ -25,18 +25,7 @@ exec sleep 600
 EOF
 tm new-session -d -x 80 -y 25 -s zel "sh '$work/run.sh'"
 expect_screen "Press <Enter> to begin."
-tm send-keys -t zel Enter
-expect_screen "<1> test yourself?"
-tm send-keys -t zel 1
-expect_screen "<1> multiple answers and ignore punctuation,"
-tm send-keys -t zel 1
-expect_screen "Choose the file to be tested." "Enter file name or number:"
-tm send-keys -t zel -l small
-tm send-keys -t zel Enter
-expect_screen "<2>  to type in the answers?"
-tm send-keys -t zel 2
-expect_screen "<1> translate from Russian to English?"
-tm send-keys -t zel 1
+begin_typed_test small
 
 asked=""
 for question in 1 2 3 4; do

@@ -25,3 +25,20 @@ english_for() {
 question_prompt() {
   screen_text | sed -n 7p | awk -F'║' '{ gsub(/^ +| +$/, "", $3); print $3 }'
 }
+
+# From the title screen to the first question of a lenient visit that asks
+# the list $1 from Russian to English with typed answers.
+begin_typed_test() {
+  tm send-keys -t zel Enter
+  expect_screen "<1> test yourself?"
+  tm send-keys -t zel 1
+  expect_screen "<1> multiple answers and ignore punctuation,"
+  tm send-keys -t zel 1
+  expect_screen "Choose the file to be tested." "Enter file name or number:"
+  tm send-keys -t zel -l "$1"
+  tm send-keys -t zel Enter
+  expect_screen "<2>  to type in the answers?"
+  tm send-keys -t zel 2
+  expect_screen "<1> translate from Russian to English?"
+  tm send-keys -t zel 1
+}
