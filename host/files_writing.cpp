@@ -47,7 +47,11 @@ FileId Files::OpenReplacementFile(const std::string& host) {
   const mode_t mode =
       fstatat(directoryFd_, host.c_str(), &old, 0) == 0 ? (old.st_mode & 0777) : 0644;
   // What a killed program left beside the list goes before a new one comes.
-  RemoveAbandonedTemporaryFiles(directoryFd_);
+  std::vector<std::string> own;
+  for (const auto& open : open_) {
+    if (!open->temporary.empty()) own.push_back(open->temporary);
+  }
+  RemoveAbandonedTemporaryFiles(directoryFd_, own);
   std::string temporary;
   const int fd = CreateTemporaryFile(directoryFd_, O_RDWR, mode, temporary);
   if (fd < 0) {

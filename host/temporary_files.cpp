@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -87,8 +88,9 @@ int CreateTemporaryFile(int directoryFd, int access, mode_t mode, std::string& n
   return -1;
 }
 
-void RemoveAbandonedTemporaryFiles(int directoryFd) {
+void RemoveAbandonedTemporaryFiles(int directoryFd, const std::vector<std::string>& own) {
   for (const std::string& name : TemporaryNames(directoryFd)) {
+    if (std::find(own.begin(), own.end(), name) != own.end()) continue;
     const int fd =
         openat(directoryFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zel {
 
@@ -26,7 +27,10 @@ int CreateTemporaryFile(int directoryFd, int access, mode_t mode, std::string& n
 
 // Removes every temporary file in `directoryFd` that no process holds: the
 // leftovers of programs that were killed while they wrote. Where the file
-// system keeps no locks, nothing is removed, since nothing can tell.
-void RemoveAbandonedTemporaryFiles(int directoryFd);
+// system keeps no locks, nothing is removed, since nothing can tell. The
+// names in `own` (this program's own temporary files, still being written)
+// are never removed, also where locks only pretend to work (a browser's
+// file system, whose flock always succeeds).
+void RemoveAbandonedTemporaryFiles(int directoryFd, const std::vector<std::string>& own = {});
 
 }  // namespace zel
