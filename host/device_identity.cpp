@@ -2,7 +2,6 @@
 // "name TEXT". It is written to a temporary file and linked into place, so
 // that a reader never sees half of it and two first runs at once keep one.
 #include "host/device_identity.h"
-#include "host/plain_writes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +9,8 @@
 
 #include <cerrno>
 #include <cstdio>
+
+#include "host/plain_writes.h"
 
 namespace zel {
 namespace {
@@ -46,13 +47,7 @@ std::string HostName() {
 // name and the user's number.
 DeviceIdentity SteadyIdentity() {
   const std::string host = HostName();
-  const std::string key = host + "\n" + std::to_string(getuid());
-  uint64_t hash = 14695981039346656037ull;
-  for (char c : key) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  return {Hex(hash), host};
+  return {Hex(Fnv1a(host + "\n" + std::to_string(getuid()))), host};
 }
 
 std::string Text(const DeviceIdentity& d) { return "id " + d.id + "\nname " + d.name + "\n"; }
@@ -91,6 +86,15 @@ bool Store(const std::string& path, const DeviceIdentity& d, bool exclusive) {
 
 }  // namespace
 
+uint64_t Fnv1a(std::string_view text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
 bool ValidDeviceId(std::string_view id) {
   if (id.size() != kIdDigits) return false;
   for (char c : id) {
@@ -119,8 +123,7 @@ DeviceIdentity EnsureDeviceIdentity(const std::string& stateFolder,
   if (!known) {
     DeviceIdentity made;
     uint64_t random = 0;
-    if (stateFolder.empty() || !MakeFolders(stateFolder) ||
-        !RandomWord(random)) {
+    if (stateFolder.empty() || !MakeFolders(stateFolder) || !RandomWord(random)) {
       DeviceIdentity steady = SteadyIdentity();
       if (name) steady.name = *name;
       return steady;

@@ -5,6 +5,7 @@
 // user may set (the host's name until then).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ struct DeviceIdentity {
 
 // Whether `id` has the form an identity's id has.
 bool ValidDeviceId(std::string_view id);
+
+// FNV-1a of `text`: a hash that stays the same from run to run, for names
+// made from what the program knows of this device and its folders.
+uint64_t Fnv1a(std::string_view text);
 
 // The identity kept in `stateFolder`, or nothing when none was made yet.
 std::optional<DeviceIdentity> ReadDeviceIdentity(const std::string& stateFolder);

@@ -8,7 +8,6 @@
 // lock, so a failed write can be cut back off without touching a line of
 // theirs.
 #include "host/history_files.h"
-#include "host/plain_writes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,20 +22,11 @@
 #include <ctime>
 #include <vector>
 
+#include "host/plain_writes.h"
 #include "trainer/memory/answer_record.h"
 
 namespace zel {
 namespace {
-
-// FNV-1a: a stable name for the note of one folder.
-uint64_t Fnv1a(std::string_view text) {
-  uint64_t hash = 14695981039346656037ull;
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
 
 const std::string kOldName(kHistoryFileName);
 const std::string kFolder(kHistoryFolder);
