@@ -25,11 +25,7 @@ bool Resolve(SdlLibrary& sdl, std::string& error) {
 }  // namespace
 
 const SdlLibrary* LoadSdl(std::string& error) {
-  static SdlLibrary sdl;
-  static std::string failure;
-  static const bool loaded = Resolve(sdl, failure);
-  if (!loaded) error = failure;
-  return loaded ? &sdl : nullptr;
+  return LoadLibraryOnce<SdlLibrary, Resolve>(error);
 }
 
 }  // namespace zel
