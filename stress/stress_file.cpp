@@ -141,21 +141,11 @@ void KeepStressTrue(const std::string& directory, std::string_view listName) {
 }
 
 StressTable ReadListMarks(const std::string& directory, const std::string& listName) {
-  const std::string name = Cp437ToUtf8(StressFileName(listName));
-  int fd = open((directory + "/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   // A list typed as VERBS is verbs.rus: its marks file is found the same
   // way, without regard to ASCII case.
-  if (fd < 0 && errno == ENOENT) {
-    if (DIR* folder = opendir(directory.c_str())) {
-      while (const dirent* entry = readdir(folder)) {
-        if (strcasecmp(entry->d_name, name.c_str()) == 0) {
-          fd = open((directory + "/" + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-          break;
-        }
-      }
-      closedir(folder);
-    }
-  }
+  const std::string name = ExistingName(directory, Cp437ToUtf8(StressFileName(listName)));
+  if (name.empty()) return {};
+  const int fd = open((directory + "/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {};
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -69,10 +69,7 @@ bool EndsWithRus(const std::string& path) {
 WordList ReadWholeList(const std::string& path, std::ostream& err, stress::StressTable* stress) {
   ListFile file(path, "read", err);
   ListRead read = ReadList(file.files(), file.name());
-  if (read.damagedEntry != 0) {
-    StopWith(err, "cannot read " + path + ": the list ends inside entry " +
-                      std::to_string(read.damagedEntry) + " (an odd number of fields)");
-  }
+  if (read.damagedEntry != 0) StopDamaged(path, read.damagedEntry, err);
   if (stress) *stress = stress::ReadStressFile(file.files(), file.name());
   return std::move(read.list);
 }
