@@ -28,20 +28,15 @@ declare -A allowed=(
   [zellist]="screen host letters wordfile stress speech"
   [web]="screen host letters wordfile stress speech trainer zellist"
 )
-# file: what it may include besides its folder's allowance
+# file (named without its .h or .cpp): what it may include besides its
+# folder's allowance
 declare -A adapters=(
-  [host/history_files.h]="trainer/memory"
-  [host/history_files.cpp]="trainer/memory"
-  [host/device_identity.h]="trainer/memory"
-  [host/device_identity.cpp]="trainer/memory"
-  [host/espeak_engine.h]="speech"
-  [host/espeak_engine.cpp]="speech"
-  [host/sdl_audio.h]="speech"
-  [host/sdl_audio.cpp]="speech"
-  [host/speech_host.h]="speech"
-  [host/speech_host.cpp]="speech"
-  [host/mp3_encoder.h]="speech"
-  [host/mp3_encoder.cpp]="speech"
+  [host/history_files]="trainer/memory"
+  [host/device_identity]="trainer/memory"
+  [host/espeak_engine]="speech"
+  [host/sdl_audio]="speech"
+  [host/speech_host]="speech"
+  [host/mp3_encoder]="speech"
 )
 
 failures=0
@@ -57,7 +52,7 @@ for folder in "${!allowed[@]}"; do
       for below in ${allowed[$folder]}; do
         if [ "$top" = "$below" ]; then ok=true; fi
       done
-      for prefix in ${adapters[$file]:-}; do
+      for prefix in ${adapters[${file%.*}]:-}; do
         case "$included" in "$prefix"/*) ok=true ;; esac
       done
       if ! $ok; then

@@ -38,10 +38,37 @@ const { server, origin } = await serveSite(siteDir);
 const browser = await launchChromium(path.join(work, 'profile'),
                                      { defaultViewport: { width: 1400, height: 1100 } });
 
+// Measures for comparing renderings, on every page the test opens.
+function renderingMeasures() {
+  // A rendering's loudness in steps of 256 samples (12 ms): renderings of
+  // the same input differ in their samples' phase, hardly in this.
+  window.loudness = async (utterance) => {
+    const samples = (await ZelvoraSpeech.render(utterance)).samples;
+    const steps = [];
+    for (let at = 0; at < samples.length; at += 256) {
+      let sum = 0;
+      for (let i = at; i < Math.min(samples.length, at + 256); ++i) sum += samples[i] * samples[i];
+      steps.push(Math.sqrt(sum / 256));
+    }
+    return steps;
+  };
+  // How far apart two renderings' loudness runs: 0 the same, 2 nothing shared.
+  window.differing = (a, b) => {
+    let apart = 0;
+    let total = 0;
+    for (let i = 0; i < Math.max(a.length, b.length); ++i) {
+      apart += Math.abs((a[i] || 0) - (b[i] || 0));
+      total += (a[i] || 0) + (b[i] || 0);
+    }
+    return 2 * apart / total;
+  };
+}
+
 // The page, with every file it asks the server for after the start kept
 // in `requests` (names only) and `blocked` names answered with a failure.
 async function open(blocked = []) {
   const page = await browser.newPage();
+  await page.evaluateOnNewDocument(renderingMeasures);
   const requests = [];
   page.on('pageerror', (error) => check(false, 'no error on the page', error.message));
   // The files the page asks for, past the service worker that would
@@ -147,33 +174,11 @@ check(Math.abs(loudness.length - rendered.length) < rendered.length / 50 && rend
 // ---- The samples ------------------------------------------------------------
 
 const compared = await tab.page.evaluate(async () => {
-  // A rendering's loudness in steps of 256 samples (12 ms): renderings of
-  // the same input differ in their samples' phase, hardly in this.
-  const render = async (utterance) => {
-    const samples = (await ZelvoraSpeech.render(utterance)).samples;
-    const steps = [];
-    for (let at = 0; at < samples.length; at += 256) {
-      let sum = 0;
-      for (let i = at; i < Math.min(samples.length, at + 256); ++i) sum += samples[i] * samples[i];
-      steps.push(Math.sqrt(sum / 256));
-    }
-    return steps;
-  };
-  // How far apart two renderings' loudness runs: 0 the same, 2 nothing shared.
-  const differing = (a, b) => {
-    let apart = 0;
-    let total = 0;
-    for (let i = 0; i < Math.max(a.length, b.length); ++i) {
-      apart += Math.abs((a[i] || 0) - (b[i] || 0));
-      total += (a[i] || 0) + (b[i] || 0);
-    }
-    return 2 * apart / total;
-  };
-  const plain = await render({ text: 'замок' });
+  const plain = await loudness({ text: 'замок' });
   const engineSays = ZelvoraSpeech.phonemes('замок');
-  const castle = await render({ phonemes: "z'amak" });
-  const lock = await render({ phonemes: engineSays });
-  const again = await render({ text: 'замок' });
+  const castle = await loudness({ phonemes: "z'amak" });
+  const lock = await loudness({ phonemes: engineSays });
+  const again = await loudness({ text: 'замок' });
   return {
     engineSays, clauses: ZelvoraSpeech.phonemes('дом, кот'),
     castleVersusPlain: differing(castle, plain),
@@ -304,26 +309,9 @@ check(Object.keys(heard).length === 4 && /"phonemes":"uZ'e"/.test(heard.already)
 check(repeated !== null && Object.values(heard).includes(repeated) &&
       (await uttered()).filter((u) => u === repeated).length === 3,
       'F2 says the question again', repeated);
-const markedVersusPlain = await tab.page.evaluate(async (said) => {
-  const loudness = async (utterance) => {
-    const samples = (await ZelvoraSpeech.render(utterance)).samples;
-    const steps = [];
-    for (let at = 0; at < samples.length; at += 256) {
-      let sum = 0;
-      for (let i = at; i < Math.min(samples.length, at + 256); ++i) sum += samples[i] * samples[i];
-      steps.push(Math.sqrt(sum / 256));
-    }
-    return steps;
-  };
-  const [a, b] = [await loudness(JSON.parse(said)), await loudness({ text: 'уже' })];
-  let apart = 0;
-  let total = 0;
-  for (let i = 0; i < Math.max(a.length, b.length); ++i) {
-    apart += Math.abs((a[i] || 0) - (b[i] || 0));
-    total += (a[i] || 0) + (b[i] || 0);
-  }
-  return 2 * apart / total;
-}, heard.already || '{"text":""}');
+const markedVersusPlain = await tab.page.evaluate(
+  async (said) => differing(await loudness(JSON.parse(said)), await loudness({ text: 'уже' })),
+  heard.already || '{"text":""}');
 check(markedVersusPlain > 0.4, 'the marked word (уже́) sounds other than the engine\'s у́же',
       markedVersusPlain);
 // Switched off, F2 reaches the trainer as before and nothing is said.

@@ -23,21 +23,26 @@ truncate -s "$([ $sanitized -eq 1 ] && echo 256M || echo 2G)" "$work/lists/spars
 # 48 MB of commas: 24 million empty entries, far more than 200 MB can hold.
 head -c 48000000 /dev/zero | tr '\0' ',' >"$work/lists/commas.rus"
 
-# Starts the trainer (under `limit`, a ulimit -v in KiB, when set) and goes
-# to the file-management menu.
-start() {
+# Runs PROGRAM [ARG] (under `limit`, a ulimit -v in KiB, when set) in the
+# folder DIR of the case NAME's own session; its pid goes to $work/pid and
+# its exit status to $work/status.
+launch() {
   case_name=$1
   socket="$work/tmux-$1"
   sockets+=("$socket")
   rm -f "$work/status" "$work/pid" "$work/stderr"
   cat >"$work/run.sh" <<EOS
-cd "$work/lists"
+cd "$2"
 ${limit:+ulimit -v $limit}
-TERM=xterm-256color sh -c 'echo \$\$ >"$work/pid"; exec "\$0"' "$trainer" 2>"$work/stderr"
+TERM=xterm-256color sh -c 'echo \$\$ >"$work/pid"; exec "\$0" ${4:-}' "$3" 2>"$work/stderr"
 echo "status=\$?" >"$work/status"
 exec sleep 600
 EOS
   tm new-session -d -x 80 -y 25 -s zel "sh '$work/run.sh'"
+}
+# Starts the trainer and goes to the file-management menu.
+start() {
+  launch "$1" "$work/lists" "$trainer"
   expect_screen "Press <Enter> to begin."
   tm send-keys -t zel Enter
   expect_screen "<2> do file management?"
@@ -79,20 +84,11 @@ status_is 143
 # first screen: SIGTERM ends it inside a huge list or a huge history within
 # a second.
 review_sigterm() {
-  case_name=review-sigterm-$1
-  socket="$work/tmux-review-$1"
-  sockets+=("$socket")
-  rm -rf "$work/status" "$work/pid" "$work/review"
+  rm -rf "$work/review"
   mkdir -p "$work/review"
   printf 'one,odin,two,dva,three,tri,four,cetyre,' >"$work/review/small.rus"
   truncate -s 2G "$work/review/$2"
-  cat >"$work/run.sh" <<EOS
-cd "$work/review"
-TERM=xterm-256color sh -c 'echo \$\$ >"$work/pid"; exec "\$0" --review' "$trainer" 2>/dev/null
-echo "status=\$?" >"$work/status"
-exec sleep 600
-EOS
-  tm new-session -d -x 80 -y 25 -s zel "sh '$work/run.sh'"
+  launch "review-sigterm-$1" "$work/review" "$trainer" --review
   wait_for_file "$work/pid"
   sleep 0.3
   [ -s "$work/status" ] && fail "the review ended before the signal: $(cat "$work/status")"
@@ -106,19 +102,9 @@ rm -rf "$work/review"
 
 # The converter reads a whole version-1.1 file before it writes: SIGTERM
 # ends it inside a huge one within a second.
-case_name=converter-sigterm
-socket="$work/tmux-converter"
-sockets+=("$socket")
-rm -f "$work/status" "$work/pid"
 mkdir -p "$work/old"
 truncate -s 2G "$work/old/Russ9.dat"
-cat >"$work/run.sh" <<EOS
-cd "$work/old"
-TERM=xterm-256color sh -c 'echo \$\$ >"$work/pid"; exec "\$0"' "$converter" 2>/dev/null
-echo "status=\$?" >"$work/status"
-exec sleep 600
-EOS
-tm new-session -d -x 80 -y 25 -s zel "sh '$work/run.sh'"
+launch converter-sigterm "$work/old" "$converter"
 expect_screen "Type file number and press Enter:"
 tm send-keys -t zel 9 Enter
 sleep 0.3
