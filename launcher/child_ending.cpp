@@ -60,13 +60,13 @@ std::map<pid_t, ProcessEntry> ProcessTable() {
   return table;
 }
 
-int StatusOf(int status) {
+}  // namespace
+
+int ExitStatusOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
 }
-
-}  // namespace
 
 std::vector<pid_t> ProcessesBelow(pid_t pid) {
   const std::map<pid_t, ProcessEntry> table = ProcessTable();
@@ -120,7 +120,7 @@ int WaitForChildUnlessEnded(pid_t pid) {
     const pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) {
       if (pidfd >= 0) close(pidfd);
-      return StatusOf(status);
+      return ExitStatusOf(status);
     }
     if (r < 0 && errno != EINTR) {
       if (pidfd >= 0) close(pidfd);

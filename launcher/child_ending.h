@@ -16,6 +16,10 @@ namespace zel {
 // process table shows them now.
 std::vector<pid_t> ProcessesBelow(pid_t pid);
 
+// A status from waitpid as 0 to 255, or 128 + the signal that ended the
+// process; -1 for anything else.
+int ExitStatusOf(int status);
+
 // Waits for the child `pid` to end and returns its status (0 to 255, or
 // 128 + the signal that ended it; -1 when it cannot be waited for). When
 // the launcher is asked to end meanwhile, it ends the child as above and

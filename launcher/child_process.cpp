@@ -146,9 +146,7 @@ int WaitForChild(pid_t pid) {
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  return ExitStatusOf(status);
 }
 
 // Whether the launcher has been asked to end (the signal pipe is watched

@@ -66,7 +66,7 @@ bool ChooseQuestionKind(Trainer& t, const std::vector<CardRef>& plan, size_t lis
     if (tooFew == plan.end()) return true;
     ShowTooFewChoices(t, tooFew->direction,
                       {listCount == 1 ? "this list has" : "these lists have",
-                       "Press <2> at the next menu", "to type in the answers."});
+                       "Press <2> at the next menu", "to type in the answers.", 27, 29});
   }
 }
 

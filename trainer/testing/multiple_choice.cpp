@@ -78,12 +78,11 @@ bool HasFourDifferentAnswers(const WordList& list, Direction d) {
 void ShowTooFewChoices(Trainer& t, Direction d, const TooFewChoicesText& text) {
   const std::string line = std::string(d == Direction::RussianToEnglish ? "English" : "Russian") +
                            " expressions, and " + std::string(text.lists) + " fewer.";
-  t.screen.SetScreenMode(TextMode);
   DrawPanelScreen(t.screen, {6, 17, 12, 68},
                   {{9, 19, "A multiple choice test needs four different"},
                    {10, static_cast<int>(40 - line.size() / 2), line},
-                   {12, static_cast<int>(40 - text.hint.size() / 2), text.hint},
-                   {13, static_cast<int>(40 - text.moreHint.size() / 2), text.moreHint},
+                   {12, text.hintColumn, text.hint},
+                   {13, text.moreHintColumn, text.moreHint},
                    {15, 26, "Press  <Esc>  to continue."}});
   t.console.WaitForOneOf("\x1b");
 }

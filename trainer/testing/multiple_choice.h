@@ -28,6 +28,8 @@ struct TooFewChoicesText {
   std::string_view lists = "this list has";
   std::string_view hint = "Press <3> at the menu to type in the answers";
   std::string_view moreHint = "or choose the other direction.";
+  int hintColumn = 19;
+  int moreHintColumn = 24;
 };
 void ShowTooFewChoices(Trainer& t, Direction d, const TooFewChoicesText& text = {});
 // Whether the questions of direction `d` can be asked: always with typed
