@@ -58,15 +58,6 @@ ZELVORA_WEB_BUILD_DIR=$work ZELVORA_JOBS=$jobs bash "$source_dir/scripts/web-spe
   printf '";\n'
 } >"$site/zelvora2.wasm.js"
 
-# The service worker caches the page's files under a name of this build:
-# the digest of all its files, so that a new build (and only a new build)
-# makes browsers fetch the page afresh and drop the old copy. It keeps the
-# files the page needs to open; the speech, fetched only when the Speak
-# switch is on, is kept as it is fetched.
-files=(index.html manifest.webmanifest key_pad.js zelvora2.js zelvora2.wasm fflate.js icon-192.png
-       icon-512.png LICENSE.txt fflate.LICENSE.txt)
-version=$(cd "$site" && cat "${files[@]}" speech.js speech-engine.js | sha256sum | cut -c1-16)
-list=$(printf "'%s', " ./ "${files[@]}")
-sed -e "s|@VERSION@|$version|" -e "s|\[@FILES@\]|[${list%, }]|" \
-  "$source_dir/web/service_worker.js" > "$site/service_worker.js"
+# The service worker, with this build's files and their digests.
+version=$(bash "$source_dir/scripts/web-worker.sh" "$site")
 echo "The page is in $site (index.html), version $version"
