@@ -27,10 +27,13 @@
     lastFailure: null,
     mirror: null,  // {name, write()}
 
+    // Resolves when this page may store the folder (see holdTheLists).
+    confirm: () => Promise.resolve(),
+
     sync() {
-      const run = () => new Promise((resolve, reject) => {
+      const run = () => store.confirm().then(() => new Promise((resolve, reject) => {
         FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
-      }).then(() => store.mirror && store.mirror.write());
+      })).then(() => store.mirror && store.mirror.write());
       const result = store.chain.then(run, run);
       store.chain = result.then(() => store.stored(), (error) => store.failed(error));
       return result;
@@ -115,10 +118,23 @@
 
   // Each page keeps a copy of the folder in memory and stores the whole of
   // it, so a second page of Zelvora in this browser would store its copy
-  // over the first one's lists. It waits until the first page is closed.
+  // over the first one's lists. It waits until the first page is closed:
+  // through the browser's lock, or where the browser has none (plain HTTP)
+  // through the lease of lease.js, which a page frozen for long may lose.
   function holdTheLists(start) {
     if (!navigator.locks) {
-      start();
+      parts.lease.hold({
+        held() {
+          $('elsewhere').hidden = true;
+          performance.mark('zelvora-lock');
+          start();
+        },
+        waiting() { $('elsewhere').hidden = false; },
+        lost: lostTheLists,
+        // Without IndexedDB nothing can be stored, by this page or another.
+        failed: start,
+      });
+      store.confirm = () => parts.lease.confirm();
       return;
     }
     const forever = () => new Promise(() => {});
@@ -143,6 +159,13 @@
         return forever();
       });
     });
+  }
+
+  // Another page took the folder while this one was frozen: this one stops
+  // (no more keys, no more stores) and says why.
+  function lostTheLists() {
+    parts.page.halt();
+    $('taken').hidden = false;
   }
 
   // The lists' folder is read from IndexedDB while the program is still

@@ -82,7 +82,18 @@
       });
     },
 
+    // Another page has the lists now (page/folder.js): keys are no longer
+    // taken.
+    halted: false,
+    halt() {
+      page.halted = true;
+      page.queue.length = 0;
+      page.count();
+      $('hint').hidden = true;
+    },
+
     push(press) {
+      if (page.halted) return;
       page.queue.push(press);
       page.count();
       if (page.wake) page.wake();
