@@ -100,6 +100,9 @@
     return listNames().find((entry) => lower(entry) === lower(name)) || null;
   }
 
+  // The name of the stress marks file beside the list `name`.
+  const marksName = (name) => name.replace(/\.rus$/i, '') + '.str';
+
   function isOpenInTrainer(name) {
     const path = LISTS + '/' + name;
     return FS.streams.some((stream) => stream && stream.path === path);
@@ -214,5 +217,6 @@
   parts.showStorage = showStorage;
   parts.listNames = listNames;
   parts.existingName = existingName;
+  parts.marksName = marksName;
   parts.isOpenInTrainer = isOpenInTrainer;
 })(zelvoraParts);
