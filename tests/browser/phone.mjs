@@ -122,7 +122,7 @@ await tapElement('#view-switch');
 
 // Each tap gives the key press of the physical key, once however long it
 // is held.
-const table = [['{Esc}', 'Escape'], ['{F1}', 'F1'], ['{Backspace}', 'Backspace'], ['{Enter}', 'Enter'],
+const table = [['{Esc}', 'Escape'], ['{F1}', 'F1'], ['{F2}', 'F2'], ['{Backspace}', 'Backspace'], ['{Enter}', 'Enter'],
                ['a', 'a'], ['A', 'Shift+A'], ['1', '1'], ['!', 'Shift+!'], [' ', ' '], ['\'', '\'']];
 for (const [key, physical] of table) {
   const tapped = await pressesDuring(() => tapKeys(key));

@@ -30,7 +30,7 @@ done
 # (disk_folder.mjs), and its Speak switch (speech.mjs);
 # each says what failed.
 status=0
-for test in session app phone disk_folder one_page; do
+for test in session app phone phone_text disk_folder one_page reader; do
   timeout 300 node "$source_dir/tests/browser/$test.mjs" "$site" "$bin" || status=1
 done
 timeout 120 node "$source_dir/tests/browser/speech.mjs" "$site" || status=1

@@ -2,7 +2,7 @@
 // live region #screen-news (a polite one: it waits until the reader is
 // done): a new screen whole, row by row; a change of a few rows, those
 // rows; typing at a prompt, the letters typed (the Russian ones as the
-// screen shows them). The program draws a screen in several steps, so what
+// screen shows them, in Russian). The program draws a screen in several steps, so what
 // is told is what stands once it has been still for a moment.
 'use strict';
 
@@ -36,22 +36,30 @@
     });
     if (changed.length === 0) return;
     const lines = [];
-    const one = changed.length === 1 && old[changed[0]] && rows[changed[0]];
-    const was = one ? textOf(old[changed[0]]) : '';
-    const now = one ? textOf(rows[changed[0]]) : '';
-    if (one && now.startsWith(was.replace(/\s+$/, '')) && now.length > was.length) {
-      // Typed at a prompt: the letters added.
-      const typed = now.slice(was.replace(/\s+$/, '').length).trim();
-      if (!typed) return;
-      lines.push(line([{ text: typed, language: /[\u0400-\u04ff]/.test(typed) ? 'ru' : 'en' }]));
-    } else if (one && was.startsWith(now.replace(/\s+$/, ''))) {
-      return;  // erased at a prompt
-    } else {
-      const whole = changed.length * 2 > shown || old.every((row) => !row);
-      rows.forEach((row, i) => {
-        if (row && (whole || changed.includes(i))) lines.push(line(row.runs));
-      });
+    const at = changed[0];
+    if (changed.length === 1 && old[at] && rows[at]) {
+      // One row changed where it stood: typing at a prompt tells what was
+      // added (the prompt's own cursor after it); erasing, the row as it
+      // is left.
+      const was = textOf(old[at]);
+      const now = textOf(rows[at]);
+      let prefix = 0;
+      while (prefix < was.length && prefix < now.length && was[prefix] === now[prefix]) ++prefix;
+      let suffix = 0;
+      while (suffix < was.length - prefix && suffix < now.length - prefix &&
+             was[was.length - 1 - suffix] === now[now.length - 1 - suffix]) ++suffix;
+      const added = now.slice(prefix, now.length - suffix).trim();
+      const removed = was.slice(prefix, was.length - suffix).trim();
+      if (!removed) {
+        if (added) lines.push(line([{ text: added, language: /[\u0400-\u04ff]/.test(added) ? 'ru' : 'en' }]));
+        if (lines.length) news.replaceChildren(...lines);
+        return;
+      }
     }
+    const whole = changed.length * 2 > shown || old.every((row) => !row);
+    rows.forEach((row, i) => {
+      if (row && (whole || changed.includes(i))) lines.push(line(row.runs));
+    });
     news.replaceChildren(...lines);
   }
 

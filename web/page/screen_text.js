@@ -61,20 +61,28 @@
       const ch = blank(i) ? ' ' : cell.ch;
       blanks = ch === ' ' ? blanks + 1 : 0;
       if (blanks > 3 && i !== cursorColumn) continue;
-      // A letter's language; blanks, digits and signs go with the letters
-      // before them (so that "<4> " before a Russian word is not said in
-      // Russian).
-      const language = isCyrillic(ch) ? 'ru' : isLatin(ch) ? 'en' : null;
+      // Russian letters make a Russian run; blanks, digits and signs go
+      // with the letters before them, so that "<4> " before a Russian word
+      // is not said in Russian.
+      const language = isCyrillic(ch) ? 'ru' : isLatin(ch) ? null : undefined;
       const choice = choices.find((c) => i >= c.from && i < c.to) || null;
       const cursor = i === cursorColumn;
       const previous = runs[runs.length - 1];
       if (previous && previous.fg === cell.fg && previous.bg === cell.bg && previous.choice === choice &&
-          !cursor && !previous.cursor &&
-          (language === null || previous.language === language)) {
+          !cursor && !previous.cursor && (language === undefined || previous.language === language)) {
         previous.text += ch;
       } else {
-        runs.push({ text: ch, fg: cell.fg, bg: cell.bg, choice, cursor, language });
+        runs.push({ text: ch, fg: cell.fg, bg: cell.bg, choice, cursor, language: language || null });
       }
+    }
+    // What follows a Russian word's last letter (blanks, a row of dots) is
+    // not Russian.
+    for (let r = 0; r < runs.length; ++r) {
+      const run = runs[r];
+      const tail = run.language === 'ru' ? run.text.match(/[^\u0400-\u04ff]+$/) : null;
+      if (!tail) continue;
+      run.text = run.text.slice(0, tail.index);
+      runs.splice(r + 1, 0, { ...run, text: tail[0], language: null, cursor: false });
     }
     return { text, runs, choices };
   }
