@@ -26,6 +26,7 @@ async function open() {
 }
 
 async function tapElement(selector) {
+  await painted();
   await page.waitForSelector(selector, { timeout: 5000 });
   const box = await page.$eval(selector, (e) => {
     e.scrollIntoView({ block: 'nearest' });
@@ -34,6 +35,9 @@ async function tapElement(selector) {
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 const choice = (key) => `#screen-text .choice[data-key="${key}"]`;
+// The text once the browser has painted what the program last showed.
+const painted = () => page.evaluate(() => new Promise((resolve) =>
+  requestAnimationFrame(() => requestAnimationFrame(resolve))));
 const padKey = (key) => `#pad [data-key="${key.replace(/["\\]/g, '\\$&')}"]`;
 async function tapKeys(script) {
   for (const { named, character } of keysOf(script)) {
@@ -127,6 +131,7 @@ checkReadable(await shown(), 'the verdict');
 await tapElement(choice('Escape'));
 keys += '{Esc}';
 for (const key of ['3', '2', '1']) {
+  await expectScreen(page, reference(keys), 'by taps, after ' + keys);
   await tapElement(choice(key));
   keys += key;
 }

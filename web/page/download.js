@@ -109,11 +109,15 @@
 
   // The instructions and the list of lists to download are filled in once
   // the first screen is there (or the program has ended without one), so
-  // that they take nothing from it.
+  // that they take nothing from it; the zip library (fflate.js, for
+  // downloading and uploading zips) is loaded then too.
   let pageFilledIn = false;
   function afterFirstScreen() {
     if (pageFilledIn) return;
     pageFilledIn = true;
+    const zips = document.createElement('script');
+    zips.src = 'fflate.js';
+    document.head.appendChild(zips);
     try {
       const lines = documentLines(FS.readFile(SHIPPED + '/zelvora2.doc'));
       $('instructions-text').textContent = lines.join('\n');

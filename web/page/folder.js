@@ -171,23 +171,48 @@
     $('taken').hidden = false;
   }
 
+  // The folder's files as index.html read them from IndexedDB, put in the
+  // program's file system as IDBFS puts them (folders first, each with its
+  // mode and time, so that the next store finds them unchanged). False
+  // when it read none.
+  async function takeWhatWasRead() {
+    const read = window.zelvoraListsRead ? await zelvoraListsRead : null;
+    if (!read) return false;
+    IDBFS.dbs[LISTS] = read.db;
+    const depth = (pair) => pair[0].split('/').length;
+    const isFolder = (pair) => FS.isDir(pair[1].mode);
+    const folders = read.entries.filter(isFolder).sort((a, b) => depth(a) - depth(b));
+    for (const pair of folders.concat(read.entries.filter((pair) => !isFolder(pair)))) {
+      const path = pair[0];
+      const entry = pair[1];
+      if (FS.isDir(entry.mode)) FS.mkdirTree(path, entry.mode);
+      else FS.writeFile(path, entry.contents, { canOwn: true });
+      FS.chmod(path, entry.mode);
+      FS.utime(path, entry.timestamp, entry.timestamp);
+    }
+    return true;
+  }
+
   // The lists' folder is read from IndexedDB while the program is still
-  // being fetched and compiled (preInit runs as soon as this script has
-  // been read); the sample lists, which are part of the program's data,
-  // are copied once the program is there (preRun), and then it starts.
+  // being fetched and compiled (index.html starts it; preInit runs as soon
+  // as this script has been read); the sample lists, which are part of the
+  // program's data, are copied once the program is there (preRun), and then
+  // it starts.
   let listsRead = null;
   Module.preInit = [() => {
     FS.mkdir(LISTS);
     FS.mount(IDBFS, {}, LISTS);
     FS.mkdirTree(SCRATCH);
-    // Opening the database is a round trip to the browser, as is the lock:
-    // the two go at once (reading the folder waits for both).
-    IDBFS.getDB(LISTS, () => {});
-    listsRead = new Promise((resolve) => holdTheLists(() => FS.syncfs(true, (error) => {
-      performance.mark('zelvora-lists-loaded');
+    const readHere = () => new Promise((resolve) => FS.syncfs(true, (error) => {
       if (error) unavailable = error;
       resolve();
-    })));
+    }));
+    listsRead = new Promise((resolve) => holdTheLists(() => {
+      takeWhatWasRead().catch(() => false).then((taken) => (taken ? null : readHere())).then(() => {
+        performance.mark('zelvora-lists-loaded');
+        resolve();
+      });
+    }));
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then((granted) => {
         persistence = granted ? 'granted' : 'not granted';

@@ -82,7 +82,7 @@
       const tail = run.language === 'ru' ? run.text.match(/[^\u0400-\u04ff]+$/) : null;
       if (!tail) continue;
       run.text = run.text.slice(0, tail.index);
-      runs.splice(r + 1, 0, { ...run, text: tail[0], language: null, cursor: false });
+      runs.splice(r + 1, 0, Object.assign({}, run, { text: tail[0], language: null, cursor: false }));
     }
     return { text, runs, choices };
   }
@@ -92,6 +92,7 @@
   // The view's background: the one most of the rows' text stands on (a
   // panel's, not the screen's around it).
   let background = 0;
+  let pending = null;
 
   function rowElement(row, number, afterGap) {
     const line = document.createElement('div');
@@ -127,8 +128,22 @@
     rows: [],        // per row: {text, runs, choices}, or null when blank
     cursorRow: 0,
 
-    // The program's cells (see host/browser/browser_presenter.cpp).
+    // The program's cells (see host/browser/browser_presenter.cpp), shown
+    // when the browser next paints: the program goes on meanwhile, and of
+    // several screens before a paint only the last is built.
     show(words, cursorRow, cursorColumn) {
+      const first = pending === null;
+      pending = { words: words.slice(), cursorRow, cursorColumn };
+      if (first) requestAnimationFrame(screenText.build);
+    },
+
+    // The element from the cells last given (and what changed, told).
+    build() {
+      if (pending === null) return;
+      const words = pending.words;
+      const cursorRow = pending.cursorRow;
+      const cursorColumn = pending.cursorColumn;
+      pending = null;
       const counts = new Array(16).fill(0);
       const rows = [];
       for (let r = 0; r < ROWS; ++r) {
