@@ -15,7 +15,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 site=${1:?usage: web-worker.sh SITE-FOLDER}
 
 opening=(index.html manifest.webmanifest key_pad.js zelvora2.js zelvora2.wasm fflate.js icon-192.png
-         icon-512.png LICENSE.txt fflate.LICENSE.txt)
+         icon-512.png icon-maskable-480.png LICENSE.txt fflate.LICENSE.txt)
 later=(speech.js speech-engine.js)
 
 # "['NAME', 'DIGEST'], ..." for the files of the site among those named.

@@ -48,6 +48,10 @@ cp "$source_dir/web/node_modules/fflate/LICENSE" "$site/fflate.LICENSE.txt"
 cp "$source_dir/LICENSE" "$site/LICENSE.txt"
 ZELVORA_WEB_BUILD_DIR=$work ZELVORA_JOBS=$jobs bash "$source_dir/scripts/web-speech.sh" "$site"
 "$work/native/make_icon" --web "$site"
+# The manifest's screenshots are the guide's pictures of the page
+# (web/pictures.mjs makes them).
+cp "$source_dir/docs/pictures/page-phone-choices.png" "$site/screenshot-narrow.png"
+cp "$source_dir/docs/pictures/page-wide.png" "$site/screenshot-wide.png"
 
 # Opened straight from the disk, the page cannot fetch its program (browsers
 # refuse fetches of file: addresses), but it may load a script: the program

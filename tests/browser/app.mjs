@@ -70,15 +70,39 @@ const manifest = await page.evaluate(async () => {
   const text = await (await fetch(document.querySelector('link[rel=manifest]').href)).text();
   const parsed = JSON.parse(text);
   const sizes = [];
-  for (const icon of parsed.icons) {
-    const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
-    sizes.push(`${icon.sizes}=${bitmap.width}x${bitmap.height}`);
+  let maskableSafe = null;
+  for (const image of parsed.icons.concat(parsed.screenshots)) {
+    const bitmap = await createImageBitmap(await (await fetch(image.src)).blob());
+    sizes.push(`${image.sizes}=${bitmap.width}x${bitmap.height}`);
+    if (image.purpose === 'maskable') {
+      // All that lies outside the circle a launcher may keep (80% of the
+      // side across) is the background.
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      canvas.drawImage(bitmap, 0, 0);
+      const pixels = canvas.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      const side = bitmap.width;
+      maskableSafe = true;
+      for (let y = 0; y < side; ++y) {
+        for (let x = 0; x < side; ++x) {
+          const outside = Math.hypot(x + 0.5 - side / 2, y + 0.5 - side / 2) > 0.4 * side;
+          const at = (y * side + x) * 4;
+          if (outside && (pixels[at] !== pixels[0] || pixels[at + 1] !== pixels[1] || pixels[at + 2] !== pixels[2])) {
+            maskableSafe = false;
+          }
+        }
+      }
+    }
   }
-  return { display: parsed.display, theme: parsed.theme_color, sizes: sizes.join(' ') };
+  return { display: parsed.display, theme: parsed.theme_color, sizes: sizes.join(' '), maskableSafe,
+           screenshots: parsed.screenshots.map((shot) => shot.form_factor).join(' ') };
 });
-check(manifest.display === 'standalone' && manifest.theme === '#0000aa' &&
-      manifest.sizes === '192x192=192x192 512x512=512x512',
-      'the manifest: standalone, the screen\'s blue, icons of the sizes it names', JSON.stringify(manifest));
+const { errors: manifestErrors } = await cdp.send('Page.getAppManifest');
+check(manifest.display === 'standalone' && manifest.theme === '#0000aa' && manifestErrors.length === 0 &&
+      manifest.sizes === '192x192=192x192 512x512=512x512 480x480=480x480 720x1280=720x1280 1280x800=1280x800',
+      'the manifest: standalone, the screen\'s blue, icons and screenshots of the sizes it names',
+      JSON.stringify({ manifest, manifestErrors }));
+check(manifest.maskableSafe === true && manifest.screenshots === 'narrow wide',
+      'a maskable icon whose letter stays inside any shape, screenshots narrow and wide', JSON.stringify(manifest));
 
 // The page says what the browser answered to the request for storage that
 // lasts.

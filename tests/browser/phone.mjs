@@ -73,9 +73,12 @@ await open();
 // must be at least 44 x 44 CSS pixels and every key of the pad 24 x 24, all
 // of them inside the view.
 async function layout() {
-  return page.evaluate(() => {
+  const view = page.viewport();
+  return page.evaluate((width, height) => {
     const box = (element) => element.getBoundingClientRect().toJSON();
-    const inView = (b) => b.left >= 0 && b.top >= 0 && b.right <= innerWidth + 0.5 && b.bottom <= innerHeight + 0.5;
+    // (A phone shows a page wider than its view zoomed out: the view's own
+    // size is what counts.)
+    const inView = (b) => b.left >= 0 && b.top >= 0 && b.right <= width + 0.5 && b.bottom <= height + 0.5;
     const shownBoxes = (selector) => Array.from(document.querySelectorAll(selector))
       .filter((e) => e.getClientRects().length > 0).map(box);
     const controls = shownBoxes('#bar button');
@@ -83,14 +86,14 @@ async function layout() {
     return {
       pad: document.documentElement.classList.contains('with-pad'),
       textView: document.documentElement.classList.contains('text-view'),
-      scrolls: document.documentElement.scrollHeight > innerHeight ||
-               document.documentElement.scrollWidth > innerWidth,
+      scrolls: document.documentElement.scrollHeight > height || document.documentElement.scrollWidth > width ||
+               innerWidth !== width,
       text: box(document.getElementById('screen-text')), padBox: box(document.getElementById('pad')),
       controlsFit: controls.length >= 2 && controls.every((b) => b.width >= 44 && b.height >= 44 && inView(b)),
       keysFit: keys.length >= 50 && keys.every((b) => b.width >= 24 && b.height >= 24 && inView(b)),
       touchAction: getComputedStyle(document.body).touchAction,
     };
-  });
+  }, view.width, view.height);
 }
 function checkLayout(shown, label, placed) {
   check(shown.pad, label + ': the key pad shows on a touch screen');

@@ -75,11 +75,14 @@ const news = async () => {
 // The Russian the screen's text marks as such.
 const russianMarked = () => page.$$eval('#screen-text [lang="ru"]', (spans) => spans.map((s) => s.textContent.trim()));
 
+// Keys, and a moment for the program to draw and the browser to paint.
 async function press(script) {
   await page.focus('#keys');
   for (const { named, character } of keysOf(script)) {
     if (named) await page.keyboard.press(named); else await page.keyboard.type(character);
   }
+  await sleep(200);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 }
 
 // ---- A lesson -------------------------------------------------------------
