@@ -60,6 +60,22 @@ export const firstDrawn = (page, timeout = 20000) =>
   page.waitForFunction(() => window.Module && Module.zelvoraPage &&
                        Module.zelvoraPage.firstDrawAt !== null, { timeout });
 
+// The page's layout shift while it loads (the sum of the shifts the browser
+// reports, as Lighthouse's cumulative layout shift sums them), from the
+// start of the navigation to a moment after the first screen.
+export async function layoutShiftOfLoad(page, url) {
+  await page.evaluateOnNewDocument(() => {
+    window.layoutShift = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.layoutShift += entry.value;
+    }).observe({ type: 'layout-shift', buffered: true });
+  });
+  await page.goto(url);
+  await firstDrawn(page);
+  await sleep(1500);
+  return page.evaluate(() => window.layoutShift);
+}
+
 // ---- Keys, as screen_picture writes them ---------------------------------
 
 export const namedKeys = {

@@ -13,7 +13,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  SEED, check, expectScreen, finish, firstDrawn, keysOf, launch, newListsFolder, readList,
+  SEED, check, expectScreen, finish, firstDrawn, keysOf, launch, layoutShiftOfLoad, newListsFolder, readList,
   reference, same, sleep, startTests,
 } from './harness.mjs';
 
@@ -68,6 +68,12 @@ async function pressesDuring(act) {
 
 // ---- The page on a phone --------------------------------------------------
 
+// Nothing moves while the page loads (the key pad and the lines filled in
+// later have their room from the start).
+{
+  const shift = await layoutShiftOfLoad(page, t.origin + '/index.html?seed=' + SEED);
+  check(shift < 0.01, 'nothing moves while the page loads on a phone', shift);
+}
 await open();
 // Where everything is: the page must not scroll, every control of the page
 // must be at least 44 x 44 CSS pixels and every key of the pad 24 x 24, all

@@ -12,8 +12,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  SEED, check, expectScreen, finish, firstDrawn, keysOf, launch, newListsFolder, reference, same, sleep,
-  startTests,
+  SEED, check, expectScreen, finish, firstDrawn, keysOf, launch, layoutShiftOfLoad, newListsFolder, reference,
+  same, sleep, startTests,
 } from './harness.mjs';
 
 const t = await startTests('reader.mjs');
@@ -29,8 +29,9 @@ fs.writeFileSync(path.join(folder, 'mydom.rus'), Buffer.from(madeList, 'latin1')
 const russianOf = { house: 'дом', cat: 'кот', table: 'стол', sugar: 'сахар' };
 const englishOf = Object.fromEntries(Object.entries(russianOf).map(([english, russian]) => [russian, english]));
 
-await page.goto(t.origin + '/index.html?seed=' + SEED);
-await firstDrawn(page);
+// Nothing moves while the page loads on a desktop either.
+const shift = await layoutShiftOfLoad(page, t.origin + '/index.html?seed=' + SEED);
+check(shift < 0.01, 'nothing moves while the page loads', shift);
 await page.evaluate((bytes) => {
   FS.writeFile('/lists/mydom.rus', new Uint8Array(bytes));
   return Module.zelvoraStore.sync();

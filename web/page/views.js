@@ -11,8 +11,8 @@
   const button = $('view-switch');
   const isText = () => document.documentElement.classList.contains('text-view');
 
+  // (Its words are index.html's, shown by the view's class.)
   function label() {
-    button.textContent = isText() ? 'Picture' : 'Text';
     button.setAttribute('aria-pressed', String(!isText()));
     button.title = isText() ? 'Show the screen as its exact picture' : 'Show the screen as text';
   }
