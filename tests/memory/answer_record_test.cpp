@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace zel {
 namespace {
 
@@ -47,6 +49,31 @@ TEST(AnswerRecord, NoByteAShellOrATerminalActsOnIsWrittenAsItIs) {
   }
   EXPECT_NE(line.find("\\x24\\x28id \\x3e x\\x29"), std::string::npos) << line;
   EXPECT_EQ(DecodeRecord(*ParseRecordLine(line.substr(0, line.size() - 1))), r);
+}
+
+TEST(AnswerRecord, RandomRecordsUpToTheLongestTextsReadBack) {
+  std::mt19937 random(20261224);
+  auto text = [&](size_t most) {
+    std::string bytes(std::uniform_int_distribution<size_t>(0, most)(random), '\0');
+    // Mostly bytes written as four, so that lines come near their limit.
+    for (char& c : bytes) {
+      c = static_cast<char>(random() % 4 ? 128 + random() % 128 : random() % 256);
+    }
+    return bytes;
+  };
+  for (int i = 0; i < 200; ++i) {
+    AnswerRecord r = Sample();
+    r.list = text(kMostListNameBytes);
+    r.english = text(kMostRecordTextBytes);
+    r.russian = text(kMostRecordTextBytes);
+    r.time = static_cast<UtcSeconds>(random() % 4000000000ll);
+    const std::string written = FormatRecordLine(r);
+    const std::string line = written.substr(0, written.size() - 1);
+    ASSERT_LE(line.size(), kMaxRecordLineBytes);
+    const std::optional<RecordView> view = ParseRecordLine(line);
+    ASSERT_TRUE(view) << i;
+    EXPECT_EQ(DecodeRecord(*view), r) << i;
+  }
 }
 
 TEST(AnswerRecord, VersionOneLinesAreReadForever) {

@@ -84,6 +84,11 @@ class WatchedReading final : public HistoryStorage {
 
 }  // namespace
 
+// Every pair the trainer can judge comes from a list, whose reader keeps an
+// expression's first kMaxFieldLength bytes: its answers' lines are all read
+// back.
+static_assert(kMostRecordTextBytes >= kMaxFieldLength);
+
 void RecordAnswers(Trainer& t, HistoryRecorder& recorder) {
   t.answerJudged = [&recorder](const JudgedAnswer& a) {
     recorder.Record({0, std::string(a.list), std::string(a.english), std::string(a.russian),
