@@ -9,6 +9,7 @@
 #include "tests/memory/memory_fakes.h"
 #include "trainer/memory/history_recorder.h"
 #include "trainer/memory/memory_book.h"
+#include "trainer/memory/review_plan.h"
 
 namespace zel {
 namespace {
@@ -142,20 +143,60 @@ TEST(HistoryMerge, DevicesAndSkewedClocksGiveTheBookOfOneFile) {
   EXPECT_EQ(many.futureRecords, 0);
 }
 
-TEST(HistoryMerge, ARecordFromAClockFarAheadCountsOnceItIsDue) {
+TEST(HistoryMerge, ARecordFromAClockFarAheadCountsFromTheMomentItsNoticeGives) {
   MemoryStorage storage;
-  const std::string next =
-      FormatRecordLine({kT0 + 30 * kSecondsPerDay, "l", "house", "dom", Direction::RussianToEnglish,
-                        QuestionKind::TypedAnswer, AnswerStyle::Lenient, true});
-  storage.others["history/00000000000000bb.his"] = Line(0, "cat") + next;
+  // 2026-12-31T10:00:30Z: it counts once the reader's clock is a day short
+  // of it, from 2026-12-30T10:00:30Z, so surely from 10:01.
+  const UtcSeconds ahead = kT0 + 30 * kSecondsPerDay + 30;
+  auto at = [](UtcSeconds t, const char* word) {
+    return FormatRecordLine({t, "l", word, "dom", Direction::RussianToEnglish,
+                             QuestionKind::TypedAnswer, AnswerStyle::Lenient, true});
+  };
+  storage.others["history/00000000000000bb.his"] = Line(0, "cat") + at(ahead, "house");
   const MemoryBook today = LoadMemoryBook(storage, kT0);
   EXPECT_EQ(today.records, 1);
   EXPECT_EQ(today.futureRecords, 1);
-  EXPECT_EQ(HistoryNotices(today),
-            std::vector<std::string>{"1 answer dated ahead count from 2026-12-31 on."});
-  const MemoryBook later = LoadMemoryBook(storage, kT0 + 30 * kSecondsPerDay);
+  EXPECT_EQ(HistoryNotices(today), std::vector<std::string>{
+                                       "1 answer dated ahead counts from 2026-12-30 10:01 UTC on."});
+  EXPECT_EQ(LoadMemoryBook(storage, ahead - kSecondsPerDay - 1).records, 1);
+  const MemoryBook later = LoadMemoryBook(storage, ahead - kSecondsPerDay);
   EXPECT_EQ(later.records, 2);
   EXPECT_TRUE(HistoryNotices(later).empty());
+  storage.others["history/00000000000000cc.his"] = at(ahead + 3600, "tree");
+  EXPECT_EQ(HistoryNotices(LoadMemoryBook(storage, kT0)),
+            std::vector<std::string>{
+                "2 answers dated ahead wait; the first counts from 2026-12-30 10:01 UTC."});
+}
+
+TEST(HistoryMerge, AReaderWhoseClockIsBehindChartsTheAnswersItsCardsCount) {
+  // Another device answered "tomorrow" by this one's clock, within the
+  // allowance: the cards count those answers, and so does today's bar.
+  MemoryStorage storage;
+  storage.others["history/00000000000000bb.his"] =
+      Line(0, "cat") + Line(14 * 3600 + 60, "dog") + Line(kSecondsPerDay, "tree");
+  const MemoryBook book = LoadMemoryBook(storage, kT0);
+  ASSERT_EQ(book.records, 3);
+  const auto days = RecentDays(book, DayOf(kT0));
+  EXPECT_EQ(days.back().answers, 3);
+  EXPECT_EQ(days[days.size() - 2].answers, 0);
+}
+
+TEST(HistoryMerge, ClocksBeforeNineteenSeventyAreRecordedAndReadTheSameWay) {
+  MemoryStorage storage;
+  const UtcSeconds before = *ParseIsoTime("1969-07-20T20:17:40Z");
+  FixedClock clock(before);
+  HistoryRecorder recorder(storage, clock);
+  ASSERT_TRUE(recorder.Record({0, "l", "moon", "luna", Direction::RussianToEnglish,
+                               QuestionKind::TypedAnswer, AnswerStyle::Lenient, true}));
+  clock.now = -62167219200 - 5;  // before the year 0000: written as its first second
+  ASSERT_TRUE(recorder.Record({0, "l", "moon", "luna", Direction::RussianToEnglish,
+                               QuestionKind::TypedAnswer, AnswerStyle::Lenient, true}));
+  EXPECT_NE(storage.bytes.find("\t1969-07-20T20:17:40Z\t"), std::string::npos);
+  EXPECT_NE(storage.bytes.find("\t0000-01-01T00:00:00Z\t"), std::string::npos);
+  const MemoryBook book = LoadMemoryBook(storage, before);
+  EXPECT_EQ(book.records, 2);
+  EXPECT_EQ(book.damagedLines, 0);
+  EXPECT_EQ(book.days.begin()->first, DayOf(-62167219200));
 }
 
 TEST(HistoryMerge, AnOldRecordAndANewOneOfAPairWithShellBytesAreOneCard) {

@@ -3,7 +3,7 @@
 namespace zel {
 
 bool HistoryRecorder::Record(AnswerRecord record) {
-  record.time = clock_.Now();
+  record.time = WrittenTime(clock_.Now());
   // A line the readers would refuse is not written: the answer is noted as
   // unrecorded instead, so that it is not lost without a word.
   const std::string line = FormatRecordLine(record);

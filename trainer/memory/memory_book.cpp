@@ -62,6 +62,12 @@ class Replay {
   std::string listTallyList_;  // the written form of the list's name
 };
 
+// "2026-12-23 19:47": a time to the minute.
+std::string MinuteText(UtcSeconds t) {
+  const std::string iso = FormatIsoTime(t);
+  return iso.substr(0, 10) + " " + iso.substr(11, 5);
+}
+
 std::string Plural(long long n, const char* one, const char* many) {
   return std::to_string(n) + (n == 1 ? one : many);
 }
@@ -165,14 +171,17 @@ std::vector<std::string> HistoryNotices(const MemoryBook& book) {
     }
   }
   if (book.futureRecords > 0 && book.earliestFuture) {
-    notices.push_back(Plural(book.futureRecords, " answer", " answers") +
-                      " dated ahead count from " + FormatIsoDate(DayOf(*book.earliestFuture)) +
-                      " on.");
+    // A record counts once the reader's clock is within the allowance of
+    // its time: that moment, to the minute (never before it).
+    const UtcSeconds counts = *book.earliestFuture - kClockAheadAllowance;
+    const std::string from = MinuteText(counts + (60 - counts % 60) % 60) + " UTC";
+    notices.push_back(book.futureRecords == 1
+                          ? "1 answer dated ahead counts from " + from + " on."
+                          : std::to_string(book.futureRecords) + " answers dated ahead wait; the first counts from " + from + ".");
   }
   if (book.unrecordedSince) {
-    std::string when = FormatIsoTime(*book.unrecordedSince);
-    when = when.substr(0, 10) + " " + when.substr(11, 5);
-    notices.push_back("Answers since " + when + " UTC were not recorded.");
+    notices.push_back("Answers since " + MinuteText(*book.unrecordedSince) +
+                      " UTC were not recorded.");
   }
   return notices;
 }
