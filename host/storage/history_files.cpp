@@ -16,10 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "host/files/plain_writes.h"
@@ -72,23 +74,52 @@ int OpenHistoryFolder(int lists, bool make) {
   return fd;
 }
 
+// A file read as it was when it was opened: up to the size it had then
+// (what is appended meanwhile is the next reading's), in pieces of a buffer
+// no larger than the file and at most kPieceBytes. A file that fits is read
+// whole at once and its descriptor closed, so that a folder of many small
+// files holds neither a descriptor nor more than its bytes for each.
 class FilePieces : public HistoryPieces {
  public:
-  explicit FilePieces(int fd) : fd_(fd), buffer_(1 << 20) {}
-  std::string_view Next() override {
-    for (;;) {
-      const ssize_t n = read(fd_.get(), buffer_.data(), buffer_.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failed_ = true;
-      if (n <= 0) return {};
-      return std::string_view(buffer_.data(), static_cast<size_t>(n));
+  static constexpr size_t kPieceBytes = 64 * 1024;
+  FilePieces(int fd, off_t size)
+      : fd_(fd), left_(static_cast<size_t>(size)), buffer_(std::min(left_, kPieceBytes)) {
+    whole_ = left_ <= kPieceBytes;
+    if (!whole_) return;
+    size_t filled = 0;
+    while (left_ > 0) {
+      const std::string_view piece = Read(filled);
+      if (piece.empty()) break;
+      filled += piece.size();
     }
+    held_ = std::string_view(buffer_.data(), filled);
+    fd_.reset(-1);
   }
+  std::string_view Next() override { return whole_ ? std::exchange(held_, {}) : Read(0); }
   bool Failed() const override { return failed_; }
 
  private:
+  // The next bytes into the buffer from `at`; empty at the end or on an error.
+  std::string_view Read(size_t at) {
+    for (;;) {
+      if (left_ == 0 || fd_.get() < 0) return {};
+      const ssize_t n = read(fd_.get(), buffer_.data() + at, std::min(left_, buffer_.size() - at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed_ = true;
+      if (n <= 0) {
+        left_ = 0;
+        return {};
+      }
+      left_ -= static_cast<size_t>(n);
+      if (left_ == 0 && !whole_) fd_.reset(-1);
+      return std::string_view(buffer_.data() + at, static_cast<size_t>(n));
+    }
+  }
   Descriptor fd_;
+  size_t left_;
   std::vector<char> buffer_;
+  bool whole_ = false;
+  std::string_view held_;
   bool failed_ = false;
 };
 
@@ -178,7 +209,7 @@ HistoryRead PosixHistoryStorage::Open(const std::string& name,
   }
   struct stat st;
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return HistoryRead::NotAFile;
-  pieces = std::make_unique<FilePieces>(fd.release());
+  pieces = std::make_unique<FilePieces>(fd.release(), st.st_size);
   return HistoryRead::Read;
 }
 

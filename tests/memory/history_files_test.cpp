@@ -7,6 +7,7 @@
 #include "host/storage/history_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,34 @@ TEST(HistoryFiles, AppendsLinesAndReadsThemBack) {
   EXPECT_EQ(dir.Read("zelvora.his"), FormatRecordLine(Record()));
   EXPECT_EQ(book.damagedLines, 1);
   EXPECT_FALSE(recorder.UnrecordedSince());
+}
+
+TEST(HistoryFiles, AFolderOfMoreDevicesThanDescriptorsIsReadWhole) {
+  // Small files are read whole when opened and closed at once: 300 devices'
+  // files under a limit of 64 descriptors, beside two files read in pieces.
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("history").c_str(), 0755), 0);
+  for (int d = 0; d < 300; ++d) {
+    char name[40];
+    std::snprintf(name, sizeof name, "history/%016x.his", d + 16);
+    dir.Write(name, std::string(kHistoryHeader) + FormatRecordLine(Record()));
+  }
+  std::string large;
+  while (large.size() < 300 * 1024) large += FormatRecordLine(Record());
+  dir.Write("history/0000000000000001.his", large);
+  dir.Write("zelvora.his", large);
+  const long long expected =
+      300 + 2 * static_cast<long long>(large.size() / FormatRecordLine(Record()).size());
+  rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  PosixHistoryStorage storage(dir.path(), "");
+  const MemoryBook book = LoadMemoryBook(storage);
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(book.records, expected);
+  EXPECT_TRUE(HistoryNotices(book).empty());
 }
 
 TEST(HistoryFiles, NamesTakenByOtherKindsOfFileNeitherBlockNorBreak) {

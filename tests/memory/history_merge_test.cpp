@@ -156,8 +156,8 @@ TEST(HistoryMerge, ARecordFromAClockFarAheadCountsFromTheMomentItsNoticeGives) {
   const MemoryBook today = LoadMemoryBook(storage, kT0);
   EXPECT_EQ(today.records, 1);
   EXPECT_EQ(today.futureRecords, 1);
-  EXPECT_EQ(HistoryNotices(today), std::vector<std::string>{
-                                       "1 answer dated ahead counts from 2026-12-30 10:01 UTC on."});
+  EXPECT_EQ(HistoryNotices(today),
+            std::vector<std::string>{"1 answer dated ahead counts from 2026-12-30 10:01 UTC on."});
   EXPECT_EQ(LoadMemoryBook(storage, ahead - kSecondsPerDay - 1).records, 1);
   const MemoryBook later = LoadMemoryBook(storage, ahead - kSecondsPerDay);
   EXPECT_EQ(later.records, 2);

@@ -74,7 +74,8 @@ TEST(MemoryBook, EveryLineTheWriterMakesIsReadBackAsTheSameCard) {
   const std::vector<std::pair<WordEntry, std::string>> answers = {
       {{"house", cyrillic}, "verbs"},
       {{std::string(300, 'x') + std::string(200, '$'), "dom"}, "verbs"},
-      {{longest, std::string(kMostRecordTextBytes, '\xff')}, std::string(kMostListNameBytes, '\x80')},
+      {{longest, std::string(kMostRecordTextBytes, '\xff')},
+       std::string(kMostListNameBytes, '\x80')},
   };
   for (size_t piece : {size_t{7}, size_t{1} << 20}) {
     MemoryStorage storage;
@@ -97,8 +98,8 @@ TEST(MemoryBook, EveryLineTheWriterMakesIsReadBackAsTheSameCard) {
   MemoryStorage storage;
   FixedClock clock(kDay0);
   HistoryRecorder recorder(storage, clock);
-  EXPECT_FALSE(recorder.Record(Answer({longest + longest, longest + longest},
-                                      Direction::EnglishToRussian, true)));
+  EXPECT_FALSE(recorder.Record(
+      Answer({longest + longest, longest + longest}, Direction::EnglishToRussian, true)));
   EXPECT_EQ(storage.note, kDay0);
 }
 

@@ -97,21 +97,36 @@ void HistoryMerge::Fill(Stream& s) {
   }
 }
 
+// The heap's order: the earlier head first, a tie to the file named first.
+bool HistoryMerge::Later(size_t a, size_t b) const {
+  const UtcSeconds ta = streams_[a].head->time;
+  const UtcSeconds tb = streams_[b].head->time;
+  return ta != tb ? ta > tb : a > b;
+}
+
+void HistoryMerge::Push(size_t stream) {
+  if (!streams_[stream].head) return;
+  heap_.push_back(stream);
+  std::push_heap(heap_.begin(), heap_.end(), [this](size_t a, size_t b) { return Later(a, b); });
+}
+
 const RecordView* HistoryMerge::Next(size_t& source) {
   if (!started_) {
-    for (Stream& s : streams_) Fill(s);
+    heap_.reserve(streams_.size());
+    for (size_t i = 0; i < streams_.size(); ++i) {
+      Fill(streams_[i]);
+      Push(i);
+    }
     started_ = true;
   } else if (taken_ < streams_.size()) {
     Fill(streams_[taken_]);
+    Push(taken_);
   }
   taken_ = streams_.size();
-  for (size_t i = 0; i < streams_.size(); ++i) {
-    if (!streams_[i].head) continue;
-    if (taken_ == streams_.size() || streams_[i].head->time < streams_[taken_].head->time) {
-      taken_ = i;
-    }
-  }
-  if (taken_ == streams_.size()) return nullptr;
+  if (heap_.empty()) return nullptr;
+  std::pop_heap(heap_.begin(), heap_.end(), [this](size_t a, size_t b) { return Later(a, b); });
+  taken_ = heap_.back();
+  heap_.pop_back();
   source = taken_;
   ++streams_[taken_].counts.records;
   return &*streams_[taken_].head;

@@ -71,7 +71,12 @@ class HistoryMerge {
     MergeCounts counts;
   };
   void Fill(Stream& stream);
+  bool Later(size_t a, size_t b) const;
+  void Push(size_t stream);
   std::vector<Stream> streams_;
+  // The streams that have a head, the earliest on top: a folder of many
+  // devices' files costs a logarithm of their number a record.
+  std::vector<size_t> heap_;
   std::optional<UtcSeconds> latest_;
   size_t taken_ = 0;
   bool started_ = false;

@@ -177,7 +177,8 @@ std::vector<std::string> HistoryNotices(const MemoryBook& book) {
     const std::string from = MinuteText(counts + (60 - counts % 60) % 60) + " UTC";
     notices.push_back(book.futureRecords == 1
                           ? "1 answer dated ahead counts from " + from + " on."
-                          : std::to_string(book.futureRecords) + " answers dated ahead wait; the first counts from " + from + ".");
+                          : std::to_string(book.futureRecords) +
+                                " answers dated ahead wait; the first counts from " + from + ".");
   }
   if (book.unrecordedSince) {
     notices.push_back("Answers since " + MinuteText(*book.unrecordedSince) +

@@ -104,7 +104,8 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
     const std::string bare(WithoutListExtension(name));
     if (!t.files.Exists(bare + std::string(kListExtension))) {
       t.files.SetFailureHandler([&t](int code) { HandleFailure(t, code); });
-      throw ProgramEnd{1, "there is no list " + bare + std::string(kListExtension) + " in this folder"};
+      throw ProgramEnd{
+          1, "there is no list " + bare + std::string(kListExtension) + " in this folder"};
     }
     wanted.push_back(bare);
   }
