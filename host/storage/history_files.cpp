@@ -1,7 +1,8 @@
 // Each history file is opened for each answer (so a folder that changes
 // under the program is met as it is), by a name relative to the lists'
-// folder that never follows a link (a link planted there would lead the
-// answers into any file, a shell's start-up file among them), never waits
+// folder that never follows a link and is refused when the file has a
+// second name (a link planted there would lead the answers into any file,
+// a shell's start-up file among them), never waits
 // (O_NONBLOCK: a FIFO of that name would otherwise block the test), and
 // gets each record with one write followed by fdatasync. Other programs of
 // this device may append to the same file: the append holds the file's
@@ -137,12 +138,33 @@ PosixHistoryStorage::PosixHistoryStorage(std::string folder, std::string stateFo
 const DeviceIdentity& PosixHistoryStorage::Identity() {
   if (!identity_) {
     const std::optional<DeviceIdentity> before = ReadDeviceIdentity(stateFolder_);
-    identity_ = EnsureDeviceIdentity(stateFolder_, deviceName_);
+    EnsuredIdentity ensured = EnsureDeviceIdentity(stateFolder_, deviceName_);
+    identity_ = std::move(ensured.identity);
+    identityStatus_ = std::move(ensured.status);
     // A name the user has just given goes into the file as a comment, so
     // other devices can tell whose file it is.
     nameToWrite_ = deviceName_ && before && before->name != *deviceName_;
   }
   return *identity_;
+}
+
+IdentityStatus PosixHistoryStorage::CheckIdentity() {
+  Identity();
+  return identityStatus_;
+}
+
+std::optional<std::string> PosixHistoryStorage::RenewIdentity(std::string& why) {
+  EnsuredIdentity renewed = RenewDeviceIdentity(stateFolder_, Identity());
+  if (renewed.status.state != IdentityStatus::State::Kept) {
+    // The shared identity stays: one made from the host's name is no less
+    // likely to be shared.
+    why = renewed.status.why;
+    return std::nullopt;
+  }
+  identity_ = std::move(renewed.identity);
+  identityStatus_ = {};
+  nameToWrite_ = false;
+  return OwnFile();
 }
 
 std::string PosixHistoryStorage::OwnFile() {
@@ -209,6 +231,7 @@ HistoryRead PosixHistoryStorage::Open(const std::string& name,
   }
   struct stat st;
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return HistoryRead::NotAFile;
+  if (st.st_nlink > 1) return HistoryRead::Linked;
   pieces = std::make_unique<FilePieces>(fd.release(), st.st_size);
   return HistoryRead::Read;
 }
@@ -225,7 +248,9 @@ bool PosixHistoryStorage::Append(std::string_view line, std::string_view header)
                              0644));
   if (fd.get() < 0) return false;
   struct stat st;
-  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // A file of a second name (a hard link planted there) would take the
+  // answers into whatever file that is, a shell's start-up file among them.
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) return false;
   // Held until the append is on the disk or cut back off, so no other
   // program's line lands in between.
   int locked;

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "tests/support/mounts.h"
@@ -231,6 +232,98 @@ TEST(HistoryFiles, EachDeviceHasItsOwnFileAndANameItCanBeGiven) {
   EXPECT_NE(dir.Read(laptopFile).find("# device: my laptop\n"), std::string::npos);
   EXPECT_EQ(ReadDeviceIdentity(laptopState.path())->name, "my laptop");
   EXPECT_EQ(LoadMemoryBook(renamed).records, 3);
+}
+
+TEST(HistoryFiles, AFileWithASecondNameIsNeitherWrittenNorRead) {
+  // A hard link planted at this device's file, to a shell's start-up file.
+  TempDir dir;
+  TempDir home;
+  home.Write(".bashrc", "alias ll='ls -l'\n");
+  PosixHistoryStorage storage(dir.path(), dir.path() + "/state");
+  const std::string own = storage.OwnFile();
+  ASSERT_EQ(mkdir(dir.File("history").c_str(), 0755), 0);
+  ASSERT_EQ(link(home.File(".bashrc").c_str(), dir.File(own).c_str()), 0);
+  ASSERT_EQ(link(home.File(".bashrc").c_str(), dir.File("history/00000000000000bb.his").c_str()),
+            0);
+  FixedClock clock;
+  HistoryRecorder recorder(storage, clock);
+  EXPECT_FALSE(recorder.Record(Record()));
+  EXPECT_EQ(home.Read(".bashrc"), "alias ll='ls -l'\n");
+  const std::vector<std::string> notices = HistoryNotices(LoadMemoryBook(storage));
+  EXPECT_EQ(notices, (std::vector<std::string>{
+                         "history/00000000000000bb.his has a second name (a hard link) and is "
+                         "left out.",
+                         own + " has a second name (a hard link): answers cannot be recorded.",
+                         "Answers since 2026-12-01 09:00 UTC were not recorded."}));
+}
+
+TEST(HistoryFiles, AnIdentityFileThatIsDamagedOrALinkIsMadeAnewAndNoLinkIsWrittenThrough) {
+  TempDir other;
+  other.Write("device", "id 00000000000000cc\nname other machine\n");
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir& state)> make;
+    IdentityStatus::State state;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"damaged", [](const TempDir& state) { state.Write("device", "id 12x\n"); },
+       IdentityStatus::State::Repaired, "was damaged"},
+      {"a symbolic link",
+       [&](const TempDir& state) {
+         symlink(other.File("device").c_str(), state.File("device").c_str());
+       },
+       IdentityStatus::State::Repaired, "was a link or not a file"},
+      {"a second name",
+       [&](const TempDir& state) {
+         link(other.File("device").c_str(), state.File("device").c_str());
+       },
+       IdentityStatus::State::Repaired, "was a link or not a file"},
+      {"a folder", [](const TempDir& state) { mkdir(state.File("device").c_str(), 0700); },
+       IdentityStatus::State::Unkept, "it cannot be written (Is a directory)"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    TempDir state;
+    c.make(state);
+    PosixHistoryStorage storage(dir.path(), state.path());
+    const IdentityStatus status = storage.CheckIdentity();
+    EXPECT_EQ(status.state, c.state) << c.what;
+    EXPECT_EQ(status.why, c.why) << c.what;
+    EXPECT_EQ(other.Read("device"), "id 00000000000000cc\nname other machine\n") << c.what;
+    const std::optional<DeviceIdentity> kept = ReadDeviceIdentity(state.path());
+    if (c.state == IdentityStatus::State::Repaired) {
+      ASSERT_TRUE(kept) << c.what;
+      EXPECT_EQ(storage.OwnFile(), "history/" + kept->id + ".his") << c.what;
+      EXPECT_NE(kept->id, "00000000000000cc") << c.what;
+      // Repaired once: the next run finds it as it should be.
+      EXPECT_EQ(PosixHistoryStorage(dir.path(), state.path()).CheckIdentity(), IdentityStatus{})
+          << c.what;
+    } else {
+      EXPECT_FALSE(kept) << c.what;
+    }
+  }
+}
+
+TEST(HistoryFiles, AnIdentityThatCannotBeKeptIsSaidAndAnswersStillGoSomewhere) {
+  TmpfsMount mount("size=64k");
+  if (!mount.Mounted()) GTEST_SKIP() << mount.SkipReason();
+  ASSERT_TRUE(mount.RemountReadOnly());
+  TempDir dir;
+  for (const std::string& stateFolder : {mount.path() + "/zelvora", std::string()}) {
+    PosixHistoryStorage storage(dir.path(), stateFolder);
+    const IdentityStatus status = storage.CheckIdentity();
+    EXPECT_EQ(status.state, IdentityStatus::State::Unkept) << stateFolder;
+    EXPECT_EQ(status.why, stateFolder.empty()
+                              ? "there is no home folder to keep it in"
+                              : "its folder cannot be made (Read-only file system)");
+    FixedClock clock;
+    HistoryRecorder recorder(storage, clock);
+    EXPECT_TRUE(recorder.Record(Record()));
+    EXPECT_EQ(IdentityNotice(status, storage.OwnName()),
+              "This device's identity cannot be kept (" + status.why + "): it records as " +
+                  storage.OwnFile() + ", which another machine may share.");
+  }
 }
 
 TEST(HistoryFiles, FullDiskLeavesTheHistoryAsItWasAndNotesTheLoss) {

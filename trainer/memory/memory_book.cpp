@@ -158,6 +158,9 @@ std::vector<std::string> HistoryNotices(const MemoryBook& book) {
       } else {
         notices.push_back(name + " is not a file and is left out.");
       }
+    } else if (file.read == HistoryRead::Linked) {
+      notices.push_back(name + " has a second name (a hard link)" +
+                        (own ? ": answers cannot be recorded." : " and is left out."));
     } else if (file.read == HistoryRead::Unreadable) {
       notices.push_back("The history " + name + " cannot be read.");
     }
@@ -185,6 +188,22 @@ std::vector<std::string> HistoryNotices(const MemoryBook& book) {
                       " UTC were not recorded.");
   }
   return notices;
+}
+
+std::optional<std::string> IdentityNotice(const IdentityStatus& status,
+                                          const std::optional<std::string>& ownFile) {
+  const std::string file = ownFile ? *ownFile : std::string(kHistoryFolder);
+  switch (status.state) {
+    case IdentityStatus::State::Kept:
+      return std::nullopt;
+    case IdentityStatus::State::Repaired:
+      return "This device's identity " + status.why + "; it is made anew and records as " + file +
+             ".";
+    case IdentityStatus::State::Unkept:
+      return "This device's identity cannot be kept (" + status.why + "): it records as " + file +
+             ", which another machine may share.";
+  }
+  return std::nullopt;
 }
 
 }  // namespace zel

@@ -79,4 +79,9 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
 // recorded. Each fits on one screen line.
 std::vector<std::string> HistoryNotices(const MemoryBook& book);
 
+// The notice about this device's identity (one repaired, one that cannot be
+// kept), or nothing when it stands as it should.
+std::optional<std::string> IdentityNotice(const IdentityStatus& status,
+                                          const std::optional<std::string>& ownFile);
+
 }  // namespace zel

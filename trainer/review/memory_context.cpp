@@ -73,6 +73,10 @@ class WatchedReading final : public HistoryStorage {
   bool Append(std::string_view line, std::string_view header) override {
     return storage_.Append(line, header);
   }
+  IdentityStatus CheckIdentity() override { return storage_.CheckIdentity(); }
+  std::optional<std::string> RenewIdentity(std::string& why) override {
+    return storage_.RenewIdentity(why);
+  }
   void NoteUnrecorded(UtcSeconds since) override { storage_.NoteUnrecorded(since); }
   std::optional<UtcSeconds> UnrecordedNote() override { return storage_.UnrecordedNote(); }
   void ClearUnrecordedNote() override { storage_.ClearUnrecordedNote(); }
@@ -142,8 +146,14 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
 MemoryBook LoadShownBook(Console& console, MemoryContext& memory,
                          std::vector<std::string>& notices) {
   HistoryStorage& storage = memory.storage;
+  // While answers are recorded, an identity that cannot be kept (or was
+  // damaged, and is made anew now) comes first: it decides where the next
+  // answers go.
+  std::optional<std::string> identity;
+  if (memory.recorder) identity = IdentityNotice(storage.CheckIdentity(), storage.OwnName());
   WatchedReading watched(console, storage);
   MemoryBook book = LoadMemoryBook(watched, memory.clock.Now());
+  if (identity) notices.insert(notices.begin(), *identity);
   for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
   if (book.unrecordedSince) storage.ClearUnrecordedNote();
   return book;
