@@ -126,14 +126,6 @@ uint64_t Fnv1a(std::string_view text) {
   return hash;
 }
 
-bool ValidDeviceId(std::string_view id) {
-  if (id.size() != kIdDigits) return false;
-  for (char c : id) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
-}
-
 IdentityFile ReadIdentityFile(const std::string& stateFolder, DeviceIdentity& identity) {
   if (stateFolder.empty()) return IdentityFile::Missing;
   const std::string path = IdentityPath(stateFolder);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "trainer/memory/device_name.h"
+#include "trainer/memory/history_names.h"
 #include "trainer/memory/history_storage.h"
 
 namespace zel {
@@ -19,9 +20,6 @@ struct DeviceIdentity {
   std::string id;
   std::string name;
 };
-
-// Whether `id` has the form an identity's id has.
-bool ValidDeviceId(std::string_view id);
 
 // FNV-1a of `text`: a hash that stays the same from run to run, for names
 // made from what the program knows of this device and its folders.

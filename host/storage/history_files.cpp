@@ -33,13 +33,11 @@ namespace {
 
 const std::string kOldName(kHistoryFileName);
 const std::string kFolder(kHistoryFolder);
-constexpr std::string_view kSuffix = ".his";
+constexpr std::string_view kSuffix = kHistorySuffix;
 
-// Whether `file` (a name inside the history folder) is a device's file.
-bool DeviceFileName(std::string_view file) {
-  return file.size() > kSuffix.size() && file.substr(file.size() - kSuffix.size()) == kSuffix &&
-         ValidDeviceId(file.substr(0, file.size() - kSuffix.size()));
-}
+// Whether `file` (a name inside the history folder) is a device's file or a
+// sync engine's conflict copy of one.
+bool DeviceFileName(std::string_view file) { return ParseHistoryFileName(file).has_value(); }
 
 class Descriptor {
  public:

@@ -326,6 +326,39 @@ TEST(HistoryFiles, AnIdentityThatCannotBeKeptIsSaidAndAnswersStillGoSomewhere) {
   }
 }
 
+TEST(HistoryFiles, ConflictCopiesAreReadAndARenewedIdentityRecordsInAFileOfItsOwn) {
+  TempDir dir;
+  TempDir state;
+  PosixHistoryStorage storage(dir.path(), state.path(), "laptop");
+  FixedClock clock;
+  HistoryRecorder recorder(storage, clock);
+  ASSERT_TRUE(recorder.Record(Record()));
+  const std::string own = storage.OwnFile();
+  const std::string copy = own.substr(0, own.size() - 4) + ".sync-conflict-20261201-090000-XYZ.his";
+  AnswerRecord other = Record();
+  other.english = "to run";
+  dir.Write(copy, dir.Read(own) + FormatRecordLine(other));
+  dir.Write(own.substr(0, own.size() - 4) + ".his.tmp", FormatRecordLine(other));
+  const MemoryBook book = LoadMemoryBook(storage);
+  EXPECT_EQ(book.records, 2);
+  EXPECT_EQ(book.sharedIdentityCopy, copy);
+  std::string why;
+  const std::optional<std::string> renewed = storage.RenewIdentity(why);
+  ASSERT_TRUE(renewed) << why;
+  EXPECT_NE(*renewed, own);
+  EXPECT_EQ("history/" + ReadDeviceIdentity(state.path())->id + ".his", *renewed);
+  EXPECT_EQ(ReadDeviceIdentity(state.path())->name, "laptop");
+  ASSERT_TRUE(recorder.Record(Record()));
+  AnswerRecord written = Record();
+  written.time = kNow;
+  EXPECT_EQ(dir.Read(*renewed),
+            std::string(kHistoryHeader) + "# device: laptop\n" + FormatRecordLine(written));
+  // The old file and its copy are another device's now, and still read.
+  const MemoryBook after = LoadMemoryBook(storage);
+  EXPECT_EQ(after.records, 3);
+  EXPECT_FALSE(after.sharedIdentityCopy);
+}
+
 TEST(HistoryFiles, FullDiskLeavesTheHistoryAsItWasAndNotesTheLoss) {
   TmpfsMount mount("size=64k");
   if (!mount.Mounted()) GTEST_SKIP() << mount.SkipReason();

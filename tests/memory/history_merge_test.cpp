@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/memory/memory_fakes.h"
+#include "trainer/memory/history_names.h"
 #include "trainer/memory/history_recorder.h"
 #include "trainer/memory/memory_book.h"
 #include "trainer/memory/review_plan.h"
@@ -66,6 +67,70 @@ TEST(HistoryMerge, TimeOrderAcrossFilesWithTiesToTheFirstFileAndLine) {
       EXPECT_EQ(Merged(c.files, piece), c.order) << c.what << ", pieces of " << piece;
     }
   }
+}
+
+// The English texts the merge hands out when `files` are copies of one
+// file (the same number in `copies`).
+std::string MergedCopies(const std::vector<std::string>& files, const std::vector<size_t>& copies,
+                         size_t pieceSize) {
+  std::vector<StringPieces> pieces;
+  for (const std::string& file : files) pieces.emplace_back(file, pieceSize);
+  std::vector<HistoryPieces*> sources;
+  for (StringPieces& p : pieces) sources.push_back(&p);
+  HistoryMerge merge(sources, std::nullopt, copies);
+  std::string order;
+  size_t source = 0;
+  while (const RecordView* record = merge.Next(source)) {
+    order += std::string(record->english) + std::to_string(source) + " ";
+  }
+  return order;
+}
+
+TEST(HistoryMerge, CopiesOfOneFileAreMergedByContent) {
+  const std::string a = Line(0, "a"), b = Line(10, "b"), c = Line(20, "c"), d = Line(20, "d");
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<size_t> copies;
+    std::string order;
+  };
+  const std::vector<Case> cases = {
+      {"the same copy twice", {a + b + c, a + b + c}, {0, 0}, "a0 b0 c0 "},
+      {"one copy a start of the other", {a + b, a + b + c}, {0, 0}, "a0 b0 c1 "},
+      {"two copies that went apart", {a + b + c, a + d}, {0, 0}, "a0 b0 c0 d1 "},
+      {"the same second in another order", {a + c + d, a + d + c}, {0, 0}, "a0 c0 d0 "},
+      {"a line twice in one copy, once in the other", {a + a + b, a + b}, {0, 0}, "a0 a0 b0 "},
+      {"three copies", {a, b, a + c}, {0, 0, 0}, "a0 b1 c2 "},
+      {"files of other devices are not copies", {a + b, a + b}, {0, 1}, "a0 a1 b0 b1 "},
+  };
+  for (const Case& k : cases) {
+    for (size_t piece : {size_t{1}, size_t{13}, size_t{1} << 20}) {
+      EXPECT_EQ(MergedCopies(k.files, k.copies, piece), k.order)
+          << k.what << ", pieces of " << piece;
+    }
+  }
+}
+
+TEST(HistoryMerge, AConflictCopyIsTheDevicesHistoryAndOneOfTheOwnFileSaysTheIdentityIsShared) {
+  MemoryStorage storage;
+  storage.exists = true;
+  const std::string common = std::string(kHistoryHeader) + Line(0, "cat") + Line(60, "dog");
+  storage.bytes = common + Line(120, "here");
+  storage.others["history/00000000000000aa.sync-conflict-20261201-100200-ABCDEFG.his"] =
+      common + Line(90, "there");
+  // Another device's copy that holds nothing its file lacks.
+  storage.others["history/00000000000000bb.his"] = Line(30, "tree");
+  storage.others["history/00000000000000bb (conflicted copy 2026-12-01 100000).his"] =
+      Line(30, "tree");
+  const MemoryBook book = LoadMemoryBook(storage);
+  EXPECT_EQ(book.records, 5);
+  EXPECT_EQ(book.cards.size(), 5u);
+  EXPECT_EQ(book.sharedIdentityCopy,
+            "history/00000000000000aa.sync-conflict-20261201-100200-ABCDEFG.his");
+  // A copy that adds nothing to the own file is no sign of another machine.
+  storage.others["history/00000000000000aa.sync-conflict-20261201-100200-ABCDEFG.his"] = common;
+  EXPECT_FALSE(LoadMemoryBook(storage).sharedIdentityCopy);
+  EXPECT_EQ(LoadMemoryBook(storage).records, 4);
 }
 
 TEST(HistoryMerge, RecordsDatedAfterTheLatestWaitAndAreCounted) {
@@ -215,6 +280,35 @@ TEST(HistoryMerge, AnOldRecordAndANewOneOfAPairWithShellBytesAreOneCard) {
   ASSERT_EQ(book.cards.size(), 1u);
   ASSERT_TRUE(book.Find(pair, Direction::RussianToEnglish));
   EXPECT_EQ(book.Find(pair, Direction::RussianToEnglish)->reviews, 2);
+}
+
+TEST(HistoryNames, DeviceFilesAndTheConflictCopiesOfSyncEngines) {
+  const struct {
+    const char* name;
+    bool device;
+    bool copy;
+  } cases[] = {
+      {"0123456789abcdef.his", true, false},
+      {"0123456789abcdef.sync-conflict-20261201-100200-ABCDEFG.his", true, true},
+      {"0123456789abcdef (conflicted copy 2026-12-01 100200).his", true, true},
+      {"0123456789abcdef (laptop's conflicted copy 2026-12-01).his", true, true},
+      {"0123456789ABCDEF.his", false, false},
+      {"0123456789abcde.his", false, false},
+      {"0123456789abcdef.his.tmp", false, false},
+      {".syncthing.0123456789abcdef.his.tmp", false, false},
+      {"0123456789abcdef.sync-conflict-.his", false, false},
+      {"0123456789abcdef (copy).his", false, false},
+      {"0123456789abcdef.sync-conflict-\x1b[2J.his", false, false},
+      {"0123456789abcdefx.his", false, false},
+  };
+  for (const auto& c : cases) {
+    const std::optional<HistoryFileName> parsed = ParseHistoryFileName(c.name);
+    EXPECT_EQ(parsed.has_value(), c.device) << c.name;
+    if (parsed) {
+      EXPECT_EQ(parsed->device, "0123456789abcdef") << c.name;
+      EXPECT_EQ(parsed->conflictCopy, c.copy) << c.name;
+    }
+  }
 }
 
 }  // namespace

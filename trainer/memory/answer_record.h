@@ -65,6 +65,8 @@ struct RecordView {
   QuestionKind kind = QuestionKind::TypedAnswer;
   AnswerStyle style = AnswerStyle::Lenient;
   bool right = false;
+  // The whole line as it was parsed (without its line feed).
+  std::string_view line;
   // The line's bytes from the English text to the direction: the pair's
   // texts and the direction in their written form, one to one with the
   // card, and so the card's key.

@@ -60,10 +60,34 @@ void LineCutter::Keep(std::string_view part) {
 }
 
 HistoryMerge::HistoryMerge(const std::vector<HistoryPieces*>& sources,
-                           std::optional<UtcSeconds> latest)
+                           std::optional<UtcSeconds> latest, const std::vector<size_t>& copies)
     : latest_(latest) {
   streams_.reserve(sources.size());
   for (HistoryPieces* pieces : sources) streams_.emplace_back(*pieces);
+  if (copies.size() != sources.size()) return;
+  copyOf_ = copies;
+  for (size_t file : copies) {
+    if (file >= copies_.size()) copies_.resize(file + 1);
+    ++copies_[file].members;
+  }
+}
+
+bool HistoryMerge::HeldByAnotherCopy(size_t stream) {
+  if (copyOf_.empty()) return false;
+  Copies& c = copies_[copyOf_[stream]];
+  if (c.members < 2) return false;
+  const RecordView& record = *streams_[stream].head;
+  if (c.time != record.time) {
+    c.time = record.time;
+    c.taken.clear();
+    c.given.clear();
+  }
+  const std::string line(record.line);
+  const long long given = ++c.given[{stream, line}];
+  long long& taken = c.taken[line];
+  if (given <= taken) return true;
+  taken = given;
+  return false;
 }
 
 void HistoryMerge::Fill(Stream& s) {
@@ -122,11 +146,17 @@ const RecordView* HistoryMerge::Next(size_t& source) {
     Fill(streams_[taken_]);
     Push(taken_);
   }
-  taken_ = streams_.size();
-  if (heap_.empty()) return nullptr;
-  std::pop_heap(heap_.begin(), heap_.end(), [this](size_t a, size_t b) { return Later(a, b); });
-  taken_ = heap_.back();
-  heap_.pop_back();
+  for (;;) {
+    taken_ = streams_.size();
+    if (heap_.empty()) return nullptr;
+    std::pop_heap(heap_.begin(), heap_.end(), [this](size_t a, size_t b) { return Later(a, b); });
+    taken_ = heap_.back();
+    heap_.pop_back();
+    if (!HeldByAnotherCopy(taken_)) break;
+    ++streams_[taken_].counts.duplicates;
+    Fill(streams_[taken_]);
+    Push(taken_);
+  }
   source = taken_;
   ++streams_[taken_].counts.records;
   return &*streams_[taken_].head;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "trainer/memory/history_merge.h"
+#include "trainer/memory/history_names.h"
 
 namespace zel {
 namespace {
@@ -68,6 +69,22 @@ std::string MinuteText(UtcSeconds t) {
   return iso.substr(0, 10) + " " + iso.substr(11, 5);
 }
 
+// The device whose file (or conflict copy of it) `name` is, or nothing for
+// the old single file and names that are not device files.
+std::string_view DeviceOfFile(std::string_view name) {
+  const std::string prefix = std::string(kHistoryFolder) + "/";
+  if (!name.starts_with(prefix)) return {};
+  const std::optional<HistoryFileName> parsed = ParseHistoryFileName(name.substr(prefix.size()));
+  return parsed ? parsed->device : std::string_view();
+}
+
+bool IsConflictCopy(std::string_view name) {
+  const std::string prefix = std::string(kHistoryFolder) + "/";
+  if (!name.starts_with(prefix)) return false;
+  const std::optional<HistoryFileName> parsed = ParseHistoryFileName(name.substr(prefix.size()));
+  return parsed && parsed->conflictCopy;
+}
+
 std::string Plural(long long n, const char* one, const char* many) {
   return std::to_string(n) + (n == 1 ? one : many);
 }
@@ -108,6 +125,9 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
   std::vector<std::unique_ptr<HistoryPieces>> open;
   std::vector<HistoryPieces*> sources;
   std::vector<size_t> fileOf;
+  // Each device's file and its conflict copies are one file to the merge.
+  std::vector<size_t> copyOf;
+  std::map<std::string, size_t, std::less<>> devices;
   for (const std::string& name : HistoryReadingOrder(storage.HistoryNames())) {
     std::unique_ptr<HistoryPieces> pieces;
     const HistoryRead read = storage.Open(name, pieces);
@@ -116,10 +136,14 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
     sources.push_back(pieces.get());
     fileOf.push_back(book.files.size() - 1);
     open.push_back(std::move(pieces));
+    const std::string_view device = DeviceOfFile(name);
+    const auto [it, added] =
+        devices.try_emplace(std::string(device.empty() ? name : device), devices.size());
+    copyOf.push_back(it->second);
   }
   std::optional<UtcSeconds> latest;
   if (now) latest = *now + kClockAheadAllowance;
-  HistoryMerge merge(sources, latest);
+  HistoryMerge merge(sources, latest, copyOf);
   Replay replay(book);
   size_t source = 0;
   while (const RecordView* record = merge.Next(source)) {
@@ -139,6 +163,12 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
     if (counts.earliestFuture &&
         (!book.earliestFuture || *counts.earliestFuture < *book.earliestFuture)) {
       book.earliestFuture = counts.earliestFuture;
+    }
+    // A conflict copy of this device's own file with answers the file
+    // lacks: another machine has written as this one.
+    if (book.ownFile && !book.sharedIdentityCopy && counts.records > 0 &&
+        IsConflictCopy(file.name) && DeviceOfFile(file.name) == DeviceOfFile(*book.ownFile)) {
+      book.sharedIdentityCopy = file.name;
     }
   }
   book.unrecordedSince = storage.UnrecordedNote();
@@ -204,6 +234,14 @@ std::optional<std::string> IdentityNotice(const IdentityStatus& status,
              ", which another machine may share.";
   }
   return std::nullopt;
+}
+
+std::string SharedIdentityNotice(const std::string& copy, const std::optional<std::string>& renewed,
+                                 const std::string& why) {
+  const std::string found =
+      "Two machines share this device's identity: " + copy + " holds answers of the other";
+  if (renewed) return found + ". This one records as " + *renewed + " from now on.";
+  return found + ", and this one cannot keep a new identity (" + why + ").";
 }
 
 }  // namespace zel

@@ -146,14 +146,25 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
 MemoryBook LoadShownBook(Console& console, MemoryContext& memory,
                          std::vector<std::string>& notices) {
   HistoryStorage& storage = memory.storage;
-  // While answers are recorded, an identity that cannot be kept (or was
-  // damaged, and is made anew now) comes first: it decides where the next
-  // answers go.
-  std::optional<std::string> identity;
-  if (memory.recorder) identity = IdentityNotice(storage.CheckIdentity(), storage.OwnName());
+  // What decides where the next answers go comes first: an identity that
+  // cannot be kept (or was damaged, and is made anew now) while answers are
+  // recorded, and one that another machine shares.
+  std::vector<std::string> first;
+  if (memory.recorder) {
+    if (std::optional<std::string> identity =
+            IdentityNotice(storage.CheckIdentity(), storage.OwnName())) {
+      first.push_back(*identity);
+    }
+  }
   WatchedReading watched(console, storage);
   MemoryBook book = LoadMemoryBook(watched, memory.clock.Now());
-  if (identity) notices.insert(notices.begin(), *identity);
+  if (book.sharedIdentityCopy) {
+    // Both machines find the copy, and each makes itself a new identity.
+    std::string why;
+    const std::optional<std::string> renewed = storage.RenewIdentity(why);
+    first.push_back(SharedIdentityNotice(*book.sharedIdentityCopy, renewed, why));
+  }
+  notices.insert(notices.begin(), first.begin(), first.end());
   for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
   if (book.unrecordedSince) storage.ClearUnrecordedNote();
   return book;
