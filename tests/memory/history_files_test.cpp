@@ -108,9 +108,9 @@ TEST(HistoryFiles, NamesTakenByOtherKindsOfFileNeitherBlockNorBreak) {
   EXPECT_FALSE(recorder.Record(Record()));
   EXPECT_EQ(
       HistoryNotices(LoadMemoryBook(storage)),
-      (std::vector<std::string>{"zelvora.his is not a file and is left out.",
-                                storage.OwnFile() + " is not a file: answers cannot be recorded.",
-                                "Answers since 2026-12-01 09:00 UTC were not recorded."}));
+      (std::vector<std::string>{storage.OwnFile() + " is not a file: answers cannot be recorded.",
+                                "Answers since 2026-12-01 09:00 UTC were not recorded.",
+                                "zelvora.his is not a file and is left out."}));
   // Neither call waited for a reader or a writer of the FIFO.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 
@@ -250,11 +250,12 @@ TEST(HistoryFiles, AFileWithASecondNameIsNeitherWrittenNorRead) {
   EXPECT_FALSE(recorder.Record(Record()));
   EXPECT_EQ(home.Read(".bashrc"), "alias ll='ls -l'\n");
   const std::vector<std::string> notices = HistoryNotices(LoadMemoryBook(storage));
+  // What keeps this device's answers from being recorded comes first.
   EXPECT_EQ(notices, (std::vector<std::string>{
-                         "history/00000000000000bb.his has a second name (a hard link) and is "
-                         "left out.",
                          own + " has a second name (a hard link): answers cannot be recorded.",
-                         "Answers since 2026-12-01 09:00 UTC were not recorded."}));
+                         "Answers since 2026-12-01 09:00 UTC were not recorded.",
+                         "history/00000000000000bb.his has a second name (a hard link) and is "
+                         "left out."}));
 }
 
 TEST(HistoryFiles, AnIdentityFileThatIsDamagedOrALinkIsMadeAnewAndNoLinkIsWrittenThrough) {

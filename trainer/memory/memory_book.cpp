@@ -175,22 +175,27 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
   return book;
 }
 
-std::vector<std::string> HistoryNotices(const MemoryBook& book) {
+std::vector<std::string> HistoryNotices(const MemoryBook& book, UnrecordedNote unrecorded) {
+  // What keeps answers from being recorded comes first.
+  std::vector<std::string> recording;
   std::vector<std::string> notices;
   for (const HistoryFileState& file : book.files) {
     const std::string& name = file.name;
     const bool own = book.ownFile && *book.ownFile == name;
     if (file.read == HistoryRead::NotAFile) {
       if (name == kHistoryFolder) {
-        notices.push_back(name + " is not a folder: answers cannot be recorded.");
+        recording.push_back(name + " is not a folder: answers cannot be recorded.");
       } else if (own) {
-        notices.push_back(name + " is not a file: answers cannot be recorded.");
+        recording.push_back(name + " is not a file: answers cannot be recorded.");
       } else {
         notices.push_back(name + " is not a file and is left out.");
       }
     } else if (file.read == HistoryRead::Linked) {
-      notices.push_back(name + " has a second name (a hard link)" +
-                        (own ? ": answers cannot be recorded." : " and is left out."));
+      if (own) {
+        recording.push_back(name + " has a second name (a hard link): answers cannot be recorded.");
+      } else {
+        notices.push_back(name + " has a second name (a hard link) and is left out.");
+      }
     } else if (file.read == HistoryRead::Unreadable) {
       notices.push_back("The history " + name + " cannot be read.");
     }
@@ -213,11 +218,16 @@ std::vector<std::string> HistoryNotices(const MemoryBook& book) {
                           : std::to_string(book.futureRecords) +
                                 " answers dated ahead wait; the first counts from " + from + ".");
   }
-  if (book.unrecordedSince) {
-    notices.push_back("Answers since " + MinuteText(*book.unrecordedSince) +
-                      " UTC were not recorded.");
+  if (unrecorded == UnrecordedNote::Included) {
+    if (std::optional<std::string> note = UnrecordedNotice(book)) recording.push_back(*note);
   }
-  return notices;
+  recording.insert(recording.end(), notices.begin(), notices.end());
+  return recording;
+}
+
+std::optional<std::string> UnrecordedNotice(const MemoryBook& book) {
+  if (!book.unrecordedSince) return std::nullopt;
+  return "Answers since " + MinuteText(*book.unrecordedSince) + " UTC were not recorded.";
 }
 
 std::optional<std::string> IdentityNotice(const IdentityStatus& status,

@@ -80,8 +80,13 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
 // The notices a review or progress screen shows about the history: a file
 // that is not one, one that cannot be read, damaged lines and lines of a
 // newer version skipped, answers that wait for their date, answers not
-// recorded. Each fits on one screen line.
-std::vector<std::string> HistoryNotices(const MemoryBook& book);
+// recorded. Those that say answers are not recorded come first; the note of
+// answers not recorded is among them, or left out to be shown apart.
+enum class UnrecordedNote { Included, Apart };
+std::vector<std::string> HistoryNotices(const MemoryBook& book,
+                                        UnrecordedNote unrecorded = UnrecordedNote::Included);
+// The note of answers that could not be recorded, when there is one.
+std::optional<std::string> UnrecordedNotice(const MemoryBook& book);
 
 // The notice about this device's identity (one repaired, one that cannot be
 // kept), or nothing when it stands as it should.

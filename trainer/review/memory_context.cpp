@@ -164,10 +164,23 @@ MemoryBook LoadShownBook(Console& console, MemoryContext& memory,
     const std::optional<std::string> renewed = storage.RenewIdentity(why);
     first.push_back(SharedIdentityNotice(*book.sharedIdentityCopy, renewed, why));
   }
+  memory.unrecordedNotice.reset();
+  if (std::optional<std::string> note = UnrecordedNotice(book)) {
+    memory.unrecordedNotice = first.size();
+    first.push_back(*note);
+  }
   notices.insert(notices.begin(), first.begin(), first.end());
-  for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
-  if (book.unrecordedSince) storage.ClearUnrecordedNote();
+  for (const std::string& notice : HistoryNotices(book, UnrecordedNote::Apart)) {
+    notices.push_back(notice);
+  }
   return book;
+}
+
+void NoticesShown(MemoryContext& memory, size_t shown) {
+  if (memory.unrecordedNotice && *memory.unrecordedNotice < shown) {
+    memory.storage.ClearUnrecordedNote();
+    memory.unrecordedNotice.reset();
+  }
 }
 
 }  // namespace zel
