@@ -2,7 +2,8 @@
 # What README.md and the guide under docs/ name exists: each program's
 # options as its --help lists them, zellist's commands and the options that
 # go with each, the scripts and other files of the tree, and the targets of
-# relative links (lib/guide_names.py does the checking). First the checker
+# relative links; and the options the manual pages name
+# (lib/guide_names.py does the checking). First the checker
 # is shown small guides with one fault each, which it must find (and one
 # without, which it must pass), then it reads the real guide.
 # Usage: guide_names.sh BUILD/bin
@@ -60,6 +61,13 @@ for case in "${cases[@]}"; do
     fail "the checker does not find the fault in '$line' (status $status, wanted '$wanted'): $out"
   fi
 done
+
+# A manual page's option that its program does not have.
+rm -rf "$tree" && mkdir -p "$tree/man" && : >"$tree/README.md"
+printf '.TH ZELSTART 1\n.B \\-\\-windows\n' >"$tree/man/zelstart.1"
+out=$(python3 "$checker" "$bin" "$tree" 2>&1)
+[[ $out == *"man/zelstart.1:2: --windows: not an option of zelstart"* ]] ||
+  fail "the checker does not find --windows in a manual page: $out"
 
 # The real guide.
 if ! out=$(python3 "$checker" "$bin" "$source_dir" 2>&1); then

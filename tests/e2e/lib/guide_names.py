@@ -12,7 +12,8 @@
 #  - every scripts/ path, and every path of the source tree named in code,
 #    exists;
 #  - every relative link leads to a file or folder, and a link's #anchor to
-#    a heading of the file it names.
+#    a heading of the file it names;
+#  - every option a manual page (man/) names is its program's.
 # One line for each fault, naming the file, the line and what is wrong.
 # Usage: guide_names.py BUILD/bin SOURCE_DIR   (status 1 when a fault is found)
 import glob
@@ -226,6 +227,23 @@ class Checker:
                 self.fault(where, f"{match.group(0)}: no such script")
 
 
+def check_manual_pages(checker):
+    """Every option a manual page names is one of its program's (of any of
+    them, in the pages of the file formats)."""
+    for path in sorted(glob.glob(os.path.join(checker.root, "man", "*.[15]"))):
+        name = os.path.relpath(path, checker.root)
+        program = checker.programs.get(os.path.basename(path)[:-2])
+        for number, line in enumerate(open(path, encoding="utf-8"), 1):
+            for option in re.findall(r"(?<![\w\\-])\\-\\-[a-z][a-z\\-]*", line):
+                option = option.replace("\\-", "-").rstrip("-")
+                where = f"{name}:{number}"
+                if program:
+                    if not program.resolve(option)[0]:
+                        checker.fault(where, f"{option}: not an option of {os.path.basename(program.path)}")
+                elif not any(p.resolve(option)[0] for p in checker.programs.values()):
+                    checker.fault(where, f"{option}: not an option of any program")
+
+
 def main():
     bin_dir, root = sys.argv[1], sys.argv[2]
     checker = Checker(bin_dir, root)
@@ -233,6 +251,7 @@ def main():
         os.path.relpath(path, root) for path in glob.glob(os.path.join(root, "docs", "*.md")))
     for name in names:
         checker.check_file(name)
+    check_manual_pages(checker)
     checker.scratch_folder.cleanup()
     for line in dict.fromkeys(checker.faults):
         print(line)
