@@ -1,5 +1,5 @@
 // Reading, writing and removing a list's marks file.
-#include "stress/stress_file.h"
+#include "wordfile/marks_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,18 +11,10 @@
 
 #include "screen/cp437.h"
 #include "wordfile/field_reader.h"
+#include "wordfile/list_name.h"
 
 namespace zel::stress {
 namespace {
-
-bool EndsWithRus(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string end(name.substr(name.size() - 4));
-  for (char& c : end) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return end == ".rus";
-}
 
 struct QuietFailure {};
 
@@ -59,7 +51,7 @@ int RemoveMarksFile(const std::string& directory, const std::string& name) {
 
 std::string StressFileName(std::string_view listName) {
   std::string name(listName);
-  if (EndsWithRus(name)) name.resize(name.size() - 4);
+  if (HasListExtension(name)) name.resize(name.size() - kListExtension.size());
   return name + ".str";
 }
 

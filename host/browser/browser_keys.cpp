@@ -1,5 +1,5 @@
 // Keydown events of the page to program keys.
-#include "host/browser_keys.h"
+#include "host/browser/browser_keys.h"
 
 #include <array>
 #include <string>

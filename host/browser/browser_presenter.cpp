@@ -1,6 +1,6 @@
 // The page side is the object Module.zelvoraPage (web/page/screen.js): it draws
 // frames on the canvas, queues keydown events and resolves the wait.
-#include "host/browser_presenter.h"
+#include "host/browser/browser_presenter.h"
 
 #include <emscripten.h>
 
@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/browser_keys.h"
-#include "host/picture_changes.h"
-#include "host/window_frame.h"
+#include "host/browser/browser_keys.h"
+#include "host/window/picture_changes.h"
+#include "host/window/window_frame.h"
 #include "screen/program_end.h"
 #include "screen/render.h"
 

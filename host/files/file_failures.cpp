@@ -3,7 +3,7 @@
 // force.
 #include <cerrno>
 
-#include "host/files.h"
+#include "host/files/files.h"
 
 namespace zel {
 

@@ -1,6 +1,6 @@
 // The fault hook of the file layer, which only tests set: asked before each
 // host operation that changes the disk, it can make that operation fail.
-#include "host/files.h"
+#include "host/files/files.h"
 
 namespace zel {
 

@@ -2,7 +2,7 @@
 // The lock is on the file that the name reaches when the lock is granted:
 // a list replaced by a rename while this program waited is a new file, so
 // the name is looked at again once the lock is held.
-#include "host/file_lock.h"
+#include "host/files/file_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,7 +11,7 @@
 
 #include <cerrno>
 
-#include "host/files.h"
+#include "host/files/files.h"
 
 namespace zel {
 

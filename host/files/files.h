@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/file_lock.h"
+#include "host/files/file_lock.h"
 
 namespace zel {
 
@@ -107,7 +107,7 @@ class Files {
   }
 
   // Takes the advisory lock on the existing file `name` for as long as the
-  // lock lives (host/file_lock.cpp). Not held when another program holds
+  // lock lives (host/files/file_lock.cpp). Not held when another program holds
   // it; a file that does not exist fails as opening it for reading does.
   FileLock LockForWriting(std::string_view name);
   // Whether `name` still reaches the open `file`: false when another program

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/files.h"
-#include "host/files_internal.h"
-#include "host/temporary_files.h"
+#include "host/files/files.h"
+#include "host/files/files_internal.h"
+#include "host/files/temporary_files.h"
 #include "screen/cp437.h"
 
 namespace zel {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/files.h"
+#include "host/files/files.h"
 
 namespace zel {
 

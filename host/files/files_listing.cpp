@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/files.h"
-#include "host/files_internal.h"
+#include "host/files/files.h"
+#include "host/files/files_internal.h"
 #include "screen/cp437.h"
 
 namespace zel {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "host/files.h"
-#include "host/files_internal.h"
+#include "host/files/files.h"
+#include "host/files/files_internal.h"
 
 namespace zel {
 

@@ -7,10 +7,10 @@
 
 #include <cerrno>
 
-#include "host/files.h"
-#include "host/files_internal.h"
-#include "host/rename_no_replace.h"
-#include "host/temporary_files.h"
+#include "host/files/files.h"
+#include "host/files/files_internal.h"
+#include "host/files/rename_no_replace.h"
+#include "host/files/temporary_files.h"
 
 namespace zel {
 

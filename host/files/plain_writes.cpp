@@ -1,5 +1,5 @@
 // See plain_writes.h.
-#include "host/plain_writes.h"
+#include "host/files/plain_writes.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

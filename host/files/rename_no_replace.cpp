@@ -1,4 +1,4 @@
-#include "host/rename_no_replace.h"
+#include "host/files/rename_no_replace.h"
 
 #include <fcntl.h>
 #include <stdio.h>

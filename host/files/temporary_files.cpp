@@ -1,4 +1,4 @@
-#include "host/temporary_files.h"
+#include "host/files/temporary_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "host/headless_presenter.h"
+#include "host/headless/headless_presenter.h"
 
 namespace zel {
 

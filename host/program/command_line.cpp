@@ -1,7 +1,7 @@
 // Parsing and the texts of the full-screen programs' command lines. The
 // messages are those of GNU getopt, so the programs read like the rest of
 // the system; each usage error is followed by a pointer to --help.
-#include "host/command_line.h"
+#include "host/program/command_line.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/files.h"
+#include "host/files/files.h"
 
 namespace zel {
 namespace {

@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "screen/program_end.h"
 
 namespace zel {

@@ -1,4 +1,4 @@
-#include "host/program_main.h"
+#include "host/program/program_main.h"
 
 #include <unistd.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "host/files.h"
-#include "host/presenter_factory.h"
-#include "host/program_ending.h"
-#include "host/signals.h"
-#include "host/user_folder.h"
+#include "host/files/files.h"
+#include "host/program/presenter_factory.h"
+#include "host/program/program_ending.h"
+#include "host/program/signals.h"
+#include "host/program/user_folder.h"
 #include "screen/program_end.h"
 
 namespace zel {

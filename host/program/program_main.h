@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "host/command_line.h"
+#include "host/program/command_line.h"
 #include "screen/console.h"
 
 namespace zel {

@@ -1,4 +1,4 @@
-#include "host/signals.h"
+#include "host/program/signals.h"
 
 #include <fcntl.h>
 #include <signal.h>

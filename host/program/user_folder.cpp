@@ -4,8 +4,8 @@
 // temporary file that is renamed to its name without replacing, so that a
 // copy cut short never leaves half a list and a file that is there is never
 // replaced.
-#include "host/user_folder.h"
-#include "host/plain_writes.h"
+#include "host/files/plain_writes.h"
+#include "host/program/user_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,8 +17,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/rename_no_replace.h"
-#include "host/temporary_files.h"
+#include "host/files/rename_no_replace.h"
+#include "host/files/temporary_files.h"
 
 namespace zel {
 namespace {

@@ -1,13 +1,13 @@
 // espeak-ng in synchronous mode: its synthesis callback hands the samples
 // of each piece to the utterance being rendered.
-#include "host/espeak_engine.h"
+#include "host/speech/espeak_engine.h"
 
 #include <espeak-ng/speak_lib.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/shared_library.h"
+#include "host/program/shared_library.h"
 
 namespace zel {
 namespace {

@@ -1,13 +1,13 @@
 // libmp3lame's calls, declared here by their C prototypes (the library's
 // interface has kept them since 3.98): building needs no LAME headers, and
 // a machine without the library still builds and runs everything else.
-#include "host/mp3_encoder.h"
+#include "host/speech/mp3_encoder.h"
 
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
-#include "host/shared_library.h"
+#include "host/program/shared_library.h"
 
 namespace zel {
 namespace {

@@ -1,8 +1,8 @@
 // SDL's queued audio: no callback of ours runs on SDL's thread.
-#include "host/sdl_audio.h"
+#include "host/speech/sdl_audio.h"
 
-#include "host/sdl_library.h"
-#include "host/shared_library.h"
+#include "host/program/shared_library.h"
+#include "host/window/sdl_library.h"
 
 namespace zel {
 namespace {

@@ -1,5 +1,5 @@
 // Opening the speech devices quietly.
-#include "host/speech_host.h"
+#include "host/speech/speech_host.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "host/espeak_engine.h"
-#include "host/sdl_audio.h"
+#include "host/speech/espeak_engine.h"
+#include "host/speech/sdl_audio.h"
 
 namespace zel {
 namespace {

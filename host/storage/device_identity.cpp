@@ -1,7 +1,7 @@
 // The device identity file: "$STATE/device", two lines "id HEX" and
 // "name TEXT". It is written to a temporary file and linked into place, so
 // that a reader never sees half of it and two first runs at once keep one.
-#include "host/device_identity.h"
+#include "host/storage/device_identity.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "host/plain_writes.h"
+#include "host/files/plain_writes.h"
 
 namespace zel {
 namespace {

@@ -7,7 +7,7 @@
 // this device may append to the same file: the append holds the file's
 // lock, so a failed write can be cut back off without touching a line of
 // theirs.
-#include "host/history_files.h"
+#include "host/storage/history_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,7 +22,7 @@
 #include <ctime>
 #include <vector>
 
-#include "host/plain_writes.h"
+#include "host/files/plain_writes.h"
 #include "trainer/memory/answer_record.h"
 
 namespace zel {

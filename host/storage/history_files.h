@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "host/device_identity.h"
+#include "host/storage/device_identity.h"
 #include "trainer/memory/history_storage.h"
 
 namespace zel {

@@ -1,4 +1,4 @@
-#include "host/cell_view.h"
+#include "host/terminal/cell_view.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The terminal key decoder: control bytes, the escape sequences of xterm,
 // VTE, tmux/screen, rxvt and the Linux console (CSI and SS3, with or without
 // modifier parameters, which are ignored), and UTF-8.
-#include "host/key_decoder.h"
+#include "host/terminal/key_decoder.h"
 
 #include "screen/cp437.h"
 

@@ -1,6 +1,6 @@
 // Curses output for the terminal presenter, raw keyboard mode, and the
 // emergency restore that crash signals run.
-#include "host/terminal_display.h"
+#include "host/terminal/terminal_display.h"
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -16,8 +16,8 @@
 #include <curses.h>
 #include <term.h>
 
-#include "host/key_decoder.h"
-#include "host/signals.h"
+#include "host/program/signals.h"
+#include "host/terminal/key_decoder.h"
 
 namespace zel {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cell_view.h"
+#include "host/terminal/cell_view.h"
 #include "screen/screen.h"
 
 namespace zel {

@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <chrono>
 
-#include "host/key_decoder.h"
-#include "host/presenter_factory.h"
-#include "host/signals.h"
-#include "host/terminal_display.h"
+#include "host/program/presenter_factory.h"
+#include "host/program/signals.h"
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/terminal_display.h"
 #include "screen/program_end.h"
 
 namespace zel {

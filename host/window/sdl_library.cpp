@@ -1,6 +1,6 @@
-#include "host/sdl_library.h"
+#include "host/window/sdl_library.h"
 
-#include "host/shared_library.h"
+#include "host/program/shared_library.h"
 
 namespace zel {
 namespace {

@@ -1,6 +1,6 @@
 // Scaling the screen picture into the window's frame (frame pixels), and
 // finding what changed between two pictures (screen pixels).
-#include "host/window_frame.h"
+#include "host/window/window_frame.h"
 
 #include <algorithm>
 #include <cstring>

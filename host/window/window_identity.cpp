@@ -1,6 +1,6 @@
 // The window's icon is the 16 x 16 design that the build draws from the
 // trainer's screen (generated icon_design.cpp), scaled by four.
-#include "host/window_identity.h"
+#include "host/window/window_identity.h"
 
 namespace zel {
 

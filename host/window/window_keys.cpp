@@ -1,5 +1,5 @@
 // Window key events to program keys.
-#include "host/window_keys.h"
+#include "host/window/window_keys.h"
 
 #include "screen/cp437.h"
 
@@ -41,32 +41,6 @@ SDL_Keycode KeypadNavigation(SDL_Keycode key) {
 
 KeyPress Deliver(Key key) { return {WindowCommand::Key, std::move(key)}; }
 
-// One code point from the front of `text`, or -1 for a malformed sequence
-// (one byte is then skipped).
-long DecodeUtf8(std::string_view text, size_t& at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || at + static_cast<size_t>(length) > text.size()) {
-    ++at;
-    return -1;
-  }
-  long c = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const unsigned char next = byte(at + static_cast<size_t>(i));
-    if ((next >> 6) != 0x2) {
-      ++at;
-      return -1;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  static constexpr long kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  at += static_cast<size_t>(length);
-  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
-  return c;
-}
-
 }  // namespace
 
 KeyPress TranslateKeyPress(SDL_Keycode key, Uint16 modifiers) {
@@ -98,13 +72,16 @@ std::vector<Key> KeysForText(std::string_view utf8) {
   std::vector<Key> keys;
   size_t at = 0;
   while (at < utf8.size()) {
-    const long c = DecodeUtf8(utf8, at);
-    if (c < 0) continue;
-    const int byte = UnicodeToCp437(static_cast<char32_t>(c));
+    char32_t c;
+    if (!NextUtf8Character(utf8, at, c)) {
+      ++at;  // a malformed sequence: its first byte is passed over
+      continue;
+    }
+    const int byte = UnicodeToCp437(c);
     if (byte >= 32 && byte != 127) {
       keys.push_back(CharKey(static_cast<char>(byte)));
     } else if (c >= 32 && c != 127) {
-      keys.push_back(UnicodeKey(static_cast<char32_t>(c)));
+      keys.push_back(UnicodeKey(c));
     }
   }
   return keys;

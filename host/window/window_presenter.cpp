@@ -23,16 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "host/picture_changes.h"
-#include "host/presenter_factory.h"
-#include "host/sdl_library.h"
-#include "host/signals.h"
-#include "host/window_frame.h"
-#include "host/window_identity.h"
-#include "host/window_keys.h"
-#include "host/window_signal_events.h"
-#include "host/window_x11_area.h"
-#include "host/window_x11_wait.h"
+#include "host/program/presenter_factory.h"
+#include "host/program/signals.h"
+#include "host/window/picture_changes.h"
+#include "host/window/sdl_library.h"
+#include "host/window/window_frame.h"
+#include "host/window/window_identity.h"
+#include "host/window/window_keys.h"
+#include "host/window/window_signal_events.h"
+#include "host/window/window_x11_area.h"
+#include "host/window/window_x11_wait.h"
 #include "screen/program_end.h"
 #include "screen/render.h"
 

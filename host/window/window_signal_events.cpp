@@ -1,4 +1,4 @@
-#include "host/window_signal_events.h"
+#include "host/window/window_signal_events.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "host/signals.h"
+#include "host/program/signals.h"
 
 namespace zel {
 

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "host/sdl_library.h"
+#include "host/window/sdl_library.h"
 
 namespace zel {
 

@@ -1,8 +1,8 @@
-#include "host/window_x11_area.h"
+#include "host/window/window_x11_area.h"
 
 #include <dlfcn.h>
 
-#include "host/window_x11_handles.h"
+#include "host/window/window_x11_handles.h"
 
 namespace zel {
 

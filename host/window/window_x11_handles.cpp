@@ -1,4 +1,4 @@
-#include "host/window_x11_handles.h"
+#include "host/window/window_x11_handles.h"
 
 #include <dlfcn.h>
 

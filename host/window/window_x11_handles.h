@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "host/sdl_library.h"
+#include "host/window/sdl_library.h"
 
 namespace zel {
 

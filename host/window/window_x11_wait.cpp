@@ -1,10 +1,10 @@
-#include "host/window_x11_wait.h"
+#include "host/window/window_x11_wait.h"
 
 #include <dlfcn.h>
 #include <poll.h>
 
-#include "host/signals.h"
-#include "host/window_x11_handles.h"
+#include "host/program/signals.h"
+#include "host/window/window_x11_handles.h"
 
 namespace zel {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "stress/stress_file.h"
 #include "tests/support/session.h"
+#include "wordfile/marks_file.h"
 
 namespace zel::stress {
 namespace {

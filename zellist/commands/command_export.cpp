@@ -4,13 +4,14 @@
 
 #include <ostream>
 
-#include "stress/stress_file.h"
-#include "zellist/command_files.h"
-#include "zellist/commands.h"
-#include "zellist/kvtml.h"
-#include "zellist/list_file.h"
-#include "zellist/pair_text.h"
-#include "zellist/spoken_exports.h"
+#include "wordfile/list_name.h"
+#include "wordfile/marks_file.h"
+#include "zellist/commands/command_files.h"
+#include "zellist/commands/commands.h"
+#include "zellist/commands/spoken_exports.h"
+#include "zellist/formats/kvtml.h"
+#include "zellist/formats/pair_text.h"
+#include "zellist/pairs/list_file.h"
 
 namespace zel::zellist {
 namespace {
@@ -26,7 +27,7 @@ bool EndsWithKvtml(const std::string& path) {
 // The list's name without folder and extension, a KVTML file's title.
 std::string TitleOf(const std::string& path) {
   std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  if (EndsWithRus(name)) name.resize(name.size() - 4);
+  if (HasListExtension(name)) name.resize(name.size() - kListExtension.size());
   return name;
 }
 
@@ -79,7 +80,7 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
   const std::string& listPath = command.operands[0];
   const std::string outPath = command.operands.size() > 1 ? command.operands[1] : "-";
   struct stat st;
-  if (outPath != "-" && EndsWithRus(outPath) && !command.force && stat(outPath.c_str(), &st) == 0) {
+  if (outPath != "-" && HasListExtension(outPath) && !command.force && stat(outPath.c_str(), &st) == 0) {
     StopWith(err, outPath + " looks like a word list; not writing text over it (--force would)");
   }
   if (EndsWithApkg(outPath)) {

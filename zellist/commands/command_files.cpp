@@ -1,7 +1,7 @@
 // The files of zellist's commands: lists through the file layer, input and
 // output text files as ordinary files of the host, and the one-line reasons
 // of their failures.
-#include "zellist/command_files.h"
+#include "zellist/commands/command_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@
 #include <ostream>
 
 #include "screen/cp437.h"
-#include "stress/stress_file.h"
-#include "zellist/list_file.h"
+#include "wordfile/marks_file.h"
+#include "zellist/pairs/list_file.h"
 
 namespace zel::zellist {
 
@@ -55,15 +55,6 @@ void StopWith(std::ostream& err, const std::string& message) {
 void StopDamaged(const std::string& path, int entry, std::ostream& err) {
   StopWith(err, "cannot read " + path + ": the list ends inside entry " + std::to_string(entry) +
                     " (an odd number of fields)");
-}
-
-bool EndsWithRus(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string end = path.substr(path.size() - 4);
-  for (char& c : end) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return end == ".rus";
 }
 
 WordList ReadWholeList(const std::string& path, std::ostream& err, stress::StressTable* stress) {

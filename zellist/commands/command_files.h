@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "stress/stress_table.h"
 #include "wordfile/word_list.h"
 
@@ -28,9 +28,6 @@ std::string ErrnoText(int error, bool writing);
 [[noreturn]] void StopWith(std::ostream& err, const std::string& message);
 // Stops for a list that ends inside an entry.
 [[noreturn]] void StopDamaged(const std::string& path, int entry, std::ostream& err);
-
-// Whether the name ends in ".rus", without regard to ASCII case.
-bool EndsWithRus(const std::string& path);
 
 // The whole list at `path`, and its marks into `stress` when asked for; a
 // list that ends inside an entry stops the command, since a part of it

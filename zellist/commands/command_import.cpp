@@ -10,17 +10,18 @@
 #include <ostream>
 #include <vector>
 
-#include "stress/stress_file.h"
-#include "zellist/anki_collection.h"
-#include "zellist/anki_package.h"
-#include "zellist/command_files.h"
-#include "zellist/commands.h"
-#include "zellist/kvtml.h"
-#include "zellist/line_reader.h"
-#include "zellist/list_file.h"
-#include "zellist/pair_text.h"
-#include "zellist/temporary_file.h"
-#include "zellist/text_import.h"
+#include "wordfile/list_name.h"
+#include "wordfile/marks_file.h"
+#include "zellist/commands/command_files.h"
+#include "zellist/commands/commands.h"
+#include "zellist/formats/anki_collection.h"
+#include "zellist/formats/anki_package.h"
+#include "zellist/formats/kvtml.h"
+#include "zellist/formats/line_reader.h"
+#include "zellist/formats/pair_text.h"
+#include "zellist/formats/temporary_file.h"
+#include "zellist/formats/text_import.h"
+#include "zellist/pairs/list_file.h"
 
 namespace zel::zellist {
 namespace {
@@ -44,7 +45,7 @@ InputFormat FormatOf(std::string_view head) {
 // The trainer opens a list by a typed name of at most 8 characters and the
 // extension ".rus".
 bool TrainerCanOpen(const std::string& name) {
-  return EndsWithRus(name) && name.size() >= 5 && name.size() - 4 <= 8;
+  return HasListExtension(name) && name.size() >= 5 && name.size() - 4 <= 8;
 }
 
 std::unique_ptr<AnkiPackage> OpenPackage(InputFile& input, std::ostream& err) {
@@ -106,7 +107,7 @@ RowNaming NamingOf(InputFormat format) {
 // `name` with `number` before its ".rus" (or at its end without one):
 // words.rus, 2 -> words2.rus.
 std::string Numbered(const std::string& name, int number) {
-  const size_t end = EndsWithRus(name) ? name.size() - 4 : name.size();
+  const size_t end = WithoutListExtension(name).size();
   return name.substr(0, end) + std::to_string(number) + name.substr(end);
 }
 

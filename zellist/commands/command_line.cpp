@@ -2,13 +2,13 @@
 // after the operands, "--opt=value" or "--opt value", a unique beginning of
 // a long option for the option, "--" ends the options, and a lone "-" is an
 // operand (standard input or output).
-#include "zellist/command_line.h"
+#include "zellist/commands/command_line.h"
 
 #include <optional>
 #include <string_view>
 
-#include "host/command_line.h"
-#include "zellist/field_choice.h"
+#include "host/program/command_line.h"
+#include "zellist/pairs/field_choice.h"
 
 namespace zel::zellist {
 namespace {

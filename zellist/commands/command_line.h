@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zellist/import_options.h"
+#include "zellist/pairs/import_options.h"
 
 namespace zel::zellist {
 

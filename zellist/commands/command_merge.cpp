@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <ostream>
 
-#include "stress/stress_file.h"
-#include "zellist/command_files.h"
-#include "zellist/commands.h"
-#include "zellist/list_file.h"
-#include "zellist/list_merge.h"
-#include "zellist/pair_text.h"
+#include "wordfile/marks_file.h"
+#include "zellist/commands/command_files.h"
+#include "zellist/commands/commands.h"
+#include "zellist/formats/pair_text.h"
+#include "zellist/pairs/list_file.h"
+#include "zellist/pairs/list_merge.h"
 
 namespace zel::zellist {
 namespace {

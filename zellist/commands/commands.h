@@ -4,7 +4,7 @@
 
 #include <iosfwd>
 
-#include "zellist/command_line.h"
+#include "zellist/commands/command_line.h"
 
 namespace zel::zellist {
 

@@ -1,6 +1,6 @@
 // Anki packages and sound files, spoken with the list's stress and encoded
 // as MP3 (or WAV, when asked or when there is no MP3 encoder).
-#include "zellist/spoken_exports.h"
+#include "zellist/commands/spoken_exports.h"
 
 #include <sys/stat.h>
 
@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <chrono>
 
-#include "host/espeak_engine.h"
-#include "host/mp3_encoder.h"
+#include "host/speech/espeak_engine.h"
+#include "host/speech/mp3_encoder.h"
 #include "speech/utterance.h"
-#include "zellist/anki_export.h"
-#include "zellist/command_files.h"
-#include "zellist/wav_file.h"
+#include "zellist/commands/command_files.h"
+#include "zellist/exports/anki_export.h"
+#include "zellist/exports/wav_file.h"
 
 namespace zel::zellist {
 namespace {

@@ -2,14 +2,14 @@
 // through the programs' file layer, whose failures become one line on
 // standard error and exit status 1; the UTF-8 text files are ordinary files
 // of the host.
-#include "zellist/zellist.h"
+#include "zellist/commands/zellist.h"
 
 #include <new>
 #include <ostream>
 
-#include "zellist/command_files.h"
-#include "zellist/command_line.h"
-#include "zellist/commands.h"
+#include "zellist/commands/command_files.h"
+#include "zellist/commands/command_line.h"
+#include "zellist/commands/commands.h"
 
 namespace zel::zellist {
 

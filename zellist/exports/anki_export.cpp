@@ -1,5 +1,5 @@
 // Writing the collection with SQLite in memory, then the zip around it.
-#include "zellist/anki_export.h"
+#include "zellist/exports/anki_export.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "zellist/expression_text.h"
-#include "zellist/package_writing.h"
+#include "zellist/exports/package_writing.h"
+#include "zellist/pairs/expression_text.h"
 
 namespace zel::zellist {
 namespace {

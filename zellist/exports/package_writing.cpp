@@ -1,6 +1,6 @@
 // Loading the writing functions, and SHA-1 (FIPS 180-4) for Anki's field
 // checksum.
-#include "zellist/package_writing.h"
+#include "zellist/exports/package_writing.h"
 
 #include <dlfcn.h>
 

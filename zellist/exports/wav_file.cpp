@@ -1,5 +1,5 @@
 // A WAV file: the RIFF header of 16-bit mono PCM, then the samples.
-#include "zellist/wav_file.h"
+#include "zellist/exports/wav_file.h"
 
 #include <cstdint>
 

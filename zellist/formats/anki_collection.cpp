@@ -3,7 +3,7 @@
 // is unpacked (against the limit and the room in the temporary folder); a
 // stream that gives more than it declared, or more than the limit where it
 // declares nothing, is refused as soon as it does.
-#include "zellist/anki_collection.h"
+#include "zellist/formats/anki_collection.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "zellist/format_libraries.h"
+#include "zellist/formats/format_libraries.h"
 
 namespace zel::zellist {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zellist/temporary_file.h"
+#include "zellist/formats/temporary_file.h"
 
 namespace zel::zellist {
 

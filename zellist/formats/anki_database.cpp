@@ -2,11 +2,11 @@
 // that defines its notes as a view over an endless query, or whose queries
 // would sort without end into temporary files, is refused before (or as
 // soon as) it would cost more than a deck of its size can.
-#include "zellist/anki_database.h"
+#include "zellist/formats/anki_database.h"
 
 #include <array>
 
-#include "zellist/format_libraries.h"
+#include "zellist/formats/format_libraries.h"
 
 namespace zel::zellist {
 namespace {

@@ -1,16 +1,16 @@
 // Reading Anki packages: the collection unpacked to a temporary file
 // (anki_collection), read through SQLite under limits (anki_database), the
 // note types from its tables or its JSON, then the notes.
-#include "zellist/anki_package.h"
+#include "zellist/formats/anki_package.h"
 
 #include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "zellist/anki_collection.h"
-#include "zellist/anki_database.h"
-#include "zellist/format_libraries.h"
-#include "zellist/utf8.h"
+#include "zellist/formats/anki_collection.h"
+#include "zellist/formats/anki_database.h"
+#include "zellist/formats/format_libraries.h"
+#include "zellist/pairs/utf8.h"
 
 namespace zel::zellist {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "zellist/field_choice.h"
-#include "zellist/pair_builder.h"
+#include "zellist/pairs/field_choice.h"
+#include "zellist/pairs/pair_builder.h"
 
 struct sqlite3;
 

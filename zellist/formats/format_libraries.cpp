@@ -1,5 +1,5 @@
 // Loading the format libraries by their shared object names.
-#include "zellist/format_libraries.h"
+#include "zellist/formats/format_libraries.h"
 
 #include <dlfcn.h>
 

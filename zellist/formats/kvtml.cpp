@@ -1,14 +1,14 @@
 // KVTML reading and writing.
-#include "zellist/kvtml.h"
+#include "zellist/formats/kvtml.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
-#include "zellist/expression_text.h"
-#include "zellist/field_choice.h"
-#include "zellist/format_libraries.h"
-#include "zellist/utf8.h"
+#include "zellist/formats/format_libraries.h"
+#include "zellist/pairs/expression_text.h"
+#include "zellist/pairs/field_choice.h"
+#include "zellist/pairs/utf8.h"
 
 #ifndef ZELVORA_VERSION
 #define ZELVORA_VERSION "2.0"

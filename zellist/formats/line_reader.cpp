@@ -1,5 +1,5 @@
 // Buffered line reading.
-#include "zellist/line_reader.h"
+#include "zellist/formats/line_reader.h"
 
 #include <cstring>
 

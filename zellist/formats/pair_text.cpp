@@ -1,12 +1,12 @@
 // Reading and writing pairs as lines of UTF-8 text.
-#include "zellist/pair_text.h"
+#include "zellist/formats/pair_text.h"
 
 #include <algorithm>
 
-#include "zellist/expression_text.h"
-#include "zellist/field_choice.h"
-#include "zellist/text_import.h"
-#include "zellist/utf8.h"
+#include "zellist/formats/text_import.h"
+#include "zellist/pairs/expression_text.h"
+#include "zellist/pairs/field_choice.h"
+#include "zellist/pairs/utf8.h"
 
 namespace zel::zellist {
 ImportResult ParsePairText(std::string_view text, const ImportOptions& options) {

@@ -9,8 +9,8 @@
 
 #include "stress/stress_table.h"
 #include "wordfile/word_list.h"
-#include "zellist/import_options.h"
-#include "zellist/pair_builder.h"
+#include "zellist/pairs/import_options.h"
+#include "zellist/pairs/pair_builder.h"
 
 namespace zel::zellist {
 

@@ -1,7 +1,7 @@
 // Temporary files in $TMPDIR (else /tmp): without a name where the file
 // system makes such files, so that a program killed while it writes one
 // leaves nothing behind, and named only when a reader needs a name.
-#include "zellist/temporary_file.h"
+#include "zellist/formats/temporary_file.h"
 
 #include <fcntl.h>
 #include <sys/statvfs.h>

@@ -1,12 +1,12 @@
 // Delimited text, row by row.
-#include "zellist/text_import.h"
+#include "zellist/formats/text_import.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "stress/stress_marks.h"
-#include "zellist/field_choice.h"
-#include "zellist/utf8.h"
+#include "zellist/pairs/field_choice.h"
+#include "zellist/pairs/utf8.h"
 
 namespace zel::zellist {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "zellist/line_reader.h"
-#include "zellist/pair_builder.h"
+#include "zellist/formats/line_reader.h"
+#include "zellist/pairs/pair_builder.h"
 
 namespace zel::zellist {
 

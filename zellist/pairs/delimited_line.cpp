@@ -1,5 +1,5 @@
 // Field splitting of delimited text lines.
-#include "zellist/delimited_line.h"
+#include "zellist/pairs/delimited_line.h"
 
 #include <algorithm>
 

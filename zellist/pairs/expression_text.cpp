@@ -1,13 +1,13 @@
 // Conversion of single expressions between list bytes and Unicode, with the
 // reasons for refusing text that a word list cannot hold.
-#include "zellist/expression_text.h"
+#include "zellist/pairs/expression_text.h"
 
 #include <cstdint>
 #include <cstdio>
 
 #include "screen/cp437.h"
 #include "wordfile/field_writer.h"
-#include "zellist/utf8.h"
+#include "zellist/pairs/utf8.h"
 
 namespace zel::zellist {
 namespace {

@@ -1,5 +1,5 @@
 // Field choice and header recognition.
-#include "zellist/field_choice.h"
+#include "zellist/pairs/field_choice.h"
 
 #include <algorithm>
 

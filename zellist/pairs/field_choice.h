@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zellist/import_options.h"
+#include "zellist/pairs/import_options.h"
 
 namespace zel::zellist {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "stress/stress_marks.h"
-#include "zellist/delimited_line.h"
-#include "zellist/expression_text.h"
+#include "zellist/pairs/delimited_line.h"
+#include "zellist/pairs/expression_text.h"
 
 namespace zel::zellist {
 

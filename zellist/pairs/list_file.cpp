@@ -1,5 +1,5 @@
 // Reading and writing whole word-list files.
-#include "zellist/list_file.h"
+#include "zellist/pairs/list_file.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "wordfile/word_list.h"
-#include "zellist/pair_store.h"
+#include "zellist/pairs/pair_store.h"
 
 namespace zel::zellist {
 

@@ -1,5 +1,5 @@
 // Merging a list and its copy (see list_merge.h).
-#include "zellist/list_merge.h"
+#include "zellist/pairs/list_merge.h"
 
 #include <set>
 #include <utility>

@@ -1,10 +1,10 @@
 // From two fields to a pair, and the report of an import.
-#include "zellist/pair_builder.h"
+#include "zellist/pairs/pair_builder.h"
 
 #include <cstdio>
 #include <tuple>
 
-#include "zellist/utf8.h"
+#include "zellist/pairs/utf8.h"
 
 namespace zel::zellist {
 namespace {

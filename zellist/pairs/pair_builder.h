@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "stress/stress_table.h"
-#include "zellist/expression_text.h"
-#include "zellist/import_options.h"
-#include "zellist/pair_store.h"
-#include "zellist/text_cleaning.h"
+#include "zellist/pairs/expression_text.h"
+#include "zellist/pairs/import_options.h"
+#include "zellist/pairs/pair_store.h"
+#include "zellist/pairs/text_cleaning.h"
 
 namespace zel::zellist {
 

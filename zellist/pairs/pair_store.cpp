@@ -1,5 +1,5 @@
 // Compact storage of the imported pairs.
-#include "zellist/pair_store.h"
+#include "zellist/pairs/pair_store.h"
 
 #include <cstring>
 #include <new>

@@ -1,5 +1,5 @@
 // HTML to plain text, and learners' typography to the trainer's characters.
-#include "zellist/text_cleaning.h"
+#include "zellist/pairs/text_cleaning.h"
 
 #include <cstdint>
 

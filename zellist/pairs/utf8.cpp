@@ -1,5 +1,5 @@
 // Strict UTF-8 decoding.
-#include "zellist/utf8.h"
+#include "zellist/pairs/utf8.h"
 
 #include <cstdint>
 #include <cstring>
@@ -41,44 +41,13 @@ bool DecodeUtf8(std::string_view text, std::u32string& characters, bool* typogra
       i += 2;
       continue;
     }
-    int length;
     char32_t c;
-    char32_t smallest;
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      c = lead & 0x1F;
-      smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      c = lead & 0x0F;
-      smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      c = lead & 0x07;
-      smallest = 0x10000;
-    } else {
-      characters.clear();
-      return false;
-    }
-    if (i + static_cast<size_t>(length) > text.size()) {
-      characters.clear();
-      return false;
-    }
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) {
-        characters.clear();
-        return false;
-      }
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (!NextUtf8Character(text, i, c)) {
       characters.clear();
       return false;
     }
     *out++ = c;
     unusual = c;
-    i += static_cast<size_t>(length);
   }
   characters.resize(static_cast<size_t>(out - characters.data()));
   if (typographic) *typographic = unusual != 0;

@@ -1,6 +1,7 @@
-// Strict UTF-8 decoding for the text files that zellist reads: overlong
-// forms, surrogates and values past U+10FFFF are invalid, so that a file in
-// another encoding (Windows-1251, KOI8-R) is caught instead of misread.
+// Strict UTF-8 decoding of whole lines for the text files that zellist
+// reads, over the one decoder of a character: overlong forms, surrogates and
+// values past U+10FFFF are invalid, so that a file in another encoding
+// (Windows-1251, KOI8-R) is caught instead of misread.
 #pragma once
 
 #include <string>
