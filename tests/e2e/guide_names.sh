@@ -26,6 +26,7 @@ fail() {
 # A README.md line, and what the checker must say of it (nothing: it must
 # pass). The small tree beside it has scripts/run.sh, tests/e2e/, and
 # docs/guide.md with the heading "## Some part".
+# shellcheck disable=SC2016 # the backquotes are Markdown's, not the shell's
 cases=(
   '`zelvora2 --made-up`|README.md:1: zelvora2 --made-up: not an option of zelvora2'
   '    zelconv --terminal --wndow|README.md:1: zelconv --wndow: not an option of zelconv'
