@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "host/files/plain_writes.h"
+#include "host/storage/descriptor.h"
 #include "trainer/memory/answer_record.h"
 
 namespace zel {
@@ -38,40 +39,6 @@ constexpr std::string_view kSuffix = kHistorySuffix;
 // Whether `file` (a name inside the history folder) is a device's file or a
 // sync engine's conflict copy of one.
 bool DeviceFileName(std::string_view file) { return ParseHistoryFileName(file).has_value(); }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-// The history folder inside the lists' folder, not followed when it is a
-// link; made when `make` and it is missing. -1 with errno set otherwise.
-int OpenHistoryFolder(int lists, bool make) {
-  int fd = openat(lists, kFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT && make) {
-    if (mkdirat(lists, kFolder.c_str(), 0755) != 0 && errno != EEXIST) return -1;
-    fd = openat(lists, kFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  }
-  return fd;
-}
 
 // A file read as it was when it was opened: up to the size it had then
 // (what is appended meanwhile is the next reading's), in pieces of a buffer
@@ -123,6 +90,15 @@ class FilePieces : public HistoryPieces {
 };
 
 }  // namespace
+
+int OpenHistoryFolder(int lists, bool make) {
+  int fd = openat(lists, kFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && make) {
+    if (mkdirat(lists, kFolder.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+    fd = openat(lists, kFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  }
+  return fd;
+}
 
 PosixHistoryStorage::PosixHistoryStorage(std::string folder, std::string stateFolder,
                                          std::optional<std::string> deviceName)

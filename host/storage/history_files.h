@@ -53,6 +53,11 @@ class PosixHistoryStorage : public HistoryStorage {
   std::string NotePath() const;
 };
 
+// The history folder inside the lists' folder (the descriptor `lists`),
+// not followed when it is a link; made when `make` and it is missing. -1
+// with errno set otherwise.
+int OpenHistoryFolder(int lists, bool make);
+
 // $XDG_STATE_HOME/zelvora, or ~/.local/state/zelvora.
 std::string StateFolder();
 

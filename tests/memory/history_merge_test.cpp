@@ -283,30 +283,32 @@ TEST(HistoryMerge, AnOldRecordAndANewOneOfAPairWithShellBytesAreOneCard) {
 }
 
 TEST(HistoryNames, DeviceFilesAndTheConflictCopiesOfSyncEngines) {
+  using Copy = HistoryFileName::Copy;
   const struct {
     const char* name;
     bool device;
-    bool copy;
+    Copy copy;
   } cases[] = {
-      {"0123456789abcdef.his", true, false},
-      {"0123456789abcdef.sync-conflict-20261201-100200-ABCDEFG.his", true, true},
-      {"0123456789abcdef (conflicted copy 2026-12-01 100200).his", true, true},
-      {"0123456789abcdef (laptop's conflicted copy 2026-12-01).his", true, true},
-      {"0123456789ABCDEF.his", false, false},
-      {"0123456789abcde.his", false, false},
-      {"0123456789abcdef.his.tmp", false, false},
-      {".syncthing.0123456789abcdef.his.tmp", false, false},
-      {"0123456789abcdef.sync-conflict-.his", false, false},
-      {"0123456789abcdef (copy).his", false, false},
-      {"0123456789abcdef.sync-conflict-\x1b[2J.his", false, false},
-      {"0123456789abcdefx.his", false, false},
+      {"0123456789abcdef.his", true, Copy::None},
+      {"0123456789abcdef.sync-conflict-20261201-100200-ABCDEFG.his", true, Copy::SyncEngine},
+      {"0123456789abcdef (conflicted copy 2026-12-01 100200).his", true, Copy::SyncEngine},
+      {"0123456789abcdef (laptop's conflicted copy 2026-12-01).his", true, Copy::SyncEngine},
+      {"0123456789abcdef.page-conflict-20261201-100200.his", true, Copy::Taken},
+      {"0123456789ABCDEF.his", false, Copy::None},
+      {"0123456789abcde.his", false, Copy::None},
+      {"0123456789abcdef.his.tmp", false, Copy::None},
+      {".syncthing.0123456789abcdef.his.tmp", false, Copy::None},
+      {"0123456789abcdef.sync-conflict-.his", false, Copy::None},
+      {"0123456789abcdef (copy).his", false, Copy::None},
+      {"0123456789abcdef.sync-conflict-\x1b[2J.his", false, Copy::None},
+      {"0123456789abcdefx.his", false, Copy::None},
   };
   for (const auto& c : cases) {
     const std::optional<HistoryFileName> parsed = ParseHistoryFileName(c.name);
     EXPECT_EQ(parsed.has_value(), c.device) << c.name;
     if (parsed) {
       EXPECT_EQ(parsed->device, "0123456789abcdef") << c.name;
-      EXPECT_EQ(parsed->conflictCopy, c.copy) << c.name;
+      EXPECT_EQ(parsed->copy, c.copy) << c.name;
     }
   }
 }

@@ -14,13 +14,20 @@ bool PrintableAscii(std::string_view text) {
   return true;
 }
 
-// What a sync engine puts between the device's id and ".his" in its
-// conflict copies.
-bool ConflictMark(std::string_view middle) {
-  if (!PrintableAscii(middle) || middle.find('/') != std::string_view::npos) return false;
-  if (middle.starts_with(".sync-conflict-")) return middle.size() > 15;
-  return middle.starts_with(" (") && middle.ends_with(")") &&
-         middle.find("conflicted copy") != std::string_view::npos;
+// What is put between the device's id and ".his" in a conflict copy.
+HistoryFileName::Copy ConflictMark(std::string_view middle) {
+  using Copy = HistoryFileName::Copy;
+  constexpr std::string_view kSyncthing = ".sync-conflict-";
+  if (!PrintableAscii(middle) || middle.find('/') != std::string_view::npos) return Copy::None;
+  if (middle.starts_with(kSyncthing)) {
+    return middle.size() > kSyncthing.size() ? Copy::SyncEngine : Copy::None;
+  }
+  if (middle.starts_with(kTakenCopyMark)) {
+    return middle.size() > kTakenCopyMark.size() ? Copy::Taken : Copy::None;
+  }
+  const bool conflicted = middle.starts_with(" (") && middle.ends_with(")") &&
+                          middle.find("conflicted copy") != std::string_view::npos;
+  return conflicted ? Copy::SyncEngine : Copy::None;
 }
 
 }  // namespace
@@ -41,9 +48,10 @@ std::optional<HistoryFileName> ParseHistoryFileName(std::string_view file) {
   if (!ValidDeviceId(device)) return std::nullopt;
   const std::string_view middle =
       file.substr(kIdDigits, file.size() - kIdDigits - kHistorySuffix.size());
-  if (middle.empty()) return HistoryFileName{device, false};
-  if (!ConflictMark(middle)) return std::nullopt;
-  return HistoryFileName{device, true};
+  if (middle.empty()) return HistoryFileName{device};
+  const HistoryFileName::Copy copy = ConflictMark(middle);
+  if (copy == HistoryFileName::Copy::None) return std::nullopt;
+  return HistoryFileName{device, copy};
 }
 
 }  // namespace zel

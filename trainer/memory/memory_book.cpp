@@ -78,11 +78,13 @@ std::string_view DeviceOfFile(std::string_view name) {
   return parsed ? parsed->device : std::string_view();
 }
 
-bool IsConflictCopy(std::string_view name) {
+// Whether `name` is a sync engine's conflict copy, which only a second
+// writer of the file makes.
+bool IsSyncConflictCopy(std::string_view name) {
   const std::string prefix = std::string(kHistoryFolder) + "/";
   if (!name.starts_with(prefix)) return false;
   const std::optional<HistoryFileName> parsed = ParseHistoryFileName(name.substr(prefix.size()));
-  return parsed && parsed->conflictCopy;
+  return parsed && parsed->copy == HistoryFileName::Copy::SyncEngine;
 }
 
 std::string Plural(long long n, const char* one, const char* many) {
@@ -167,7 +169,7 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
     // A conflict copy of this device's own file with answers the file
     // lacks: another machine has written as this one.
     if (book.ownFile && !book.sharedIdentityCopy && counts.records > 0 &&
-        IsConflictCopy(file.name) && DeviceOfFile(file.name) == DeviceOfFile(*book.ownFile)) {
+        IsSyncConflictCopy(file.name) && DeviceOfFile(file.name) == DeviceOfFile(*book.ownFile)) {
       book.sharedIdentityCopy = file.name;
     }
   }
