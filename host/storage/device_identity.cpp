@@ -1,6 +1,7 @@
 // The device identity file: "$STATE/device", two lines "id HEX" and
-// "name TEXT". It is written to a temporary file and linked into place, so
-// that a reader never sees half of it and two first runs at once keep one;
+// "name TEXT". It is written to a temporary file and renamed into place
+// without replacing, so that a reader never sees half of it and two first
+// runs at once keep one;
 // one that is damaged or a link is replaced by renaming a new one over it,
 // which replaces the link itself and never writes through it.
 #include "host/storage/device_identity.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "host/files/plain_writes.h"
+#include "host/files/rename_no_replace.h"
 
 namespace zel {
 namespace {
@@ -87,8 +89,18 @@ std::optional<std::string> Store(const std::string& path, const DeviceIdentity& 
   std::optional<std::string> why;
   if (!written) {
     why = std::strerror(writeError);
-  } else if ((exclusive ? link(temporary.c_str(), path.c_str())
-                        : rename(temporary.c_str(), path.c_str())) != 0) {
+  } else if (exclusive) {
+    // Without replacing, also where there are no hard links (the web
+    // page's file system): two first runs at once keep the first.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = fd < 0 ? errno
+                             : RenameWithoutReplacing(fd, temporary.c_str() + slash + 1,
+                                                      path.c_str() + slash + 1);
+    if (fd >= 0) close(fd);
+    if (error) why = std::strerror(error);
+  } else if (rename(temporary.c_str(), path.c_str()) != 0) {
     why = std::strerror(errno);
   }
   unlink(temporary.c_str());
