@@ -175,6 +175,23 @@ export async function checkTransfers({ page, work, downloads, binDir, ownHistory
         !/not uploaded|differs/.test(said) && same(await folderFiles(page), before),
         'the page\'s own zip comes back without a question and changes nothing', said);
 
+  // The same zip taken into a native folder: every list and history as the
+  // page has it; a second take changes nothing.
+  const nativeFolder = path.join(work, 'native-take');
+  fs.mkdirSync(nativeFolder);
+  const zipPath = path.join(downloads, 'zelvora-lists.zip');
+  const first = execFileSync(path.join(binDir, 'zellist'), ['take', zipPath, nativeFolder]).toString();
+  const second = execFileSync(path.join(binDir, 'zellist'), ['take', zipPath, nativeFolder]).toString();
+  const zippedNow = fflate.unzipSync(new Uint8Array(roundTrip));
+  check(Object.entries(zippedNow).every(([name, bytes]) =>
+          fs.existsSync(path.join(nativeFolder, name)) &&
+          fs.readFileSync(path.join(nativeFolder, name)).equals(Buffer.from(bytes))) &&
+        /added/.test(first) && !/added|differs/.test(second),
+        'zellist take brings the page\'s zip into a native folder, and a second take changes nothing',
+        first + ' / ' + second + ' / ' + Object.keys(zippedNow).filter((name) =>
+          !fs.existsSync(path.join(nativeFolder, name)) ||
+          !fs.readFileSync(path.join(nativeFolder, name)).equals(Buffer.from(zippedNow[name]))).join(' '));
+
   // One list changed in the zip (and the letters' template beside it): one
   // question, which says how the two differ and offers to keep both.
   const zipped = fflate.unzipSync(new Uint8Array(roundTrip));

@@ -17,6 +17,7 @@
 #include "host/storage/history_intake.h"
 #include "screen/cp437.h"
 #include "wordfile/list_name.h"
+#include "wordfile/marks_file.h"
 #include "zellist/commands/command_files.h"
 #include "zellist/commands/commands.h"
 #include "zellist/formats/zip_entries.h"
@@ -74,15 +75,17 @@ struct Taking {
 
   // Writes the list (and its marks) as new files; false (said) when it
   // could not. `stem` is the list's UTF-8 name without ".rus".
-  bool WriteList(const std::string& shown, const std::string& stem, const std::string& list,
+  // `name` is the list's UTF-8 file name; its marks go beside it with
+  // ".str" in place of its extension.
+  bool WriteList(const std::string& shown, const std::string& name, const std::string& list,
                  const std::optional<std::string>& marks) {
-    if (const int error = WriteNewFile(folderFd, stem + ".rus", list)) {
-      Refuse(shown, "cannot write " + stem + ".rus: " + ErrnoText(error, true));
+    if (const int error = WriteNewFile(folderFd, name, list)) {
+      Refuse(shown, "cannot write " + name + ": " + ErrnoText(error, true));
       return false;
     }
     if (marks) {
-      if (const int error = WriteNewFile(folderFd, stem + ".str", *marks)) {
-        Refuse(shown, "cannot write " + stem + ".str: " + ErrnoText(error, true));
+      if (const int error = WriteNewFile(folderFd, StressFileName(name), *marks)) {
+        Refuse(shown, "cannot write " + StressFileName(name) + ": " + ErrnoText(error, true));
       }
     }
     return true;
@@ -97,12 +100,12 @@ struct Taking {
     }
     const std::optional<std::string> here = FolderFile(files, typed);
     if (!here) {
-      if (WriteList(name, Stem(name), list, marks)) out << name << ": added\n";
+      if (WriteList(name, name, list, marks)) out << name << ": added\n";
       return;
     }
     auto same = [&](const std::string& listName) {
       return FolderFile(files, listName) == list &&
-             (!marks || FolderFile(files, Stem(listName) + std::string(kMarksExtension)) == marks);
+             (!marks || FolderFile(files, StressFileName(listName)) == marks);
     };
     if (same(typed)) return;
     // Taken in before: the copy is beside it already. (The folder holds a
@@ -119,11 +122,12 @@ struct Taking {
     for (int attempt = 1; attempt < 100 && copy.empty(); ++attempt) {
       std::string stem = Stem(name) + ".page-conflict-" + CopyStamp(now);
       if (attempt > 1) stem += "-" + std::to_string(attempt);
+      const std::string candidate = stem + name.substr(name.size() - kListExtension.size());
       std::string typedCopy;
-      Cp437FromUtf8(stem + ".rus", typedCopy);
+      Cp437FromUtf8(candidate, typedCopy);
       if (files.Exists(typedCopy)) continue;
-      if (!WriteList(name, stem, list, marks)) return;
-      copy = stem + ".rus";
+      if (!WriteList(name, candidate, list, marks)) return;
+      copy = candidate;
     }
     if (copy.empty()) {
       Refuse(name, "left out: no free name beside it");
