@@ -84,8 +84,9 @@ struct Taking {
       return false;
     }
     if (marks) {
-      if (const int error = WriteNewFile(folderFd, StressFileName(name), *marks)) {
-        Refuse(shown, "cannot write " + StressFileName(name) + ": " + ErrnoText(error, true));
+      if (const int error = WriteNewFile(folderFd, stress::StressFileName(name), *marks)) {
+        Refuse(shown,
+               "cannot write " + stress::StressFileName(name) + ": " + ErrnoText(error, true));
       }
     }
     return true;
@@ -105,7 +106,7 @@ struct Taking {
     }
     auto same = [&](const std::string& listName) {
       return FolderFile(files, listName) == list &&
-             (!marks || FolderFile(files, StressFileName(listName)) == marks);
+             (!marks || FolderFile(files, stress::StressFileName(listName)) == marks);
     };
     if (same(typed)) return;
     // Taken in before: the copy is beside it already. (The folder holds a
