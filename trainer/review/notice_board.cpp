@@ -53,6 +53,19 @@ std::vector<std::string> WrapNotice(std::string_view text, size_t columns) {
   return lines;
 }
 
+PageKey TakePageKey(const Key& key, size_t& page, size_t pages) {
+  if (IsKey(key, kEnter) || IsKey(key, kEsc)) return PageKey::Leave;
+  if (IsExtended(key, kScanPageDown) && page + 1 < pages) {
+    ++page;
+    return PageKey::Turned;
+  }
+  if (IsExtended(key, kScanPageUp) && page > 0) {
+    --page;
+    return PageKey::Turned;
+  }
+  return PageKey::Other;
+}
+
 NoticeBoard::NoticeBoard(const std::vector<std::string>& notices) {
   for (const std::string& notice : notices) lines_.push_back(WrapNotice(notice, kNoticeColumns));
 }
@@ -128,16 +141,9 @@ void NoticeBoard::ShowPages(Trainer& t) {
     screen.PrintAt(24, static_cast<int>(41 - prompt.size() / 2), prompt);
     screen.SetForeground(kMemoryText);
     for (;;) {
-      const Key key = t.console.WaitKey();
-      if (IsKey(key, kEnter) || IsKey(key, kEsc)) return;
-      if (IsExtended(key, kScanPageDown) && page + 1 < pages.size()) {
-        ++page;
-        break;
-      }
-      if (IsExtended(key, kScanPageUp) && page > 0) {
-        --page;
-        break;
-      }
+      const PageKey taken = TakePageKey(t.console.WaitKey(), page, pages.size());
+      if (taken == PageKey::Leave) return;
+      if (taken == PageKey::Turned) break;
     }
   }
 }

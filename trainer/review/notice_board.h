@@ -18,6 +18,11 @@ namespace zel {
 // `text` in lines of at most `columns` characters.
 std::vector<std::string> WrapNotice(std::string_view text, size_t columns);
 
+// What a key does on a screen of `pages` pages: Enter and Esc leave it, PgDn
+// and PgUp turn `page` to the next or the previous one where there is one.
+enum class PageKey { Leave, Turned, Other };
+PageKey TakePageKey(const Key& key, size_t& page, size_t pages);
+
 class NoticeBoard {
  public:
   explicit NoticeBoard(const std::vector<std::string>& notices);

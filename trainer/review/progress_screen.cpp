@@ -176,16 +176,10 @@ size_t ShowProgress(Trainer& t, const std::vector<NamedList>& lists, const Memor
     DrawProgressPage(t, lists, progress, book, today, board, chart, page);
     for (;;) {
       const Key key = t.console.WaitKey();
-      if (IsKey(key, kEnter) || IsKey(key, kEsc)) return board.Shown();
       if (board.TakeKey(t, key)) break;
-      if (IsExtended(key, kScanPageDown) && page + 1 < pages) {
-        ++page;
-        break;
-      }
-      if (IsExtended(key, kScanPageUp) && page > 0) {
-        --page;
-        break;
-      }
+      const PageKey taken = TakePageKey(key, page, pages);
+      if (taken == PageKey::Leave) return board.Shown();
+      if (taken == PageKey::Turned) break;
     }
   }
 }
