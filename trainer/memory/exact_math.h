@@ -1,0 +1,30 @@
+// The exponential, logarithm, power and cosine of the memory model, worked
+// out with additions, multiplications and divisions alone.
+//
+// The C library's exp, log and pow are free to differ in the last bit from
+// one library to the next (glibc on a desktop, musl in the web page), and a
+// fit of the memory's parameters takes thousands of steps in which such a
+// bit can grow into another parameter and another due date. IEEE 754 fixes
+// the result of + - * / and of the square root to the bit, so functions
+// made of them alone give the same bits on every device; their accuracy
+// (a few units in the last place) is far finer than the model needs.
+//
+// The files that use them are built without contracting a * b + c into one
+// fused instruction (see CMakeLists.txt), which would round once instead of
+// twice on machines that have one.
+#pragma once
+
+namespace zel::exact {
+
+// e^x; 0 below about -745, infinity above about 709.8.
+double Exp(double x);
+// The natural logarithm for x > 0 (minus infinity at 0, NaN below).
+double Log(double x);
+// x^y for x > 0 (1 for x^0 and for 1^y; 0 for 0^y with y > 0).
+double Pow(double x, double y);
+// The cosine.
+double Cos(double x);
+
+inline constexpr double kPi = 3.141592653589793;
+
+}  // namespace zel::exact
