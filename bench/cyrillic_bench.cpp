@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "trainer/cyrillic/glyphs.h"
 #include "trainer/cyrillic/phonetic_keyboard.h"
 #include "trainer/cyrillic/russian_text.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/history_files.h"
+#include "host/storage/history_files.h"
 #include "trainer/memory/memory_book.h"
 #include "trainer/memory/review_plan.h"
 

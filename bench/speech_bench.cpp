@@ -7,7 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "host/espeak_engine.h"
+#include "host/speech/espeak_engine.h"
 #include "speech/speaker.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "host/files.h"
-#include "host/headless_presenter.h"
-#include "host/presenter_factory.h"
+#include "host/files/files.h"
+#include "host/headless/headless_presenter.h"
+#include "host/program/presenter_factory.h"
 #include "screen/console.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/wordlists/load_word_list.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "zellist/zellist.h"
+#include "zellist/commands/zellist.h"
 
 namespace {
 

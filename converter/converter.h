@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "screen/console.h"
 
 namespace zel {

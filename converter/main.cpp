@@ -1,7 +1,7 @@
 // zelconv, the converter of version-1.1 word files.
 #include "converter/converter.h"
-#include "host/files.h"
-#include "host/program_main.h"
+#include "host/files/files.h"
+#include "host/program/program_main.h"
 
 int main(int argc, char** argv) {
   return zel::RunProgram(

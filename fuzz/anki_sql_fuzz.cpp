@@ -12,9 +12,9 @@
 #include <string>
 
 #include "wordfile/field_writer.h"
-#include "zellist/anki_package.h"
-#include "zellist/expression_text.h"
-#include "zellist/pair_builder.h"
+#include "zellist/formats/anki_package.h"
+#include "zellist/pairs/expression_text.h"
+#include "zellist/pairs/pair_builder.h"
 
 namespace {
 

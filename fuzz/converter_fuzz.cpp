@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "converter/converter.h"
-#include "host/files.h"
-#include "host/headless_presenter.h"
+#include "host/files/files.h"
+#include "host/headless/headless_presenter.h"
 #include "screen/console.h"
 #include "wordfile/field_reader.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/files.h"
-#include "host/headless_presenter.h"
+#include "host/files/files.h"
+#include "host/headless/headless_presenter.h"
 #include "screen/console.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/multiple_choice.h"

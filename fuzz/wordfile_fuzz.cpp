@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/files.h"
-#include "host/headless_presenter.h"
+#include "host/files/files.h"
+#include "host/headless/headless_presenter.h"
 #include "screen/console.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/wordlists/load_word_list.h"

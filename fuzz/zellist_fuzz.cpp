@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "wordfile/field_writer.h"
-#include "zellist/anki_package.h"
-#include "zellist/kvtml.h"
-#include "zellist/pair_text.h"
+#include "zellist/formats/anki_package.h"
+#include "zellist/formats/kvtml.h"
+#include "zellist/formats/pair_text.h"
 
 namespace zel::zellist {
 namespace {

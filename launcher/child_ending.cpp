@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "host/signals.h"
+#include "host/program/signals.h"
 #include "screen/program_end.h"
 
 namespace zel {

@@ -20,7 +20,7 @@
 #include <cstring>
 #include <optional>
 
-#include "host/signals.h"
+#include "host/program/signals.h"
 #include "launcher/child_ending.h"
 
 extern char** environ;

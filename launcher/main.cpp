@@ -1,8 +1,8 @@
 // zelstart, the launcher.
 #include <new>
 
-#include "host/files.h"
-#include "host/program_main.h"
+#include "host/files/files.h"
+#include "host/program/program_main.h"
 #include "launcher/launcher.h"
 #include "screen/program_end.h"
 

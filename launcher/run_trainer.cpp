@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/signals.h"
+#include "host/program/signals.h"
 #include "launcher/child_process.h"
 #include "launcher/launcher.h"
 #include "screen/program_end.h"

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/utf8.h"
+
 namespace zel {
 
 // The Unicode character that a CP437 byte shows (byte 0 shows as a blank).
@@ -18,8 +20,5 @@ int UnicodeToCp437(char32_t character);
 // is not valid UTF-8 or holds a character CP437 does not have.
 std::string Cp437ToUtf8(std::string_view bytes);
 bool Cp437FromUtf8(std::string_view utf8, std::string& bytes);
-
-// Appends the UTF-8 form of one character.
-void AppendUtf8(std::string& out, char32_t character);
 
 }  // namespace zel

@@ -5,6 +5,7 @@
 
 #include "letters/letter_codes.h"
 #include "screen/cp437.h"
+#include "screen/utf8.h"
 
 namespace zel::stress {
 namespace {
@@ -125,24 +126,6 @@ void ReadCapitals(MarkedText& m) {
   }
 }
 
-bool DecodeOne(std::string_view utf8, size_t& i, char32_t& c) {
-  const auto b = static_cast<uint8_t>(utf8[i]);
-  const int length = b < 0x80             ? 1
-                     : (b & 0xE0) == 0xC0 ? 2
-                     : (b & 0xF0) == 0xE0 ? 3
-                     : (b & 0xF8) == 0xF0 ? 4
-                                          : 0;
-  if (length == 0 || i + static_cast<size_t>(length) > utf8.size()) return false;
-  c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
-  for (int k = 1; k < length; ++k) {
-    const auto next = static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]);
-    if ((next & 0xC0) != 0x80) return false;
-    c = c << 6 | (next & 0x3F);
-  }
-  i += static_cast<size_t>(length);
-  return true;
-}
-
 }  // namespace
 
 bool IsRussianVowel(char32_t c) {
@@ -233,7 +216,7 @@ bool ReadMarkedRussian(std::string_view utf8, std::string& codes, StressPosition
   stress.clear();
   for (size_t i = 0; i < utf8.size();) {
     char32_t c = 0;
-    if (!DecodeOne(utf8, i, c)) return false;
+    if (!NextUtf8Character(utf8, i, c)) return false;
     if (c == kCombiningAcute) {
       if (codes.empty() || !IsVowelCode(codes.back())) return false;
       const int at = static_cast<int>(codes.size()) - 1;

@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "host/files.h"
-#include "host/headless_presenter.h"
-#include "host/temporary_files.h"
+#include "host/files/files.h"
+#include "host/files/temporary_files.h"
+#include "host/headless/headless_presenter.h"
 #include "screen/console.h"
 #include "tools/killed_child.h"
 #include "trainer/shell/trainer.h"

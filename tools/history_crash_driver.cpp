@@ -25,9 +25,9 @@
 #include <sstream>
 #include <string>
 
-#include "host/files.h"
-#include "host/headless_presenter.h"
-#include "host/history_files.h"
+#include "host/files/files.h"
+#include "host/headless/headless_presenter.h"
+#include "host/storage/history_files.h"
 #include "screen/console.h"
 #include "tools/killed_child.h"
 #include "trainer/memory/memory_book.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "letters/letter_codes.h"
 #include "wordfile/entry_writer.h"
 

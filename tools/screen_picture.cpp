@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "converter/converter.h"
-#include "host/files.h"
-#include "host/headless_presenter.h"
-#include "host/history_files.h"
-#include "host/png_writer.h"
-#include "host/window_keys.h"
+#include "host/files/files.h"
+#include "host/headless/headless_presenter.h"
+#include "host/headless/png_writer.h"
+#include "host/storage/history_files.h"
+#include "host/window/window_keys.h"
 #include "launcher/launcher.h"
 #include "screen/console.h"
 #include "screen/program_end.h"

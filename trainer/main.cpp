@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "host/files.h"
-#include "host/history_files.h"
-#include "host/program_main.h"
-#include "host/speech_host.h"
+#include "host/files/files.h"
+#include "host/program/program_main.h"
+#include "host/speech/speech_host.h"
+#include "host/storage/history_files.h"
 #include "screen/program_end.h"
 #include "speech/speaker.h"
-#include "stress/stress_file.h"
 #include "trainer/review/memory_programs.h"
 #include "trainer/shell/spoken_trainer.h"
 #include "trainer/shell/trainer.h"
+#include "wordfile/marks_file.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 // need none of them. Writing Anki packages and speaking are refused alike.
 #include <unistd.h>
 
-#include "zellist/anki_package.h"
-#include "zellist/command_files.h"
-#include "zellist/kvtml.h"
-#include "zellist/spoken_exports.h"
+#include "zellist/commands/command_files.h"
+#include "zellist/commands/spoken_exports.h"
+#include "zellist/formats/anki_package.h"
+#include "zellist/formats/kvtml.h"
 
 namespace zel::zellist {
 namespace {

@@ -19,24 +19,24 @@
 #include <utility>
 #include <vector>
 
-#include "host/browser_presenter.h"
-#include "host/command_line.h"
-#include "host/files.h"
-#include "host/history_files.h"
-#include "host/program_ending.h"
+#include "host/browser/browser_presenter.h"
+#include "host/files/files.h"
+#include "host/program/command_line.h"
+#include "host/program/program_ending.h"
+#include "host/storage/history_files.h"
 #include "letters/letter_codes.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/program_end.h"
 #include "speech/stressed_phonemes.h"
-#include "stress/stress_file.h"
 #include "stress/stress_marks.h"
 #include "trainer/review/memory_programs.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/testing_state.h"
-#include "zellist/expression_text.h"
-#include "zellist/zellist.h"
+#include "wordfile/marks_file.h"
+#include "zellist/commands/zellist.h"
+#include "zellist/pairs/expression_text.h"
 
 EM_JS(void, zel_page_ended, (int status, const char* reason),
       { Module.zelvoraPage.ended(status, UTF8ToString(reason)); });

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "wordfile/word_list.h"
 
 namespace zel {

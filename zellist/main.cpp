@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zellist/zellist.h"
+#include "zellist/commands/zellist.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

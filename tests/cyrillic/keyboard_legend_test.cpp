@@ -6,8 +6,8 @@
 #include <set>
 #include <tuple>
 
-#include "host/cell_view.h"
-#include "host/png_writer.h"
+#include "host/headless/png_writer.h"
+#include "host/terminal/cell_view.h"
 #include "screen/cp437.h"
 #include "tests/cyrillic/glyph_screen.h"
 #include "tests/support/session.h"

@@ -2,7 +2,7 @@
 // are refused, erasing, and Cyrillic letters from a Russian keyboard layout.
 #include <gtest/gtest.h>
 
-#include "host/cell_view.h"
+#include "host/terminal/cell_view.h"
 #include "tests/cyrillic/glyph_screen.h"
 #include "tests/support/session.h"
 #include "trainer/cyrillic/phonetic_keyboard.h"

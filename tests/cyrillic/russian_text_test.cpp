@@ -2,7 +2,7 @@
 // pen's advance, and drawing over text that is already there.
 #include <gtest/gtest.h>
 
-#include "host/cell_view.h"
+#include "host/terminal/cell_view.h"
 #include "tests/cyrillic/glyph_screen.h"
 #include "tests/support/session.h"
 #include "trainer/cyrillic/russian_text.h"

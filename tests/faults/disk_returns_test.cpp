@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "host/headless_presenter.h"
+#include "host/headless/headless_presenter.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
 #include "tests/support/mounts.h"

@@ -16,13 +16,13 @@
 #include <thread>
 
 #include "converter/converter.h"
-#include "host/headless_presenter.h"
+#include "host/headless/headless_presenter.h"
 #include "launcher/host_copy.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
 #include "tests/support/mounts.h"
 #include "trainer/shell/trainer.h"
-#include "zellist/zellist.h"
+#include "zellist/commands/zellist.h"
 
 namespace zel {
 namespace {

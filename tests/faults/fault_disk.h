@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "tests/support/mounts.h"
 
 namespace zel::test {

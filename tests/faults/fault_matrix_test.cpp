@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "converter/converter.h"
-#include "host/headless_presenter.h"
+#include "host/headless/headless_presenter.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
 #include "tests/faults/fault_disk.h"

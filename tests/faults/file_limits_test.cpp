@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "converter/converter.h"
-#include "host/headless_presenter.h"
+#include "host/headless/headless_presenter.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
 #include "tests/support/session.h"
 #include "trainer/shell/trainer.h"
-#include "zellist/zellist.h"
+#include "zellist/commands/zellist.h"
 
 namespace zel {
 namespace {

@@ -1,8 +1,8 @@
-#include "host/browser_keys.h"
+#include "host/browser/browser_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "host/window_keys.h"
+#include "host/window/window_keys.h"
 
 namespace zel {
 namespace {

@@ -1,6 +1,6 @@
 // The screen model as the terminal shows it: text cells with their colours,
 // glyphs as their letters, framed panels as box frames.
-#include "host/cell_view.h"
+#include "host/terminal/cell_view.h"
 
 #include <gtest/gtest.h>
 

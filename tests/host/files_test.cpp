@@ -12,8 +12,8 @@
 #include <fstream>
 #include <functional>
 
-#include "host/files.h"
-#include "host/rename_no_replace.h"
+#include "host/files/files.h"
+#include "host/files/rename_no_replace.h"
 #include "tests/support/session.h"
 
 namespace zel {

@@ -1,6 +1,6 @@
 // The key decoder on raw terminal bytes: what each terminal sends for each
 // key, UTF-8, the erase byte, and the timing of a lone Esc.
-#include "host/key_decoder.h"
+#include "host/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

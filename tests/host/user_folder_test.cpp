@@ -1,4 +1,4 @@
-#include "host/user_folder.h"
+#include "host/program/user_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "host/window_frame.h"
+#include "host/window/window_frame.h"
 
 #include <gtest/gtest.h>
 

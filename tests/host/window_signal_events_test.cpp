@@ -1,6 +1,6 @@
 // The thread that turns signals into window events, with a stand-in for
 // SDL's event queue.
-#include "host/window_signal_events.h"
+#include "host/window/window_signal_events.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "host/signals.h"
+#include "host/program/signals.h"
 
 namespace zel {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/files.h"
-#include "host/headless_presenter.h"
+#include "host/files/files.h"
+#include "host/headless/headless_presenter.h"
 #include "launcher/launcher.h"
 #include "screen/console.h"
 #include "tests/support/session.h"

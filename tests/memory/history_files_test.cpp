@@ -4,7 +4,7 @@
 // followed; a torn last line is followed by a new line; two programs
 // appending to one file never erase each other's lines; each device keeps
 // its identity outside the folder.
-#include "host/history_files.h"
+#include "host/storage/history_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "host/history_files.h"
+#include "host/storage/history_files.h"
 #include "tests/memory/memory_fakes.h"
 #include "tests/testing/testing_session.h"
 #include "trainer/review/memory_context.h"

@@ -3,7 +3,7 @@
 // move the stress in what the engine speaks, and the samples change.
 #include <gtest/gtest.h>
 
-#include "host/espeak_engine.h"
+#include "host/speech/espeak_engine.h"
 #include "speech/utterance.h"
 
 namespace zel::speech {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/files.h"
-#include "host/headless_presenter.h"
+#include "host/files/files.h"
+#include "host/headless/headless_presenter.h"
 #include "screen/console.h"
 #include "tests/support/session.h"
 #include "trainer/shell/trainer.h"

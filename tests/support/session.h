@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/files.h"
-#include "host/headless_presenter.h"
+#include "host/files/files.h"
+#include "host/headless/headless_presenter.h"
 #include "screen/console.h"
 #include "trainer/shell/trainer.h"
 

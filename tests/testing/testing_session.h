@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cell_view.h"
+#include "host/terminal/cell_view.h"
 #include "letters/letter_codes.h"
 #include "screen/cp437.h"
 #include "tests/support/session.h"

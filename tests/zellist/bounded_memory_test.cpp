@@ -13,7 +13,7 @@
 #include <streambuf>
 
 #include "tests/support/session.h"
-#include "zellist/zellist.h"
+#include "zellist/commands/zellist.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZEL_SANITIZED 1

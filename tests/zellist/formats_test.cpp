@@ -10,9 +10,9 @@
 #include "tests/support/session.h"
 #include "tests/zellist/anki_fixture.h"
 #include "tests/zellist/run_zellist.h"
-#include "zellist/list_file.h"
-#include "zellist/utf8.h"
-#include "zellist/zellist.h"
+#include "zellist/commands/zellist.h"
+#include "zellist/pairs/list_file.h"
+#include "zellist/pairs/utf8.h"
 
 namespace zel::zellist {
 namespace {

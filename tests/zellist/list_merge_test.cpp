@@ -1,13 +1,13 @@
 // zellist merge: a list and a sync engine's conflict copy of it made one
 // list, every pair of either in the list's order, each added pair reported,
 // nothing half-written, the copy removed only when asked.
-#include "zellist/list_merge.h"
+#include "zellist/pairs/list_merge.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "tests/support/session.h"
 #include "tests/zellist/run_zellist.h"
 

@@ -1,12 +1,12 @@
 // Pairs as text: how list bytes read as Unicode, which text becomes a pair
 // in each of the accepted forms, and why a line is refused.
-#include "zellist/pair_text.h"
+#include "zellist/formats/pair_text.h"
 
 #include <gtest/gtest.h>
 
 #include "letters/letter_codes.h"
 #include "tests/support/session.h"
-#include "zellist/text_cleaning.h"
+#include "zellist/pairs/text_cleaning.h"
 
 namespace zel::zellist {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zellist/zellist.h"
+#include "zellist/commands/zellist.h"
 
 namespace zel::zellist {
 

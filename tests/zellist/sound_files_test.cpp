@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "host/espeak_engine.h"
-#include "host/mp3_encoder.h"
+#include "host/speech/espeak_engine.h"
+#include "host/speech/mp3_encoder.h"
 #include "tests/support/session.h"
 #include "tests/zellist/run_zellist.h"
-#include "zellist/spoken_exports.h"
-#include "zellist/wav_file.h"
+#include "zellist/commands/spoken_exports.h"
+#include "zellist/exports/wav_file.h"
 
 namespace zel::zellist {
 namespace {

@@ -1,6 +1,6 @@
 // The zellist program as a user runs it: files in a scratch folder, exit
 // statuses, and the lines on standard error.
-#include "zellist/zellist.h"
+#include "zellist/commands/zellist.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "tests/support/session.h"
 #include "tests/zellist/run_zellist.h"
 #include "wordfile/entry_writer.h"
-#include "zellist/list_file.h"
+#include "zellist/pairs/list_file.h"
 
 namespace zel::zellist {
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "letters/letter_codes.h"
 #include "screen/screen.h"
 

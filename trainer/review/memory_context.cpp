@@ -6,29 +6,14 @@
 #include "trainer/cyrillic/blank_template.h"
 #include "trainer/shell/error_handlers.h"
 #include "wordfile/field_reader.h"
+#include "wordfile/list_name.h"
 
 namespace zel {
 namespace {
 
-constexpr std::string_view kSuffix = ".rus";
-
 struct ListUnreadable {
   int code;
 };
-
-bool EndsWithSuffix(std::string_view name) {
-  if (name.size() < kSuffix.size()) return false;
-  for (size_t i = 0; i < kSuffix.size(); ++i) {
-    char c = name[name.size() - kSuffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != kSuffix[i]) return false;
-  }
-  return true;
-}
-
-std::string WithoutSuffix(std::string_view name) {
-  return std::string(EndsWithSuffix(name) ? name.substr(0, name.size() - kSuffix.size()) : name);
-}
 
 // The letters' glyph template shares the lists' extension but is none.
 bool IsGlyphTemplate(std::string_view name) {
@@ -40,7 +25,7 @@ bool IsGlyphTemplate(std::string_view name) {
 // Reads one list; false when it is damaged. A huge file in the folder takes
 // long to read through: an ending signal still ends the program at once.
 bool ReadList(Console& console, Files& files, const std::string& name, WordList& list) {
-  const FileId file = files.OpenForReading(name + std::string(kSuffix));
+  const FileId file = files.OpenForReading(name + std::string(kListExtension));
   FieldReading reading;
   reading.poll = [&console] { console.EndIfAsked(); };
   while (HasMoreFields(files, file)) {
@@ -111,18 +96,18 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
   t.files.SetFailureHandler([](int code) { throw ListUnreadable{code}; });
   std::vector<std::string> wanted;
   for (const std::string& name : names) {
-    const std::string bare = WithoutSuffix(name);
-    if (!t.files.Exists(bare + std::string(kSuffix))) {
+    const std::string bare(WithoutListExtension(name));
+    if (!t.files.Exists(bare + std::string(kListExtension))) {
       t.files.SetFailureHandler([&t](int code) { HandleFailure(t, code); });
-      throw ProgramEnd{1, "there is no list " + bare + std::string(kSuffix) + " in this folder"};
+      throw ProgramEnd{1, "there is no list " + bare + std::string(kListExtension) + " in this folder"};
     }
     wanted.push_back(bare);
   }
   if (names.empty()) {
     try {
-      for (const DirectoryEntry& entry : t.files.List(kSuffix).entries) {
+      for (const DirectoryEntry& entry : t.files.List(kListExtension).entries) {
         if (!entry.isDirectory && !IsGlyphTemplate(entry.name)) {
-          wanted.push_back(WithoutSuffix(entry.name));
+          wanted.emplace_back(WithoutListExtension(entry.name));
         }
       }
     } catch (const ListUnreadable&) {

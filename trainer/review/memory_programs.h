@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "host/command_line.h"
+#include "host/program/command_line.h"
 #include "trainer/review/memory_context.h"
 
 namespace zel {

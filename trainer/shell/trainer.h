@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "screen/console.h"
 #include "trainer/cyrillic/glyphs.h"
 #include "trainer/shell/transfer.h"

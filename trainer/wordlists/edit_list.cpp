@@ -7,7 +7,6 @@
 #include <deque>
 
 #include "screen/fit_text.h"
-#include "stress/stress_file.h"
 #include "trainer/cyrillic/russian_text.h"
 #include "trainer/wordlists/damaged_list.h"
 #include "trainer/wordlists/entry_screen.h"
@@ -16,6 +15,7 @@
 #include "trainer/wordlists/load_word_list.h"
 #include "trainer/wordlists/name_prompt.h"
 #include "wordfile/entry_writer.h"
+#include "wordfile/marks_file.h"
 
 namespace zel {
 namespace {

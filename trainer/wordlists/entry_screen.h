@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "trainer/shell/trainer.h"
 #include "wordfile/word_list.h"
 

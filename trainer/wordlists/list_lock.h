@@ -3,7 +3,7 @@
 // second program never writes the same list at the same time.
 #pragma once
 
-#include "host/file_lock.h"
+#include "host/files/file_lock.h"
 #include "trainer/shell/trainer.h"
 
 namespace zel {

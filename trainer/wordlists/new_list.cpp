@@ -1,11 +1,11 @@
 // The new-list flow: a name, its confirmation, the file created through a
 // placeholder of the program's own (whose rename catches a name already
 // taken), and the entry screen, which writes every confirmed pair at once.
-#include "stress/stress_file.h"
 #include "trainer/wordlists/entry_screen.h"
 #include "trainer/wordlists/flows.h"
 #include "trainer/wordlists/list_lock.h"
 #include "trainer/wordlists/name_prompt.h"
+#include "wordfile/marks_file.h"
 
 namespace zel {
 namespace {

@@ -1,0 +1,201 @@
+// The programs' files, all in one directory (the current one unless a test
+// names another). Names are CP437 bytes as the user typed them; on the host
+// they are UTF-8. A name that could reach outside the directory, or holds a
+// control character, never reaches the file system: it is a file that does
+// not exist.
+//
+// A failure never comes back to the caller as a result: it calls the
+// failure handler in force with its code. The handler shows its message and
+// transfers control elsewhere; only for a rename whose target exists may it
+// return, and then the rename counts as done.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/files/file_lock.h"
+
+namespace zel {
+
+// Failure codes, as the programs' handlers know them.
+enum FailureCode : int {
+  kDeviceFault = 25,
+  kFileNotFound = 53,
+  kBadFileFormat = 54,
+  kDeviceIoError = 57,
+  kFileExists = 58,
+  kDiskFull = 61,
+  kReadPastEnd = 62,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kPathAccessError = 75,  // any other host failure: no handler knows it
+};
+
+int FailureCodeForErrno(int error);
+
+// Thrown when a failure reaches no handler, or a handler returns for a code
+// other than a taken rename target.
+struct FileFailure {
+  int code;
+};
+
+using FileId = int;
+
+// The host operations that change the disk, as a fault hook sees them.
+enum class HostOperation { Create, Write, Sync, Rename };
+
+struct DirectoryEntry {
+  std::string name;  // CP437 bytes
+  bool isDirectory = false;
+};
+
+struct DirectoryListing {
+  std::string path;  // CP437 bytes
+  std::vector<DirectoryEntry> entries;
+  uint64_t freeBytes = 0;
+};
+
+class Files {
+ public:
+  using FailureHandler = std::function<void(int code)>;
+
+  // Removes the temporary files that killed programs left in the folder.
+  // Ignores SIGXFSZ for the whole program, so that a write past a file-size
+  // limit fails (as a full disk) instead of ending the program.
+  explicit Files(std::string directory = ".");
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  void SetFailureHandler(FailureHandler handler) { handler_ = std::move(handler); }
+  // For tests of the failure paths: asked before every host operation that
+  // changes the disk (a file opened for writing, each write, each fsync, a
+  // rename). An errno makes the operation fail with it untried; 0 lets it
+  // run. The hook may also change the disk itself (fill it, remount it
+  // read-only, take it away) and return 0, so that the operation meets the
+  // real failure.
+  using FaultHook = std::function<int(HostOperation)>;
+  void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+  const std::string& Directory() const { return directory_; }
+
+  // Only regular files are opened: a folder, a FIFO or a device under the
+  // name (or a link to one) is a file that does not exist. No open waits.
+  FileId OpenForReading(std::string_view name);
+  // Creates the file, or empties it when it exists. A name that is a link
+  // to a file elsewhere gets a new file of its own; the other file stays.
+  FileId OpenForWriting(std::string_view name);
+  // Writes go to the end of the existing file; nothing already in it
+  // changes.
+  FileId OpenForAppending(std::string_view name);
+  // Writes go to a temporary file beside `name`, which CommitReplacement puts
+  // in its place; until then, and if anything fails, the old file stays whole.
+  FileId OpenReplacement(std::string_view name);
+  void CommitReplacement(FileId file);
+  // The files that ship with the programs: the current directory first, then
+  // the installed data directory.
+  FileId OpenDataForReading(std::string_view name);
+  // Where OpenDataForReading looks after the current directory, in place of
+  // DataDirectories() (tests that need a shipped file to be missing).
+  void SetDataDirectories(std::vector<std::string> directories) {
+    dataDirectories_ = std::move(directories);
+    dataDirectoriesSet_ = true;
+  }
+
+  // Takes the advisory lock on the existing file `name` for as long as the
+  // lock lives (host/files/file_lock.cpp). Not held when another program holds
+  // it; a file that does not exist fails as opening it for reading does.
+  FileLock LockForWriting(std::string_view name);
+  // Whether `name` still reaches the open `file`: false when another program
+  // has removed the file or put another in its place (whatever was written
+  // to `file` from then on would be lost with it). True when the folder
+  // itself is gone, which the next operation reports.
+  bool StillNamed(FileId file, std::string_view name);
+
+  void Close(FileId file);
+  void CloseAll();
+  // Fails with kFileExists when `to` exists already.
+  void Rename(std::string_view from, std::string_view to);
+  // Creates `name` empty, failing with kFileExists when it exists: an empty
+  // placeholder of the program's own (hidden, made exclusively, never
+  // through a link) is renamed to `name` without replacing. The
+  // placeholder never outlives the call, so no file but one made here is
+  // ever emptied or renamed. Opens no file.
+  void CreateNewFile(std::string_view name);
+  bool Exists(std::string_view name);
+
+  bool AtEnd(FileId file);
+  int ReadByte(FileId file);  // -1 at the end of the file
+  int PeekByte(FileId file);  // -1 at the end of the file
+  // The bytes read ahead and not yet taken, refilled when none are left;
+  // empty at the end of the file. Skip takes the first `count` of them.
+  // Readers of long runs of bytes scan these instead of going byte by byte.
+  std::string_view Ahead(FileId file);
+  void Skip(FileId file, size_t count);
+  // Reads one line without its line end (CR LF, LF or a lone CR); false at
+  // the end of the file.
+  bool ReadLine(FileId file, std::string& line);
+  // The bytes go out whole and are forced to the disk before this returns
+  // (a replacement's at CommitReplacement); when that fails, the file is
+  // cut back to what it held before.
+  void Write(FileId file, std::string_view bytes);
+
+  // The entries whose names end in `suffix` (without regard to ASCII case),
+  // sorted by name; fails with kFileNotFound when there are none.
+  DirectoryListing List(std::string_view suffix);
+
+  // Reports a failure to the handler in force (for readers of file formats
+  // that find a file damaged).
+  void Fail(int code);
+
+ private:
+  struct OpenFile;
+  enum class OpenMode { Read, Write, Append, Replace };
+  OpenFile* Find(FileId file);
+  // The host descriptor of an open file, or -1.
+  int Descriptor(FileId file);
+  FileId Open(std::string_view name, OpenMode mode);
+  FileId OpenReplacementFile(const std::string& host);
+  FileId Adopt(int fd, std::string target, std::string temporary);
+  // The host name for a typed name: the name itself when it exists, else an
+  // existing name that matches without regard to ASCII case, else the name
+  // itself. Empty for a name that must not reach the file system.
+  std::string HostName(std::string_view name);
+  bool Refill(OpenFile& file);
+  // The errno the fault hook gives for `operation`, or 0.
+  int InjectedError(HostOperation operation);
+  // Whether the directory went away under the program: removed, or no
+  // longer what its path names (a drive unmounted).
+  bool DirectoryGone();
+  // Makes sure the directory is there: when it went away and something is
+  // again at its path (a folder made anew, a disk mounted again), that is
+  // taken up, once no file of the old one is open. False when there is no
+  // directory to work in.
+  bool Reattach();
+  // The failure code for a host errno; a directory that went away is a
+  // drive that is not ready, whatever the errno says.
+  int FailureCodeFor(int error);
+
+  std::string directory_;
+  std::string absoluteDirectory_;  // resolved once, to tell a drive gone
+  int directoryFd_ = -1;
+  bool mountTop_ = false;  // the directory was the top of a mounted disk
+  FailureHandler handler_;
+  FaultHook faultHook_;
+  std::vector<std::string> dataDirectories_;
+  bool dataDirectoriesSet_ = false;
+  std::vector<std::unique_ptr<OpenFile>> open_;
+  FileId nextId_ = 1;
+};
+
+// Where the files that ship with the programs are found, in order.
+std::vector<std::string> DataDirectories();
+// The file that a build writes beside the programs it makes, naming the
+// source tree's data folder (one line, an absolute path).
+inline constexpr const char* kBuildDataMarker = "zelvora-build-data";
+
+}  // namespace zel

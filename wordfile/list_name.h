@@ -1,0 +1,18 @@
+// The names of word-list files: a name and the ".rus" extension, which is
+// matched without regard to ASCII case, as lists copied from DOS disks are
+// often upper case (VERBS.RUS).
+#pragma once
+
+#include <string_view>
+
+namespace zel {
+
+inline constexpr std::string_view kListExtension = ".rus";
+
+// Whether `name` ends in ".rus", without regard to ASCII case.
+bool HasListExtension(std::string_view name);
+
+// `name` without its ".rus" (in any case); a name without one as it is.
+std::string_view WithoutListExtension(std::string_view name);
+
+}  // namespace zel

@@ -1,0 +1,105 @@
+// The files zellist's commands work on: a word list named on the command
+// line (through the programs' file layer), an input file or standard input
+// read in pieces, and a text file written beside its target and renamed over
+// it. Each failure is one line on standard error, after which the command
+// stops.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/files/files.h"
+#include "stress/stress_table.h"
+#include "wordfile/word_list.h"
+
+namespace zel::zellist {
+
+// Thrown once the reason for stopping is on standard error.
+struct Stop {};
+
+// The reason for a failure code of the file layer, as zellist words it.
+std::string FailureText(int code, bool writing);
+// The reason for a host errno.
+std::string ErrnoText(int error, bool writing);
+
+// Writes "zellist: <message>" and stops.
+[[noreturn]] void StopWith(std::ostream& err, const std::string& message);
+// Stops for a list that ends inside an entry.
+[[noreturn]] void StopDamaged(const std::string& path, int entry, std::ostream& err);
+
+// The whole list at `path`, and its marks into `stress` when asked for; a
+// list that ends inside an entry stops the command, since a part of it
+// would pass for the whole list.
+WordList ReadWholeList(const std::string& path, std::ostream& err,
+                       stress::StressTable* stress = nullptr);
+
+// A list given on the command line: the folder it lies in and its name in
+// the CP437 bytes of the file layer, with a handler that reports failures
+// as "cannot <verb> <path>: <reason>".
+class ListFile {
+ public:
+  ListFile(const std::string& path, const std::string& verb, std::ostream& err);
+  Files& files() { return *files_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::unique_ptr<Files> files_;
+  std::string name_;
+};
+
+// An input file (or standard input for "-"), read in pieces.
+class InputFile {
+ public:
+  InputFile(const std::string& path, std::istream& in, std::ostream& err);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  bool IsStandardInput() const { return fd_ < 0; }
+  // The named file's descriptor; -1 for standard input.
+  int Descriptor() const { return fd_; }
+  std::string Shown() const { return fd_ < 0 ? "standard input" : path_; }
+
+  // The first bytes, which tell the format.
+  std::string_view Head() const { return head_; }
+
+  // Up to `size` more bytes, the head's first; 0 at the end.
+  size_t Fill(char* buffer, size_t size);
+
+ private:
+  size_t FillFromFile(char* buffer, size_t size);
+
+  std::string path_;
+  std::istream& in_;
+  std::ostream& err_;
+  int fd_ = -1;
+  std::string head_;
+  size_t headAt_ = 0;
+};
+
+// A text file written beside its target and renamed over it when complete,
+// so that a failure (or a damaged list) leaves the old file, or none.
+class TextReplacement {
+ public:
+  TextReplacement(const std::string& path, std::ostream& err);
+  ~TextReplacement();
+  TextReplacement(const TextReplacement&) = delete;
+  TextReplacement& operator=(const TextReplacement&) = delete;
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  [[noreturn]] void Fail(int error);
+
+  std::string path_;
+  std::ostream& err_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+}  // namespace zel::zellist

@@ -1,0 +1,67 @@
+// zellist's command line: parsed, then handed to its command. Word lists go
+// through the programs' file layer, whose failures become one line on
+// standard error and exit status 1; the UTF-8 text files are ordinary files
+// of the host.
+#include "zellist/commands/zellist.h"
+
+#include <new>
+#include <ostream>
+
+#include "zellist/commands/command_files.h"
+#include "zellist/commands/command_line.h"
+#include "zellist/commands/commands.h"
+
+namespace zel::zellist {
+
+int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  CommandKind kind = CommandKind::Help;
+  try {
+    const ParsedCommandLine parsed = ParseCommandLine(args);
+    if (!parsed.usageError.empty()) {
+      err << "zellist: " << parsed.usageError << "\nTry 'zellist --help' for more information.\n";
+      return 2;
+    }
+    const CommandLine& command = parsed.command;
+    kind = command.kind;
+    switch (command.kind) {
+      case CommandKind::Help:
+        out << HelpText();
+        break;
+      case CommandKind::Version:
+        out << VersionText();
+        break;
+      case CommandKind::Export:
+        Export(command, out, err);
+        break;
+      case CommandKind::Import:
+        Import(command, in, out, err);
+        break;
+      case CommandKind::Fields:
+        Fields(command, in, out, err);
+        break;
+      case CommandKind::Show:
+        Show(command, out, err);
+        break;
+      case CommandKind::Merge:
+        Merge(command, out, err);
+        break;
+      case CommandKind::Speak:
+        Speak(command, out, err);
+        break;
+    }
+  } catch (const Stop&) {
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Import and export write their files whole at the end, or not at all.
+    err << "zellist: out of memory"
+        << (kind == CommandKind::Import || kind == CommandKind::Export || kind == CommandKind::Merge
+                ? "; nothing written"
+                : "")
+        << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace zel::zellist
