@@ -30,6 +30,9 @@ inline constexpr FsrsWeights kFsrsWeights = {
     1.4835, 0.0614, 0.2629, 1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
 
 inline constexpr double kDesiredRetention = 0.9;
+// The desired retentions a learner may ask for.
+inline constexpr double kLowestRetention = 0.7;
+inline constexpr double kHighestRetention = 0.97;
 inline constexpr int kMaximumIntervalDays = 36500;
 // The bounds every state is kept within, as the model's reference does.
 inline constexpr double kMinimumStability = 0.001;
@@ -99,6 +102,8 @@ struct CardState {
   // first answer, or one again on the same day, is learning, not a lapse).
   int lapses = 0;
   bool lastRight = false;
+  // The card's number in the history's answer log (answer_log.h).
+  uint32_t number = 0;
 };
 
 // Takes one answer given on `day` into the card (a card with no reviews is

@@ -1,10 +1,10 @@
 #include "trainer/memory/memory_fit.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "trainer/memory/fitting/fsrs_training.h"
 
@@ -47,17 +47,21 @@ bool ReadNumber(std::string_view text, T& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// Numbers go into the note as the 16 hex digits of their bits: read back
+// to the same bits, in any locale.
 bool ReadDouble(std::string_view text, double& value) {
-  // strtod reads the 17 digits printed back to the same bits, everywhere.
-  const std::string copy(text);
-  char* end = nullptr;
-  value = std::strtod(copy.c_str(), &end);
-  return !copy.empty() && end == copy.c_str() + copy.size() && std::isfinite(value);
+  uint64_t bits = 0;
+  if (text.size() != 16) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bits, 16);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  value = std::bit_cast<double>(bits);
+  return std::isfinite(value);
 }
 
 std::string Number(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.17g", value);
+  std::snprintf(text, sizeof text, "%016llx",
+                static_cast<unsigned long long>(std::bit_cast<uint64_t>(value)));
   return text;
 }
 

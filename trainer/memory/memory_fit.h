@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "trainer/memory/answer_log.h"
 #include "trainer/memory/fitting/fit_data.h"
 #include "trainer/memory/fitting/fit_metrics.h"
 #include "trainer/memory/fitting/fsrs_optimizer.h"
@@ -30,14 +31,6 @@
 namespace zel {
 
 inline constexpr size_t kFewestAnswersToFit = 1000;
-
-// One answer of the merged history, its card as an index (cards numbered
-// in the order they first appear, a renamed card under its new number).
-struct LoggedAnswer {
-  uint32_t card = 0;
-  UtcDay day = 0;
-  bool right = false;
-};
 
 // The number of first answers a fit takes from a history of `answers`
 // answers; 0 below kFewestAnswersToFit.

@@ -89,6 +89,9 @@ void RecordAnswers(Trainer& t, HistoryRecorder& recorder) {
     recorder.Record({0, std::string(a.list), std::string(a.english), std::string(a.russian),
                      a.direction, a.kind, a.style, a.right});
   };
+  t.pairsChanged = [&recorder](std::string_view list, const PairChanges& changes) {
+    recorder.RecordRenames(list, changes);
+  };
 }
 
 std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string>& names,
@@ -99,7 +102,8 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
     const std::string bare(WithoutListExtension(name));
     if (!t.files.Exists(bare + std::string(kListExtension))) {
       t.files.SetFailureHandler([&t](int code) { HandleFailure(t, code); });
-      throw ProgramEnd{1, "there is no list " + bare + std::string(kListExtension) + " in this folder"};
+      throw ProgramEnd{
+          1, "there is no list " + bare + std::string(kListExtension) + " in this folder"};
     }
     wanted.push_back(bare);
   }

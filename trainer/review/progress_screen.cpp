@@ -6,6 +6,8 @@
 // light red, with the day of the month below every seventh day back from
 // today. Without list names the chart counts every answer of the history
 // (lists since deleted included); with names, those of the named lists.
+// Under the title, which weights schedule the learner; above the chart,
+// the reviews a day ahead at the desired retention.
 #include <algorithm>
 #include <cstdio>
 
@@ -129,9 +131,12 @@ void DrawDays(Screen& screen, const std::array<DayTally, kProgressDays>& days, U
 }  // namespace
 
 void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
-                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart) {
+                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart,
+                  const MemoryOutlook& outlook) {
   Screen& screen = t.screen;
   StartMemoryScreen(screen, 34, "Your progress");
+  At(screen, 4, 6, kMemoryHint, outlook.weights.substr(0, 72));
+  At(screen, 13, 6, kMemoryHint, outlook.workload.substr(0, 72));
   DrawLists(screen, ProgressOf(lists, book));
   std::vector<std::string> names;
   for (const NamedList& named : lists) names.push_back(named.name);
@@ -144,8 +149,9 @@ void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryB
 }
 
 void ShowProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
-                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart) {
-  DrawProgress(t, lists, book, today, notices, chart);
+                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart,
+                  const MemoryOutlook& outlook) {
+  DrawProgress(t, lists, book, today, notices, chart, outlook);
   WaitEnterOrEsc(t);
 }
 
