@@ -4,6 +4,7 @@
 //
 //   screen_picture OUT.png [--program zelvora2|zelstart|zelconv]
 //                  [--keys KEYS] [--dir DIR] [--seed N] [--review | --progress]
+//                  [--retention R]
 //
 // KEYS: characters stand for themselves (UTF-8; one without a CP437 byte is
 // typed as on a keyboard layout that has it, so "д" types that Russian
@@ -15,7 +16,8 @@
 // draw the same questions (and make the same picture) every time. The
 // trainer records its answers in DIR's history as it does when it runs
 // (ZELVORA_NOW sets its clock); --review and --progress run it as
-// `zelvora2 --review` and `zelvora2 --progress` do.
+// `zelvora2 --review` and `zelvora2 --progress` do, --retention as
+// `zelvora2 --retention R`.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -70,8 +72,8 @@ const std::map<std::string_view, Body>& Programs() {
          Launcher launcher(console, files);
          RunLauncher(launcher);
        }},
-      {"zelconv",
-       [](Console& console, Files& files, std::optional<uint32_t>) { RunConverter(console, files); }},
+      {"zelconv", [](Console& console, Files& files,
+                     std::optional<uint32_t>) { RunConverter(console, files); }},
   };
   return programs;
 }
@@ -96,7 +98,8 @@ std::optional<Key> NamedKey(std::string_view name) {
   };
   if (const auto found = named.find(name); found != named.end()) return found->second;
   for (int n = 1; n <= 10; ++n) {
-    if (name == "F" + std::to_string(n)) return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
+    if (name == "F" + std::to_string(n))
+      return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
   }
   return std::nullopt;
 }
@@ -160,6 +163,8 @@ int Run(int argc, char** argv) {
       script = value;
     } else if (option == "--dir") {
       directory = value;
+    } else if (option == "--retention") {
+      TrainerArguments().Add("retention", value);
     } else if (option == "--seed") {
       char* end = nullptr;
       const unsigned long n = std::strtoul(value, &end, 10);

@@ -7,7 +7,6 @@
 #include "trainer/memory/exact_math.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -26,7 +25,7 @@ constexpr uint64_t kMantissaMask = (uint64_t{1} << kMantissaBits) - 1;
 
 // 2^k for a k that a normal double reaches.
 constexpr double PowerOfTwo(int k) {
-  return std::bit_cast<double>(static_cast<uint64_t>(k + kExponentBias) << kMantissaBits);
+  return BitCast<double>(static_cast<uint64_t>(k + kExponentBias) << kMantissaBits);
 }
 
 constexpr double Scale(double x, int k) {
@@ -138,11 +137,11 @@ double Log(double x) {
     x *= PowerOfTwo(54);
     exponent = -54;
   }
-  const auto bits = std::bit_cast<uint64_t>(x);
+  const auto bits = BitCast<uint64_t>(x);
   exponent += static_cast<int>(bits >> kMantissaBits) - kExponentBias;
   // The mantissa in [1, 2), moved into [1/sqrt 2, sqrt 2).
   double m =
-      std::bit_cast<double>((bits & kMantissaMask) | (uint64_t{kExponentBias} << kMantissaBits));
+      BitCast<double>((bits & kMantissaMask) | (uint64_t{kExponentBias} << kMantissaBits));
   if (m > 1.4142135623730951) {
     m *= 0.5;
     ++exponent;

@@ -27,4 +27,11 @@ double Cos(double x);
 
 inline constexpr double kPi = 3.141592653589793;
 
+// std::bit_cast, which the web page's standard library lacks.
+template <typename To, typename From>
+constexpr To BitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  return __builtin_bit_cast(To, from);
+}
+
 }  // namespace zel::exact

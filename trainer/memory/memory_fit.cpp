@@ -1,11 +1,11 @@
 #include "trainer/memory/memory_fit.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "trainer/memory/exact_math.h"
 #include "trainer/memory/fitting/fsrs_training.h"
 
 namespace zel {
@@ -54,14 +54,14 @@ bool ReadDouble(std::string_view text, double& value) {
   if (text.size() != 16) return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bits, 16);
   if (error != std::errc() || end != text.data() + text.size()) return false;
-  value = std::bit_cast<double>(bits);
+  value = exact::BitCast<double>(bits);
   return std::isfinite(value);
 }
 
 std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%016llx",
-                static_cast<unsigned long long>(std::bit_cast<uint64_t>(value)));
+                static_cast<unsigned long long>(exact::BitCast<uint64_t>(value)));
   return text;
 }
 

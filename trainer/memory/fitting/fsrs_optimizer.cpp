@@ -29,8 +29,7 @@ using Runs = std::array<TrainingRun, kRunSeeds.size()>;
 // The runs on threads of their own, this thread looking at `keepGoing`
 // every few milliseconds; the runs stop at their next step when it says
 // so, and are waited for however this ends (an ending signal throws).
-std::optional<Runs> RunOnThreads(const TrainingSet& set,
-                                                       const KeepGoing& keepGoing) {
+std::optional<Runs> RunOnThreads(const TrainingSet& set, const KeepGoing& keepGoing) {
   Runs runs;
   std::array<std::atomic<uint64_t>, kRunSeeds.size()> steps{};
   std::atomic<bool> stop{false};
@@ -64,8 +63,7 @@ std::optional<Runs> RunOnThreads(const TrainingSet& set,
 }
 #endif
 
-std::optional<Runs> RunInTurn(const TrainingSet& set,
-                                                    const KeepGoing& keepGoing) {
+std::optional<Runs> RunInTurn(const TrainingSet& set, const KeepGoing& keepGoing) {
   Runs runs;
   const double work = static_cast<double>(set.Steps()) * static_cast<double>(runs.size());
   double done = 0;
@@ -79,7 +77,7 @@ std::optional<Runs> RunInTurn(const TrainingSet& set,
 }  // namespace
 
 FittedWeights FitWeights(const std::vector<FitCard>& cards, const std::vector<FitItem>& training,
-                         const KeepGoing& keepGoing) {
+                         const KeepGoing& keepGoing, FitRuns where) {
   const FilteredItems filtered = FilterOutliers(cards, training);
   FittedWeights result;
   if (filtered.training.size() < 8) return result;
@@ -104,11 +102,13 @@ FittedWeights FitWeights(const std::vector<FitCard>& cards, const std::vector<Fi
   const TrainingSet set(cards, filtered.training, start);
   if (set.predictions == 0) return result;
 #ifdef __EMSCRIPTEN__
+  (void)where;
   const std::optional<Runs> runs = RunInTurn(set, keepGoing);
 #else
-  const std::optional<Runs> runs = std::thread::hardware_concurrency() > 1
-                                                             ? RunOnThreads(set, keepGoing)
-                                                             : RunInTurn(set, keepGoing);
+  const std::optional<Runs> runs =
+      where == FitRuns::OnCores && std::thread::hardware_concurrency() > 1
+          ? RunOnThreads(set, keepGoing)
+          : RunInTurn(set, keepGoing);
 #endif
   if (!runs) return {FitOutcome::Stopped, kFsrsWeights};
   // The lowest loss; of equal ones, the earlier run.

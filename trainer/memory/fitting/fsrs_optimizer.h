@@ -32,8 +32,13 @@ struct FittedWeights {
 // stops the fit.
 using KeepGoing = std::function<bool(double done)>;
 
+// Where the fit's runs go: on threads of their own where the machine has
+// more than one core, or one after the other (as in the web page); the
+// weights are the same either way.
+enum class FitRuns { OnCores, InTurn };
+
 // Fits to `training`, items of `cards` in the order they were answered.
 FittedWeights FitWeights(const std::vector<FitCard>& cards, const std::vector<FitItem>& training,
-                         const KeepGoing& keepGoing);
+                         const KeepGoing& keepGoing, FitRuns runs = FitRuns::OnCores);
 
 }  // namespace zel::fitting
