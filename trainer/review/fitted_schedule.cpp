@@ -38,7 +38,8 @@ std::optional<MemoryFit> NoteFor(const std::optional<MemoryFit>& note, const Ans
 
 MemoryFit FitNow(Console& console, const AnswerLog& log, size_t count) {
   const auto start = SteadyClock::now();
-  auto lastLook = start;
+  // The first look is at once: an Esc pressed already stops the fit.
+  auto lastLook = start - kLookInterval;
   int shownPercent = -1;
   return FitMemory(log, count, [&](double done) {
     const auto now = SteadyClock::now();

@@ -53,13 +53,13 @@ std::optional<Runs> RunOnThreads(const TrainingSet& set, const KeepGoing& keepGo
     });
   }
   const double work = static_cast<double>(set.Steps()) * static_cast<double>(runs.size());
-  while (finished < static_cast<int>(runs.size())) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (;;) {
     double done = 0;
     for (const auto& s : steps) done += static_cast<double>(s.load());
     if (!keepGoing(std::min(done / work, 1.0))) return std::nullopt;
+    if (finished == static_cast<int>(runs.size())) return runs;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return runs;
 }
 #endif
 
