@@ -4,7 +4,7 @@
 //
 //   screen_picture OUT.png [--program zelvora2|zelstart|zelconv]
 //                  [--keys KEYS] [--dir DIR] [--seed N] [--review | --progress]
-//                  [--retention R]
+//                  [--retention R] [--state DIR]
 //
 // KEYS: characters stand for themselves (UTF-8; one without a CP437 byte is
 // typed as on a keyboard layout that has it, so "д" types that Russian
@@ -17,7 +17,8 @@
 // trainer records its answers in DIR's history as it does when it runs
 // (ZELVORA_NOW sets its clock); --review and --progress run it as
 // `zelvora2 --review` and `zelvora2 --progress` do, --retention as
-// `zelvora2 --retention R`.
+// `zelvora2 --retention R`. With --state, the device's state (its identity,
+// the note of the memory's last fit) is kept in DIR; without, none is.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,12 @@ ProgramArguments& TrainerArguments() {
   return arguments;
 }
 
+// Where the trainer keeps the device's state; empty: nowhere.
+std::string& StateDirectory() {
+  static std::string directory;
+  return directory;
+}
+
 const std::map<std::string_view, Body>& Programs() {
   static const std::map<std::string_view, Body> programs = {
       {"zelvora2",
@@ -62,7 +69,7 @@ const std::map<std::string_view, Body>& Programs() {
          std::string error;
          std::optional<SystemClock> clock = ClockFromEnvironment(error);
          if (!clock) throw ProgramEnd{2, error};
-         PosixHistoryStorage storage(files.Directory(), "");
+         PosixHistoryStorage storage(files.Directory(), StateDirectory());
          HistoryRecorder recorder(storage, *clock);
          MemoryContext memory{storage, *clock, &recorder};
          RunTrainerWithMemory(trainer, memory, TrainerArguments());
@@ -165,6 +172,8 @@ int Run(int argc, char** argv) {
       directory = value;
     } else if (option == "--retention") {
       TrainerArguments().Add("retention", value);
+    } else if (option == "--state") {
+      StateDirectory() = value;
     } else if (option == "--seed") {
       char* end = nullptr;
       const unsigned long n = std::strtoul(value, &end, 10);
