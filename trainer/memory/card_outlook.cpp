@@ -3,28 +3,14 @@
 #include <algorithm>
 #include <map>
 
+#include "trainer/memory/exact_math.h"
+
 namespace zel {
 namespace {
 
 // Each card is followed this many times with its own draws; the figure is
 // their mean.
 constexpr int kRunsPerCard = 16;
-
-// SplitMix64: draws in [0, 1) from a card's number and its run.
-class Draws {
- public:
-  explicit Draws(uint64_t seed) : state_(seed) {}
-  double Next() {
-    uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * 0x1.0p-53;
-  }
-
- private:
-  uint64_t state_;
-};
 
 }  // namespace
 
@@ -74,7 +60,7 @@ double ExpectedReviewsPerDay(const std::vector<CardRef>& cards, const MemoryBook
     const CardState* start = book.Find(card.pair, card.direction);
     if (!start) continue;
     for (int run = 0; run < kRunsPerCard; ++run) {
-      Draws draws(uint64_t{start->number} * kRunsPerCard + static_cast<uint64_t>(run));
+      exact::SplitMix64 draws(uint64_t{start->number} * kRunsPerCard + static_cast<uint64_t>(run));
       CardState state = *start;
       // A card due before today is reviewed today.
       UtcDay due = std::max(state.dueDay, today);
@@ -82,7 +68,7 @@ double ExpectedReviewsPerDay(const std::vector<CardRef>& cards, const MemoryBook
         ++reviews;
         const double recall =
             model.Retrievability(static_cast<double>(due - state.lastDay), state.memory.stability);
-        ReviewCard(state, draws.Next() < recall, due, model);
+        ReviewCard(state, draws.NextUnit() < recall, due, model);
         due = state.dueDay;
       }
     }

@@ -1,5 +1,6 @@
 // The exponential, logarithm, power and cosine of the memory model, worked
-// out with additions, multiplications and divisions alone.
+// out with additions, multiplications and divisions alone, and the random
+// draws of its fit and its outlook.
 //
 // The C library's exp, log and pow are free to differ in the last bit from
 // one library to the next (glibc on a desktop, musl in the web page), and a
@@ -14,6 +15,8 @@
 // twice on machines that have one.
 #pragma once
 
+#include <cstdint>
+
 namespace zel::exact {
 
 // e^x; 0 below about -745, infinity above about 709.8.
@@ -26,6 +29,24 @@ double Pow(double x, double y);
 double Cos(double x);
 
 inline constexpr double kPi = 3.141592653589793;
+
+// SplitMix64: numbers drawn from a seed, the same on every machine (the
+// standard library's engines are, its distributions are not).
+class SplitMix64 {
+ public:
+  explicit SplitMix64(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+  }
+  // In [0, 1), from the top 53 bits.
+  double NextUnit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+
+ private:
+  uint64_t state_;
+};
 
 // std::bit_cast, which the web page's standard library lacks.
 template <typename To, typename From>

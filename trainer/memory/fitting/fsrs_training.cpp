@@ -86,23 +86,10 @@ class CosineAnnealing {
   double count_ = -1;
 };
 
-// SplitMix64, for the order of the batches in each epoch.
-class Shuffler {
- public:
-  explicit Shuffler(uint64_t seed) : state_(seed) {}
-  void Shuffle(std::vector<size_t>& v) {
-    for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[Next() % i]);
-  }
-
- private:
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
-  uint64_t state_;
-};
+// The order of the batches in each epoch, drawn by Fisher and Yates.
+void Shuffle(std::vector<size_t>& order, exact::SplitMix64& draws) {
+  for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[draws.Next() % i]);
+}
 
 // The cards whose loss makes one step of an epoch's loss.
 size_t CardsPerStep(const TrainingSet& set) {
@@ -149,14 +136,14 @@ TrainingRun Train(const TrainingSet& set, uint64_t seed, const std::function<boo
   CosineAnnealing rates(static_cast<double>((set.predictions / kBatchPredictions + 1) * kEpochs),
                         kLearningRate);
   Adam adam;
-  Shuffler shuffler(seed);
+  exact::SplitMix64 draws(seed);
   FsrsWeights w = set.start;
   TrainingRun run{set.start, std::numeric_limits<double>::infinity(), false};
   std::vector<size_t> order(set.batches.size());
   const size_t perStep = CardsPerStep(set);
   for (int epoch = 0; epoch < kEpochs; ++epoch) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    shuffler.Shuffle(order);
+    Shuffle(order, draws);
     for (const size_t b : order) {
       const std::vector<Prediction>& batch = set.batches[b];
       const double rate = rates.Next();
