@@ -22,7 +22,7 @@ void DrawFitting(Screen& screen, int percent) {
   std::snprintf(line, sizeof line, "Fitting the schedule to your answers: %3d%%", percent);
   screen.PrintAt(12, 18, line);
   screen.SetForeground(kMemoryHint);
-  screen.PrintAt(14, 18, "Press <Esc> to go on with the last fit for now.");
+  screen.PrintAt(14, 20, "Press <Esc> to go on without it for now.");
   screen.SetForeground(kMemoryText);
 }
 
