@@ -44,7 +44,9 @@ TEST(RenameRecord, IsAVersionThreeLineOfEightFieldsThatReadsBack) {
   const std::string line = FormatRenameLine(record);
   EXPECT_EQ(line,
             "3\t2026-12-01T10:00:00Z\trenamed\tmy\\x3blist\tdon\\x27t\t\\x85o\tdo\tx\\x24y\n");
-  const std::optional<RecordView> view = ParseRecordLine(line.substr(0, line.size() - 1));
+  // The view is of the line's bytes, which stay.
+  const std::string withoutFeed = line.substr(0, line.size() - 1);
+  const std::optional<RecordView> view = ParseRecordLine(withoutFeed);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->recordKind, RecordKind::Renamed);
   EXPECT_EQ(view->time, kDay0);
