@@ -4,6 +4,7 @@
 //
 //   screen_picture OUT.png [--program zelvora2|zelstart|zelconv]
 //                  [--keys KEYS] [--dir DIR] [--seed N] [--review | --progress]
+//                  [--retention R] [--state DIR]
 //
 // KEYS: characters stand for themselves (UTF-8; one without a CP437 byte is
 // typed as on a keyboard layout that has it, so "д" types that Russian
@@ -15,7 +16,9 @@
 // draw the same questions (and make the same picture) every time. The
 // trainer records its answers in DIR's history as it does when it runs
 // (ZELVORA_NOW sets its clock); --review and --progress run it as
-// `zelvora2 --review` and `zelvora2 --progress` do.
+// `zelvora2 --review` and `zelvora2 --progress` do, --retention as
+// `zelvora2 --retention R`. With --state, the device's state (its identity,
+// the note of the memory's last fit) is kept in DIR; without, none is.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -62,6 +65,12 @@ struct StateFolderOfThisRun {
 ProgramArguments& TrainerArguments() {
   static ProgramArguments arguments;
   return arguments;
+}
+
+// Where the trainer keeps the device's state; empty: nowhere.
+std::string& StateDirectory() {
+  static std::string directory;
+  return directory;
 }
 
 const std::map<std::string_view, Body>& Programs() {
@@ -177,6 +186,10 @@ int Run(int argc, char** argv) {
       script = value;
     } else if (option == "--dir") {
       directory = value;
+    } else if (option == "--retention") {
+      TrainerArguments().Add("retention", value);
+    } else if (option == "--state") {
+      StateDirectory() = value;
     } else if (option == "--seed") {
       char* end = nullptr;
       const unsigned long n = std::strtoul(value, &end, 10);
