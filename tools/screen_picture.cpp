@@ -67,7 +67,7 @@ ProgramArguments& TrainerArguments() {
   return arguments;
 }
 
-// Where the trainer keeps the device's state; empty: nowhere.
+// Where the trainer keeps the device's state (--state); empty: a folder of the run's own.
 std::string& StateDirectory() {
   static std::string directory;
   return directory;
@@ -82,10 +82,12 @@ const std::map<std::string_view, Body>& Programs() {
          std::string error;
          std::optional<SystemClock> clock = ClockFromEnvironment(error);
          if (!clock) throw ProgramEnd{2, error};
-         // The device's identity in a state folder of this run alone, so
-         // that a picture never touches the user's own.
-         const StateFolderOfThisRun state;
-         PosixHistoryStorage storage(files.Directory(), state.path);
+         // The device's identity in the state folder --state names, else
+         // in one of this run alone, so that a picture never touches the
+         // user's own.
+         const StateFolderOfThisRun ownState;
+         PosixHistoryStorage storage(files.Directory(),
+                                     StateDirectory().empty() ? ownState.path : StateDirectory());
          HistoryRecorder recorder(storage, *clock);
          MemoryContext memory{storage, *clock, &recorder};
          RunTrainerWithMemory(trainer, memory, TrainerArguments());
