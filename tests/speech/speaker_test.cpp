@@ -19,10 +19,10 @@ struct FakeEngine : SpeechEngine {
   std::mutex mutex;
   std::vector<std::string> rendered;  // "T:" text or "P:" phonemes
   std::function<void()> whileRendering = [] {};
-  std::string Phonemes(std::string_view text) override {
-    if (text == "замок") return "zam'ok";
-    if (text == "ёлка") return "j'8lka#";
-    return "?";
+  std::vector<PhonemeClause> Phonemes(std::string_view text) override {
+    if (text == "замок") return {{"zam'ok", text.size()}};
+    if (text == "ёлка") return {{"j'8lka#", text.size()}};
+    return {{"?", text.size()}};
   }
   Samples Render(std::string_view input, EngineInput kind) override {
     whileRendering();
