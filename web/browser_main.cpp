@@ -29,9 +29,11 @@
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/program_end.h"
+#include "speech/speaker.h"
 #include "speech/stressed_phonemes.h"
 #include "stress/stress_marks.h"
 #include "trainer/review/memory_programs.h"
+#include "trainer/shell/spoken_trainer.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/testing_state.h"
 #include "wordfile/marks_file.h"
@@ -59,15 +61,15 @@ constexpr const char* kShippedFolder = "/zelvora";
 constexpr const char* kNoteFolder = "/lists/.zelvora-state";
 constexpr unsigned char kScanF2 = zel::kScanF1 + 1;
 
-// The Russian of a pair to the page, with the stress its list's marks give.
-void SayPair(const std::string& directory, const std::string& listName,
-             const zel::WordEntry& pair) {
-  const zel::stress::StressTable marks = zel::stress::ReadListMarks(directory, listName);
-  const zel::stress::StressPositions spoken =
-      zel::stress::SpokenStress(pair.russian, marks.Of(pair.english, pair.russian));
-  const std::string text = zel::stress::MarkedRussian(pair.russian, {});
+// The Russian of pairs to the page, one after another, with the stress
+// their lists' marks give.
+void SayPairs(const std::string& directory, const std::vector<zel::speech::SpokenPair>& pairs) {
+  const zel::speech::JoinedRussian joined = zel::speech::JoinRussian(
+      pairs, [&](const std::string& list) { return zel::stress::ReadListMarks(directory, list); });
+  const zel::stress::StressPositions spoken = zel::stress::SpokenStress(joined.codes, joined.marks);
+  const std::string text = zel::stress::MarkedRussian(joined.codes, {});
   const std::string stressed =
-      spoken.empty() ? "" : zel::stress::MarkedRussian(pair.russian, spoken);
+      spoken.empty() ? "" : zel::stress::MarkedRussian(joined.codes, spoken);
   zel_page_speak(text.c_str(), stressed.c_str());
 }
 
@@ -189,19 +191,16 @@ int main(int argc, char** argv) {
     zel::Trainer trainer(console, files);
     trainer.testing->fixedSeed = seed;
     // The Russian the screens show to be heard goes to the Speak switch,
-    // which says nothing while it is off. With it on, F2 says the last one
-    // again while Russian is on the screen (placed glyphs), and is taken
-    // without a word where there is none, as with the native --speak.
-    std::optional<std::pair<std::string, zel::WordEntry>> lastShown;
+    // which says nothing while it is off. With it on, F2 says the Russian
+    // on the screen, and is taken without a word where there is none, as
+    // with the native --speak.
     trainer.russianShown = [&](std::string_view listName, const zel::WordEntry& pair) {
-      lastShown.emplace(std::string(listName), pair);
-      SayPair(files.Directory(), lastShown->first, pair);
+      SayPairs(files.Directory(), {{std::string(listName), pair.english, pair.russian}});
     };
     console.SetKeyFilter([&](const zel::Key& key) {
       if (!zel::IsExtended(key, kScanF2) || !zel_page_speaking()) return false;
-      if (lastShown && !trainer.screen.GlyphMarks().empty()) {
-        SayPair(files.Directory(), lastShown->first, lastShown->second);
-      }
+      const std::vector<zel::speech::SpokenPair> shown = zel::SpokenOnScreen(trainer);
+      if (!shown.empty()) SayPairs(files.Directory(), shown);
       return true;
     });
     zel::PosixHistoryStorage storage(files.Directory(), kNoteFolder,

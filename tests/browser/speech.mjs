@@ -203,7 +203,7 @@ check(/^d'om\S* k'ot/.test(compared.clauses), 'the phonemes of every clause are 
 // Refused: what is neither text nor phonemes, too long, or phonemes that
 // would close their own brackets.
 const refusals = await tab.page.evaluate(async () => {
-  const cases = [{}, { text: 5 }, { text: 'а', phonemes: 'a' }, { text: 'д'.repeat(501) },
+  const cases = [{}, { text: 5 }, { text: 'а', phonemes: 'a' }, { text: 'д'.repeat(4001) },
                  { phonemes: "z'a]]mak" }];
   const said = [];
   for (const utterance of cases) {

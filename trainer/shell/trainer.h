@@ -10,6 +10,7 @@
 #include "host/files/files.h"
 #include "screen/console.h"
 #include "trainer/cyrillic/glyphs.h"
+#include "trainer/shell/shown_russian.h"
 #include "trainer/shell/transfer.h"
 #include "wordfile/word_list.h"
 
@@ -43,12 +44,17 @@ struct Trainer {
   // Called when a screen shows the Russian of a pair to be heard (--speak
   // listens here), with the list's name; unset, nothing is called.
   std::function<void(std::string_view listName, const WordEntry& pair)> russianShown;
+  // The pairs' Russian that DrawPairRussian drew, some of it no longer on
+  // the screen (RussianOnScreen tells).
+  std::vector<ShownRussian> russianDrawn;
 };
 
 // Puts the testing error handler in force for as long as it lives.
 class TestingHandlerInForce {
  public:
-  explicit TestingHandlerInForce(Trainer& t) : t_(t) { t_.handlerInForce = ErrorHandlerKind::Testing; }
+  explicit TestingHandlerInForce(Trainer& t) : t_(t) {
+    t_.handlerInForce = ErrorHandlerKind::Testing;
+  }
   ~TestingHandlerInForce() { t_.handlerInForce = ErrorHandlerKind::Trainer; }
   TestingHandlerInForce(const TestingHandlerInForce&) = delete;
   TestingHandlerInForce& operator=(const TestingHandlerInForce&) = delete;

@@ -19,9 +19,10 @@
 
 (function () {
   const ENGINE = 'speech-engine.js';
-  // An utterance of the trainer is one expression; anything longer than
-  // this is no utterance of the page's and is refused.
-  const MAX_CHARACTERS = 500;
+  // An utterance of the trainer is at most the Russian of one screen (F2
+  // says a page of a list); anything longer is no utterance of the page's
+  // and is refused.
+  const MAX_CHARACTERS = 4000;
   const here = document.currentScript ? document.currentScript.src : location.href;
 
   let engine = null;   // the promise of the started engine
