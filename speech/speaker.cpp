@@ -19,8 +19,6 @@ Speaker::~Speaker() {
   audio_.Play({});
 }
 
-void Speaker::Say(SpokenPair pair) { Say(std::vector<SpokenPair>{std::move(pair)}); }
-
 void Speaker::Say(std::vector<SpokenPair> pairs) {
   if (pairs.empty()) return;
   {

@@ -1,6 +1,6 @@
 // Speech beside the screens: a thread that renders and plays the latest
 // expression asked for, so that no key waits for the engine, and a new
-// utterance cuts the old one. The screens only call Say and Repeat.
+// utterance cuts the old one. The screens only call Say.
 #pragma once
 
 #include <condition_variable>
@@ -35,18 +35,27 @@ struct JoinedRussian {
 };
 JoinedRussian JoinRussian(const std::vector<SpokenPair>& pairs, const MarksOf& marksOf);
 
-class Speaker {
+// What the screens hand the Russian they show to.
+class Voice {
+ public:
+  virtual ~Voice() = default;
+  // Says the pairs one after another, with a pause between them, as one
+  // utterance (the Russian a screen shows, for F2); nothing for none. A
+  // new utterance cuts the one before.
+  virtual void Say(std::vector<SpokenPair> pairs) = 0;
+  void Say(SpokenPair pair) { Say(std::vector<SpokenPair>{std::move(pair)}); }
+};
+
+class Speaker : public Voice {
  public:
   using MarksOf = speech::MarksOf;
   Speaker(SpeechEngine& engine, AudioOutput& audio, MarksOf marks);
-  ~Speaker();  // stops the thread; what plays is cut
+  ~Speaker() override;  // stops the thread; what plays is cut
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
 
-  void Say(SpokenPair pair);
-  // Says the pairs one after another, with a pause between them, as one
-  // utterance (the Russian a screen shows, for F2); nothing for none.
-  void Say(std::vector<SpokenPair> pairs);
+  using Voice::Say;
+  void Say(std::vector<SpokenPair> pairs) override;
   // Waits until everything asked for so far is handed to the audio output
   // (for tests and for writing files).
   void Drain();

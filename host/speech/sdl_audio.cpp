@@ -73,6 +73,9 @@ std::unique_ptr<speech::AudioOutput> OpenSdlAudio(int sampleRate, std::string& e
     error = failure;
     return nullptr;
   }
+  // SDL would take Ctrl-C and SIGTERM for an event of its own, which no
+  // one reads in a terminal: the program's own handlers keep them.
+  sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (audio.InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no audio device: ") + sdl->SDL_GetError();
     return nullptr;

@@ -14,7 +14,7 @@ std::vector<speech::SpokenPair> SpokenOnScreen(const Trainer& t) {
   return pairs;
 }
 
-void AttachSpeaker(Trainer& t, speech::Speaker& speaker) {
+void AttachSpeaker(Trainer& t, speech::Voice& speaker) {
   t.russianShown = [&speaker](std::string_view listName, const WordEntry& pair) {
     speaker.Say({std::string(listName), pair.english, pair.russian});
   };

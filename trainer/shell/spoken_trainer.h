@@ -8,7 +8,7 @@
 namespace zel {
 
 // The speaker must outlive the trainer's use of it; DetachSpeaker ends it.
-void AttachSpeaker(Trainer& t, speech::Speaker& speaker);
+void AttachSpeaker(Trainer& t, speech::Voice& speaker);
 void DetachSpeaker(Trainer& t);
 
 // The pairs whose Russian the screen shows, top to bottom, to be said.

@@ -44,6 +44,9 @@ struct Trainer {
   // Called when a screen shows the Russian of a pair to be heard (--speak
   // listens here), with the list's name; unset, nothing is called.
   std::function<void(std::string_view listName, const WordEntry& pair)> russianShown;
+  // Asked once the title screen is left: a notice to show before the
+  // letters load (why --speak cannot speak), or empty for none.
+  std::function<std::string()> startNotice;
   // The pairs' Russian that DrawPairRussian drew, some of it no longer on
   // the screen (RussianOnScreen tells).
   std::vector<ShownRussian> russianDrawn;
