@@ -4,6 +4,7 @@
 //
 //   screen_picture OUT.png [--program zelvora2|zelstart|zelconv]
 //                  [--keys KEYS] [--dir DIR] [--seed N] [--review | --progress]
+//                  [--show-stress]
 //
 // KEYS: characters stand for themselves (UTF-8; one without a CP437 byte is
 // typed as on a keyboard layout that has it, so "д" types that Russian
@@ -15,7 +16,8 @@
 // draw the same questions (and make the same picture) every time. The
 // trainer records its answers in DIR's history as it does when it runs
 // (ZELVORA_NOW sets its clock); --review and --progress run it as
-// `zelvora2 --review` and `zelvora2 --progress` do.
+// `zelvora2 --review` and `zelvora2 --progress` do; --show-stress draws the
+// lists' stress marks as `zelvora2 --show-stress` does.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +41,7 @@
 #include "trainer/review/memory_programs.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/testing_state.h"
+#include "wordfile/shown_marks.h"
 
 namespace zel {
 namespace {
@@ -57,6 +60,12 @@ const std::map<std::string_view, Body>& Programs() {
        [](Console& console, Files& files, std::optional<uint32_t> seed) {
          Trainer trainer(console, files);
          trainer.testing->fixedSeed = seed;
+         stress::ShownMarks marks(files.Directory());
+         if (TrainerArguments().Has("show-stress")) {
+           trainer.stressShown = [&marks](std::string_view list, const WordEntry& pair) {
+             return marks.Of(list, pair.english, pair.russian);
+           };
+         }
          std::string error;
          std::optional<SystemClock> clock = ClockFromEnvironment(error);
          if (!clock) throw ProgramEnd{2, error};
@@ -70,8 +79,8 @@ const std::map<std::string_view, Body>& Programs() {
          Launcher launcher(console, files);
          RunLauncher(launcher);
        }},
-      {"zelconv",
-       [](Console& console, Files& files, std::optional<uint32_t>) { RunConverter(console, files); }},
+      {"zelconv", [](Console& console, Files& files,
+                     std::optional<uint32_t>) { RunConverter(console, files); }},
   };
   return programs;
 }
@@ -96,7 +105,8 @@ std::optional<Key> NamedKey(std::string_view name) {
   };
   if (const auto found = named.find(name); found != named.end()) return found->second;
   for (int n = 1; n <= 10; ++n) {
-    if (name == "F" + std::to_string(n)) return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
+    if (name == "F" + std::to_string(n))
+      return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
   }
   return std::nullopt;
 }
@@ -135,7 +145,8 @@ std::optional<std::vector<Key>> ParseKeys(std::string_view script, std::string& 
 int Usage() {
   std::fprintf(stderr,
                "usage: screen_picture OUT.png [--program zelvora2|zelstart|zelconv] "
-               "[--keys KEYS] [--dir DIR] [--seed N] [--review | --progress]\n");
+               "[--keys KEYS] [--dir DIR] [--seed N] [--review | --progress] "
+               "[--show-stress]\n");
   return 2;
 }
 
@@ -148,7 +159,7 @@ int Run(int argc, char** argv) {
   std::optional<uint32_t> seed;
   for (int i = 2; i < argc; ++i) {
     const std::string_view option = argv[i];
-    if (option == "--review" || option == "--progress") {
+    if (option == "--review" || option == "--progress" || option == "--show-stress") {
       TrainerArguments().Add(std::string(option.substr(2)), {});
       continue;
     }

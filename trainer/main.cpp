@@ -14,6 +14,7 @@
 #include "trainer/shell/spoken_trainer.h"
 #include "trainer/shell/trainer.h"
 #include "wordfile/marks_file.h"
+#include "wordfile/shown_marks.h"
 
 namespace {
 
@@ -28,7 +29,12 @@ std::vector<zel::OptionSpec> TrainerOptions() {
                      0,
                      zel::OptionArgument::None,
                      {},
-                     "say the Russian expressions aloud (F2 says one again)"});
+                     "say the Russian expressions aloud (F2 says them again)"});
+  options.push_back({"show-stress",
+                     0,
+                     zel::OptionArgument::None,
+                     {},
+                     "show the lists' stress marks above the Russian vowels"});
   return options;
 }
 
@@ -64,6 +70,13 @@ int main(int argc, char** argv) {
             if (speech) speechFailure = speech->Failure();
           }
         } detach{trainer, speech};
+        std::optional<zel::stress::ShownMarks> shownMarks;
+        if (args.Has("show-stress")) {
+          shownMarks.emplace(files.Directory());
+          trainer.stressShown = [&shownMarks](std::string_view list, const zel::WordEntry& pair) {
+            return shownMarks->Of(list, pair.english, pair.russian);
+          };
+        }
         if (args.Has("speak")) {
           speech.emplace([folder = files.Directory()](const std::string& list) {
             return zel::stress::ReadListMarks(folder, list);

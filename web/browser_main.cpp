@@ -37,6 +37,7 @@
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/testing_state.h"
 #include "wordfile/marks_file.h"
+#include "wordfile/shown_marks.h"
 #include "zellist/commands/zellist.h"
 #include "zellist/pairs/expression_text.h"
 
@@ -54,6 +55,11 @@ EM_JS(void, zel_page_speak, (const char* utf8, const char* stressed), {
 // again; with it off, F2 reaches the trainer as it always has.
 EM_JS(int, zel_page_speaking, (),
       { return Module.zelvoraSpeaking && Module.zelvoraSpeaking() ? 1 : 0; });
+
+// Whether the page's Stress switch is on: the screens then draw the lists'
+// stress marks, as zelvora2 --show-stress does.
+EM_JS(int, zel_page_showing_stress, (),
+      { return Module.zelvoraShowingStress && Module.zelvoraShowingStress() ? 1 : 0; });
 
 namespace {
 
@@ -203,6 +209,11 @@ int main(int argc, char** argv) {
       if (!shown.empty()) SayPairs(files.Directory(), shown);
       return true;
     });
+    zel::stress::ShownMarks shownMarks(files.Directory());
+    trainer.stressShown = [&](std::string_view listName, const zel::WordEntry& pair) {
+      if (!zel_page_showing_stress()) return zel::stress::StressPositions{};
+      return shownMarks.Of(listName, pair.english, pair.russian);
+    };
     zel::PosixHistoryStorage storage(files.Directory(), kNoteFolder,
                                      command.arguments.Argument("device-name"));
     zel::SystemClock clock;

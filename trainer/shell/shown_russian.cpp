@@ -12,7 +12,8 @@ namespace zel {
 void DrawPairRussian(Trainer& t, std::string_view listName, const WordEntry& pair,
                      std::string_view shown, TextPen& pen) {
   ShownRussian drawn{std::string(listName), pair, std::string(shown), pen.row, pen.column};
-  DrawRussianText(t.screen, t.glyphs, drawn.shown, pen);
+  const std::vector<int> stressed = t.stressShown ? t.stressShown(listName, pair) : std::vector<int>{};
+  DrawRussianText(t.screen, t.glyphs, drawn.shown, pen, stressed);
   std::erase_if(t.russianDrawn, [&](const ShownRussian& old) {
     return (old.row == drawn.row && old.column == drawn.column) ||
            !StillShown(t.screen, t.glyphs, old);

@@ -44,6 +44,10 @@ struct Trainer {
   // Called when a screen shows the Russian of a pair to be heard (--speak
   // listens here), with the list's name; unset, nothing is called.
   std::function<void(std::string_view listName, const WordEntry& pair)> russianShown;
+  // With --show-stress: the stress marks of a pair of a list (positions of
+  // its stressed vowels), which the screens draw above its Russian; unset,
+  // none are drawn.
+  std::function<std::vector<int>(std::string_view listName, const WordEntry& pair)> stressShown;
   // Asked once the title screen is left: a notice to show before the
   // letters load (why --speak cannot speak), or empty for none.
   std::function<std::string()> startNotice;
