@@ -95,6 +95,21 @@ struct Word {
 
 }  // namespace
 
+std::optional<std::vector<int>> EngineStressedVowels(std::string_view enginePhonemes, int vowels) {
+  std::vector<int> stressed;
+  int vowel = 0;
+  bool primary = false;
+  for (const Token& token : Tokens(enginePhonemes)) {
+    if (token.stress) primary = token.text == "'";
+    if (!token.vowel) continue;
+    if (primary) stressed.push_back(vowel);
+    primary = false;
+    ++vowel;
+  }
+  if (vowel != vowels) return std::nullopt;
+  return stressed;
+}
+
 std::optional<StressedPhonemes> MoveStress(std::string_view enginePhonemes, std::string_view codes,
                                            const stress::StressPositions& stressed) {
   // The vowel letters of the expression and the words they stand in.
