@@ -31,6 +31,7 @@
 #include "screen/program_end.h"
 #include "speech/speaker.h"
 #include "speech/stressed_phonemes.h"
+#include "speech/utterance.h"
 #include "stress/stress_marks.h"
 #include "trainer/review/memory_programs.h"
 #include "trainer/shell/spoken_trainer.h"
@@ -78,6 +79,30 @@ void SayPairs(const std::string& directory, const std::vector<zel::speech::Spoke
       spoken.empty() ? "" : zel::stress::MarkedRussian(joined.codes, spoken);
   zel_page_speak(text.c_str(), stressed.c_str());
 }
+
+// The page's engine lives in a module of its own: its clauses of the text
+// come as lines, and this stands in for it while the utterance is made.
+class ClausesGiven : public zel::speech::SpeechEngine {
+ public:
+  explicit ClausesGiven(std::string_view lines) {
+    while (!lines.empty()) {
+      const size_t end = std::min(lines.find('\n'), lines.size());
+      const std::string_view line = lines.substr(0, end);
+      lines.remove_prefix(std::min(end + 1, lines.size()));
+      const size_t tab = line.find('\t');
+      if (tab == std::string_view::npos) continue;
+      clauses_.push_back({std::string(line.substr(tab + 1)),
+                          static_cast<size_t>(std::strtoul(std::string(line.substr(0, tab)).c_str(),
+                                                           nullptr, 10))});
+    }
+  }
+  std::vector<zel::speech::PhonemeClause> Phonemes(std::string_view) override { return clauses_; }
+  zel::speech::Samples Render(std::string_view, zel::speech::EngineInput) override { return {}; }
+  int SampleRate() const override { return 0; }
+
+ private:
+  std::vector<zel::speech::PhonemeClause> clauses_;
+};
 
 // A string handed to the page, which frees it.
 char* ForPage(const std::string& text) {
@@ -138,18 +163,22 @@ EMSCRIPTEN_KEEPALIVE void zel_speak_russian(const char* stored) {
   zel_page_speak(zel::zellist::RussianAsText(stored).c_str(), "");
 }
 
-// The engine's phonemes for an expression (`enginePhonemes`, as the
-// page's speech gives them for its text) with the stress moved to the
-// vowels marked in `stressed` (UTF-8 with U+0301): what the page says in
-// place of the text. Empty when the engine stresses it so already, or
-// when its phonemes cannot be matched with the expression's vowels (a
-// digit read as a number): the text is said then.
-EMSCRIPTEN_KEEPALIVE char* zel_stressed_phonemes(const char* stressed, const char* enginePhonemes) {
+// What the page says for an expression in place of its text: the engine's
+// phonemes (`engineClauses`, as the page's speech gives them for its text:
+// a line for each clause, its bytes of the text, a tab, its phonemes) with
+// the stress moved to the vowels marked in `stressed` (UTF-8 with U+0301),
+// each clause in [[ ]] with the signs between them, as natively. Empty
+// when the engine stresses it so already, or when its phonemes cannot be
+// matched with the expression's vowels (a digit read as a number): the
+// text is said then.
+EMSCRIPTEN_KEEPALIVE char* zel_stressed_phonemes(const char* stressed, const char* engineClauses) {
   std::string codes;
   zel::stress::StressPositions positions;
   if (!zel::stress::ReadMarkedRussian(stressed, codes, positions)) return ForPage("");
-  const auto moved = zel::speech::MoveStress(enginePhonemes, codes, positions);
-  return ForPage(moved && moved->changed ? moved->phonemes : "");
+  zel::speech::Utterance utterance;
+  ClausesGiven engine(engineClauses);
+  utterance = zel::speech::UtteranceFor(engine, codes, positions);
+  return ForPage(utterance.kind == zel::speech::EngineInput::Phonemes ? utterance.input : "");
 }
 
 // zellist's import of the UTF-8 text file `textPath` into a new list at

@@ -4,11 +4,11 @@
 
 #include <espeak-ng/speak_lib.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 #include "host/program/shared_library.h"
+#include "speech/engine_clauses.h"
 
 namespace zel {
 namespace {
@@ -64,42 +64,14 @@ bool Load(EspeakLibrary& lib, std::string& error) {
   return true;
 }
 
-// The UTF-8 character that ends [from, to) begins here.
-const char* StartOfLastCharacter(const char* from, const char* to) {
-  do {
-    --to;
-  } while (to > from && (static_cast<unsigned char>(*to) & 0xC0) == 0x80);
-  return to;
-}
-
-// Whether [from, to) ends in a letter or a digit (Latin, or Cyrillic, whose
-// UTF-8 begins with 0xD0 to 0xD3).
-bool EndsInWordCharacter(const char* from, const char* to) {
-  const auto lead = static_cast<unsigned char>(*StartOfLastCharacter(from, to));
-  return (lead >= 0xD0 && lead <= 0xD3) || std::isalnum(lead);
-}
-
 class Espeak : public speech::SpeechEngine {
  public:
   explicit Espeak(const EspeakLibrary& lib) : lib_(lib) {}
 
   std::vector<speech::PhonemeClause> Phonemes(std::string_view text) override {
-    const std::string copy(text);
-    const void* at = copy.c_str();
-    std::vector<speech::PhonemeClause> clauses;
-    // One clause at a time, until the text is used up; the engine moves
-    // `at` past the clause, or to null after the last.
-    const char* from = copy.c_str();
-    while (at && *static_cast<const char*>(at)) {
-      const char* clause = lib_.TextToPhonemes(&at, espeakCHARS_UTF8, 0);
-      if (!clause) break;
-      const char* to = at ? static_cast<const char*>(at) : copy.c_str() + copy.size();
-      // The engine has read ahead into the next clause's first word.
-      while (at && to > from && EndsInWordCharacter(from, to)) to = StartOfLastCharacter(from, to);
-      clauses.push_back({clause, static_cast<size_t>(to - from)});
-      from = to;
-    }
-    return clauses;
+    return speech::EngineClauses(std::string(text), [this](const void** at) {
+      return lib_.TextToPhonemes(at, espeakCHARS_UTF8, 0);
+    });
   }
 
   speech::Samples Render(std::string_view input, speech::EngineInput kind) override {
