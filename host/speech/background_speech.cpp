@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "host/speech/sdl_audio.h"
 #include "host/speech/speech_host.h"
 
 namespace zel {
@@ -34,6 +35,7 @@ namespace {
 void Open(const std::shared_ptr<BackgroundSpeech::State>& state, speech::MarksOf marks) {
   std::string error;
   std::unique_ptr<SpeechDevices> devices = OpenSpeechDevices(error);
+  EndSdlOnThisThread();
   std::lock_guard lock(state->mutex);
   if (state->abandoned) {
     (void)devices.release();

@@ -1,6 +1,8 @@
 // SDL's queued audio: no callback of ours runs on SDL's thread.
 #include "host/speech/sdl_audio.h"
 
+#include <atomic>
+
 #include "host/program/shared_library.h"
 #include "host/window/sdl_library.h"
 
@@ -57,7 +59,21 @@ class SdlAudioOutput : public speech::AudioOutput {
   SDL_AudioDeviceID device_;
 };
 
+// Whether OpenSdlAudio loaded SDL.
+std::atomic<bool> sdlLoaded = false;
+
 }  // namespace
+
+void EndSdlOnThisThread() {
+  if (!sdlLoaded) return;
+  std::string error;
+  const SdlLibrary* sdl = LoadSdl(error);
+  if (!sdl) return;
+  using Cleanup = decltype(&SDL_TLSCleanup);
+  static const auto cleanup = reinterpret_cast<Cleanup>(
+      FindSharedSymbol(sdl->library, kSdlName, "SDL_TLSCleanup", "speech", error));
+  if (cleanup) cleanup();
+}
 
 std::unique_ptr<speech::AudioOutput> OpenSdlAudio(int sampleRate, std::string& error) {
   std::string sdlError;
@@ -66,6 +82,7 @@ std::unique_ptr<speech::AudioOutput> OpenSdlAudio(int sampleRate, std::string& e
     error = "no audio: " + sdlError;
     return nullptr;
   }
+  sdlLoaded = true;
   static SdlAudio audio;
   static std::string failure;
   static const bool resolved = Resolve(*sdl, audio, failure);

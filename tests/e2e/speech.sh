@@ -75,6 +75,9 @@ tm kill-server
 case_name="--speak without an audio device"
 start "SDL_AUDIODRIVER=none-such" "--speak"
 # Said on the screen after the title, and again once the screens are gone.
+# The devices open beside the title, in some milliseconds: a learner's
+# Enter comes later than that, the test's waits for it.
+sleep 1
 tm send-keys -t zel Enter
 expect_screen "No speech: no audio device" "Press <Enter> to go on."
 [ -s "$work/stderr" ] && fail "standard error got, under the screens: $(cat "$work/stderr")"
