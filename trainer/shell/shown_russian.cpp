@@ -8,6 +8,11 @@
 #include "trainer/shell/trainer.h"
 
 namespace zel {
+namespace {
+
+constexpr size_t kKeptBeforePruning = 64;
+
+}  // namespace
 
 void DrawPairRussian(Trainer& t, std::string_view listName, const WordEntry& pair,
                      std::string_view shown, TextPen& pen) {
@@ -15,9 +20,14 @@ void DrawPairRussian(Trainer& t, std::string_view listName, const WordEntry& pai
   const std::vector<int> stressed = t.stressShown ? t.stressShown(listName, pair) : std::vector<int>{};
   DrawRussianText(t.screen, t.glyphs, drawn.shown, pen, stressed);
   std::erase_if(t.russianDrawn, [&](const ShownRussian& old) {
-    return (old.row == drawn.row && old.column == drawn.column) ||
-           !StillShown(t.screen, t.glyphs, old);
+    return old.row == drawn.row && old.column == drawn.column;
   });
+  // What is no longer on the screen goes now and then, not at every draw:
+  // a screen holds a few dozen expressions at most.
+  if (t.russianDrawn.size() >= kKeptBeforePruning) {
+    std::erase_if(t.russianDrawn,
+                  [&](const ShownRussian& old) { return !StillShown(t.screen, t.glyphs, old); });
+  }
   if (!drawn.shown.empty()) t.russianDrawn.push_back(std::move(drawn));
 }
 
