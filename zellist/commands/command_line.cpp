@@ -50,6 +50,7 @@ std::optional<CommandKind> CommandNamed(std::string_view word) {
   if (word == "merge") return CommandKind::Merge;
   if (word == "speak") return CommandKind::Speak;
   if (word == "stress") return CommandKind::Stress;
+  if (word == "take") return CommandKind::Take;
   return std::nullopt;
 }
 
@@ -67,6 +68,8 @@ std::string CommandWord(CommandKind kind) {
       return "speak";
     case CommandKind::Stress:
       return "stress";
+    case CommandKind::Take:
+      return "take";
     default:
       return "show";
   }
@@ -215,11 +218,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   if (operands.empty())
-    return fail("no command given (export, import, show, fields, merge, speak or stress)");
+    return fail("no command given (export, import, show, fields, merge, speak, stress or take)");
   const std::optional<CommandKind> kind = CommandNamed(operands.front());
   if (!kind) {
     return fail("unknown command '" + operands.front() +
-                "' (export, import, show, fields, merge, speak or stress)");
+                "' (export, import, show, fields, merge, speak, stress or take)");
   }
   command.kind = *kind;
   command.operands.assign(operands.begin() + 1, operands.end());
@@ -262,6 +265,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     case CommandKind::Stress:
       if (count != 1) return fail("stress takes one list");
       break;
+    case CommandKind::Take:
+      if (count < 1 || count > 2) return fail("take takes a zip file and at most one folder");
+      break;
     default:
       if (count != 1) return fail("show takes one list");
       break;
@@ -277,6 +283,7 @@ std::string HelpText() {
        zellist merge [--remove-copy] LIST.rus COPY.rus
        zellist speak [--wav] LIST.rus DIR
        zellist stress [--write] [--choices FILE] [--dictionary FILE] LIST.rus
+       zellist take ZIP [DIR]
 Copy Zelvora word lists to and from UTF-8 text, flash-card decks and
 vocabulary files, without loss.
 
@@ -301,6 +308,11 @@ Commands:
                          from the stress dictionary (mueller7accent-dict),
                          else from espeak-ng; words the dictionary marks two
                          ways (за́мок, замо́к) are left for you to choose
+  take ZIP [DIR]         take the web page's zip of lists and histories into
+                         DIR (the current folder without DIR), replacing
+                         nothing: a list DIR lacks is added, one that differs
+                         goes beside it as NAME.page-conflict-TIME.rus for
+                         merge, and each device's history is merged by content
 
 Import reads, by what IN holds:
   Anki packages (.apkg, .colpkg), old and new: each note's English and

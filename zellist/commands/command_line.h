@@ -9,7 +9,7 @@
 
 namespace zel::zellist {
 
-enum class CommandKind { Help, Version, Export, Import, Show, Fields, Merge, Speak, Stress };
+enum class CommandKind { Help, Version, Export, Import, Show, Fields, Merge, Speak, Stress, Take };
 
 struct CommandLine {
   CommandKind kind = CommandKind::Help;

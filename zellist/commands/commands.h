@@ -22,5 +22,7 @@ void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std
 void Merge(const CommandLine& command, std::ostream& out, std::ostream& err);
 // Stress marks suggested for a list's unmarked words (command_stress.cpp).
 void Stress(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err);
+// The web page's zip of lists and histories into a folder (command_take.cpp).
+void Take(const CommandLine& command, std::ostream& out, std::ostream& err);
 
 }  // namespace zel::zellist

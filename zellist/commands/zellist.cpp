@@ -52,6 +52,9 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
       case CommandKind::Stress:
         Stress(command, in, out, err);
         break;
+      case CommandKind::Take:
+        Take(command, out, err);
+        break;
     }
   } catch (const Stop&) {
     return 1;
