@@ -16,9 +16,10 @@ SpeechEngine* Engine() {
   return engine.get();
 }
 
-// Which vowel of the spoken phonemes (counted from 0) carries the primary
-// stress; -1 for none.
-int StressedVowel(std::string_view phonemes) {
+// Every vowel of the spoken phonemes that carries a primary stress,
+// counted from 0.
+std::vector<int> StressedVowels(std::string_view phonemes) {
+  std::vector<int> stressed;
   int vowel = 0;
   bool marked = false;
   for (size_t i = 0; i < phonemes.size(); ++i) {
@@ -26,10 +27,17 @@ int StressedVowel(std::string_view phonemes) {
     if (c == '\'') marked = true;
     if (std::string_view("aAoO8uUyYiIeEV@0").find(c) == std::string_view::npos) continue;
     if (c == '@' && i + 1 < phonemes.size() && phonemes[i + 1] == '-') continue;
-    if (marked) return vowel;
+    if (marked) stressed.push_back(vowel);
+    marked = false;
     ++vowel;
   }
-  return -1;
+  return stressed;
+}
+
+// The one vowel that carries the primary stress; -1 for none.
+int StressedVowel(std::string_view phonemes) {
+  const std::vector<int> stressed = StressedVowels(phonemes);
+  return stressed.empty() ? -1 : stressed.front();
 }
 
 TEST(Espeak, MarksMoveTheStressTheEngineSpeaks) {
@@ -50,24 +58,6 @@ TEST(Espeak, MarksMoveTheStressTheEngineSpeaks) {
     EXPECT_EQ(StressedVowel(SpokenPhonemes(*engine, utterance.input, utterance.kind)), c.vowel)
         << c.word << " given as " << utterance.input;
   }
-}
-
-// Every vowel of the spoken phonemes that carries a primary stress,
-// counted from 0.
-std::vector<int> StressedVowels(std::string_view phonemes) {
-  std::vector<int> stressed;
-  int vowel = 0;
-  bool marked = false;
-  for (size_t i = 0; i < phonemes.size(); ++i) {
-    const char c = phonemes[i];
-    if (c == '\'') marked = true;
-    if (std::string_view("aAoO8uUyYiIeEV@0").find(c) == std::string_view::npos) continue;
-    if (c == '@' && i + 1 < phonemes.size() && phonemes[i + 1] == '-') continue;
-    if (marked) stressed.push_back(vowel);
-    marked = false;
-    ++vowel;
-  }
-  return stressed;
 }
 
 Utterance Marked(SpeechEngine& engine, const char* word) {
