@@ -60,7 +60,8 @@ TEST(TitleScreen, ANoticeWaitsForEnterBeforeTheMainMenu) {
     }
     for (const Screen& notice : {seen[1], seen[2]}) {
       EXPECT_EQ(notice.TextAt(9, 13, 47), "No speech: the speech needs libespeak-ng.so.1: ");
-      EXPECT_EQ(notice.TextAt(10, 13, 54), "libespeak-ng.so.1: cannot open shared object file: No ");
+      EXPECT_EQ(notice.TextAt(10, 13, 54),
+                "libespeak-ng.so.1: cannot open shared object file: No ");
       EXPECT_EQ(notice.TextAt(11, 13, 24), "such file or directory  ");
       EXPECT_EQ(notice.TextAt(15, 29, 23), "Press <Enter> to go on.");
       EXPECT_EQ(notice.CellAt(10, 71).ch, 186);  // the panel's right edge

@@ -84,10 +84,13 @@ TEST(StressDictionary, VerdictsOfTheWays) {
     Kind kind;
     std::vector<int> vowels;  // Marked
   } cases[] = {
-      {"дворец", Kind::Marked, {1}}, {"море", Kind::Marked, {0}},  // морЕ once against мОре five
-                                                                   // times: a misprint
+      {"дворец", Kind::Marked, {1}},
+      {"море", Kind::Marked, {0}},  // морЕ once against мОре five
+                                    // times: a misprint
       {"замок", Kind::Choose, {}},  // a homograph
-      {"спросит", Kind::Choose, {}}, {"имя", Kind::Marked, {0}},  {"дом", Kind::Unknown, {}},
+      {"спросит", Kind::Choose, {}},
+      {"имя", Kind::Marked, {0}},
+      {"дом", Kind::Unknown, {}},
   };
   for (const Case& c : cases) {
     const DictionaryVerdict verdict = VerdictOf(dictionary.WaysOf(c.form));

@@ -17,7 +17,8 @@ constexpr size_t kKeptBeforePruning = 64;
 void DrawPairRussian(Trainer& t, std::string_view listName, const WordEntry& pair,
                      std::string_view shown, TextPen& pen) {
   ShownRussian drawn{std::string(listName), pair, std::string(shown), pen.row, pen.column};
-  const std::vector<int> stressed = t.stressShown ? t.stressShown(listName, pair) : std::vector<int>{};
+  const std::vector<int> stressed =
+      t.stressShown ? t.stressShown(listName, pair) : std::vector<int>{};
   DrawRussianText(t.screen, t.glyphs, drawn.shown, pen, stressed);
   std::erase_if(t.russianDrawn, [&](const ShownRussian& old) {
     return old.row == drawn.row && old.column == drawn.column;
