@@ -29,10 +29,10 @@ done
 # The desktop page (session.mjs), the installed page offline (app.mjs), the
 # page on a phone, by touch (phone.mjs), the page on a folder of the disk
 # (disk_folder.mjs), its schedule against the native one's (memory.mjs),
-# and its Speak switch (speech.mjs);
+# its Stress switch (stress_switch.mjs) and its Speak switch (speech.mjs);
 # each says what failed.
 status=0
-for test in session app phone disk_folder memory; do
+for test in session app phone disk_folder memory stress_switch; do
   timeout 300 node "$source_dir/tests/browser/$test.mjs" "$site" "$bin" || status=1
 done
 timeout 120 node "$source_dir/tests/browser/speech.mjs" "$site" || status=1

@@ -12,6 +12,7 @@
 #include "host/files/files.h"
 #include "screen/console.h"
 #include "trainer/cyrillic/glyphs.h"
+#include "trainer/shell/shown_russian.h"
 #include "trainer/shell/transfer.h"
 #include "wordfile/word_list.h"
 
@@ -51,6 +52,16 @@ struct Trainer {
   // answer history listens here, so the pairs' cards keep their answers);
   // unset, nothing is called.
   std::function<void(std::string_view listName, const PairChanges& changes)> pairsChanged;
+  // With --show-stress: the stress marks of a pair of a list (positions of
+  // its stressed vowels), which the screens draw above its Russian; unset,
+  // none are drawn.
+  std::function<std::vector<int>(std::string_view listName, const WordEntry& pair)> stressShown;
+  // Asked once the title screen is left: a notice to show before the
+  // letters load (why --speak cannot speak), or empty for none.
+  std::function<std::string()> startNotice;
+  // The pairs' Russian that DrawPairRussian drew, some of it no longer on
+  // the screen (RussianOnScreen tells).
+  std::vector<ShownRussian> russianDrawn;
 };
 
 // Puts the testing error handler in force for as long as it lives.

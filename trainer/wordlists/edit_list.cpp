@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "screen/fit_text.h"
-#include "trainer/cyrillic/russian_text.h"
+#include "trainer/shell/shown_russian.h"
 #include "trainer/wordlists/damaged_list.h"
 #include "trainer/wordlists/entry_screen.h"
 #include "trainer/wordlists/flows.h"
@@ -41,7 +41,7 @@ void ShowEntry(Trainer& t, const WordEntry& entry) {
   s.PrintAt(12, 20, "Russian:   ");
   s.SetColors(15, 1);
   TextPen pen = TextPen::At(12, 31);
-  DrawRussianText(s, t.glyphs, std::string(FitColumns(entry.russian, kColumns)), pen);
+  DrawPairRussian(t, t.fileName, entry, FitColumns(entry.russian, kColumns), pen);
   s.SetForeground(7);
   s.PrintAt(24, 2, "<K> = keep   <D> = delete   <C> = change   <F> = finished   <Esc> = main menu");
   s.SetForeground(15);
