@@ -46,7 +46,9 @@ struct MarkedText {
 
 void ReadAcutes(MarkedText& m) {
   for (size_t i = 1; i < m.text.size();) {
-    if (m.text[i] == kCombiningAcute && IsRussianVowel(m.text[i - 1])) {
+    // A second acute on one vowel is no mark: it stays, to be removed and
+    // counted with the others that mark nothing.
+    if (m.text[i] == kCombiningAcute && IsRussianVowel(m.text[i - 1]) && !m.stressed[i - 1]) {
       m.stressed[i - 1] = true;
       m.Erase(i);
     } else {
@@ -55,23 +57,19 @@ void ReadAcutes(MarkedText& m) {
   }
 }
 
-// Only letters between two signs: they stand in one word.
-bool OneWordBetween(const std::u32string& text, size_t from, size_t to) {
-  for (size_t i = from + 1; i < to; ++i) {
-    if (!IsCyrillicLetter(text[i])) return false;
-  }
-  return true;
-}
-
-// Apostrophes after vowels, when every apostrophe of the text is one.
+// Apostrophes after vowels, when every apostrophe of the text is one. A
+// word may have more than one (тре'хэта'жный).
 void ReadApostrophes(MarkedText& m) {
   std::vector<size_t> at;
   for (size_t i = 0; i < m.text.size(); ++i) {
     if (!IsApostrophe(m.text[i])) continue;
     if (i == 0 || !IsRussianVowel(m.text[i - 1])) return;
-    // "О'Коннор": a capital vowel that starts a word is a name's.
-    if (IsCapital(m.text[i - 1]) && (i == 1 || !IsCyrillicLetter(m.text[i - 2]))) return;
-    if (!at.empty() && OneWordBetween(m.text, at.back(), i)) return;
+    // "О'Коннор": a capital vowel that starts a word, then a capital, is a
+    // name's; "Э'то" and "Я'блоко" are stressed.
+    if (IsCapital(m.text[i - 1]) && (i == 1 || !IsCyrillicLetter(m.text[i - 2])) &&
+        i + 1 < m.text.size() && IsCapital(m.text[i + 1])) {
+      return;
+    }
     const auto [first, last] = m.WordAround(i - 1);
     if (m.WordHasMark(first, last)) return;
     at.push_back(i);
@@ -82,13 +80,13 @@ void ReadApostrophes(MarkedText& m) {
   }
 }
 
-// Pluses before vowels, when every plus of the text is one.
+// Pluses before vowels, when every plus of the text is one; as with
+// apostrophes, a word may have more than one.
 void ReadPluses(MarkedText& m) {
   std::vector<size_t> at;
   for (size_t i = 0; i < m.text.size(); ++i) {
     if (m.text[i] != U'+') continue;
     if (i + 1 >= m.text.size() || !IsRussianVowel(m.text[i + 1])) return;
-    if (!at.empty() && OneWordBetween(m.text, at.back(), i)) return;
     size_t last = i + 1;
     while (last < m.text.size() && IsCyrillicLetter(m.text[last])) ++last;
     size_t first = i;

@@ -91,29 +91,6 @@ const RussianTable& Russian() {
   return table;
 }
 
-
-// Text from keyboards that write й and ё as и and е followed by a combining
-// breve or diaeresis (macOS file names and some editors).
-std::u32string ComposeCyrillic(std::u32string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    if (!out.empty()) {
-      char32_t& last = out.back();
-      if (c == 0x306 && (last == U'и' || last == U'И')) {
-        last = last == U'и' ? U'й' : U'Й';
-        continue;
-      }
-      if (c == 0x308 && (last == U'е' || last == U'Е')) {
-        last = last == U'е' ? U'ё' : U'Ё';
-        continue;
-      }
-    }
-    out.push_back(c);
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string NamedCharacter(char32_t c) { return Named(c); }
@@ -212,6 +189,48 @@ bool PlainRussian(std::string_view utf8, std::string& bytes) {
   return bytes.size() <= kMaxExpressionLength;
 }
 
+namespace {
+
+// The letter of the code that a base letter and a combining mark make
+// (0 for none): the code's only letters with a decomposed form.
+char32_t ComposedLetter(char32_t base, char32_t mark) {
+  if (mark == 0x306) return base == U'и' ? U'й' : base == U'И' ? U'Й' : 0;
+  if (mark == 0x308) return base == U'е' ? U'ё' : base == U'Е' ? U'Ё' : 0;
+  return 0;
+}
+
+bool LookAlike(char32_t c) {
+  return IsLatinLetter(c) && CyrillicForLookAlike(static_cast<LetterCode>(c)) != 0;
+}
+
+}  // namespace
+
+bool ComposeRussian(std::u32string_view text, LatinLetters latin, std::u32string& out) {
+  const bool lookAlikes = latin == LatinLetters::AsLookAlikes;
+  size_t first = 0;
+  while (first < text.size()) {
+    const char32_t c = text[first];
+    if ((c == 0x306 || c == 0x308) && first > 0 && ComposedLetter(text[first - 1], c) != 0) break;
+    if (lookAlikes && c < 128 && LookAlike(c)) break;
+    ++first;
+  }
+  if (first == text.size()) return false;
+  out.assign(text.substr(0, first));
+  for (size_t i = first; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (!out.empty()) {
+      if (const char32_t letter = ComposedLetter(out.back(), c)) {
+        out.back() = letter;
+        continue;
+      }
+    }
+    out.push_back(lookAlikes && c < 128 && LookAlike(c)
+                      ? CyrillicForLookAlike(static_cast<LetterCode>(c))
+                      : c);
+  }
+  return true;
+}
+
 void EnglishFromText(std::u32string_view text, Expression& result) {
   result.refusal.clear();
   if (!CheckShape(text, "English", result)) {
@@ -258,13 +277,6 @@ void EnglishFromText(std::u32string_view text, Expression& result) {
 }
 
 void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& result) {
-  // Most text has no combining marks and is read where it is.
-  std::u32string composedText;
-  if (text.find(char32_t{0x306}) != std::u32string_view::npos ||
-      text.find(char32_t{0x308}) != std::u32string_view::npos) {
-    composedText = ComposeCyrillic(text);
-    text = composedText;
-  }
   const std::u32string_view composed = text;
   result.refusal.clear();
   if (!CheckShape(composed, "Russian", result)) {

@@ -45,6 +45,15 @@ struct Expression {
 bool PlainEnglish(std::string_view utf8, std::string& bytes);
 bool PlainRussian(std::string_view utf8, std::string& bytes);
 
+// Russian text as the letter code reads it, into `out`: й and ё written as
+// и and е followed by a combining breve or diaeresis (decomposed text, as
+// macOS and some editors write it) made the one letter, and with
+// AsLookAlikes each Latin look-alike letter made the Cyrillic letter it
+// stands for (its byte in the list is the same). False, `out` untouched,
+// when there is nothing to change. Stress marks are read after this, so
+// that they count the vowels the list's expression has.
+bool ComposeRussian(std::u32string_view text, LatinLetters latin, std::u32string& out);
+
 // The text is taken as it is, blanks at its ends too (the caller drops the
 // ones it does not mean). A comma, blanks at the ends or a leading double
 // quote are kept: the list's field writer spells such an expression so

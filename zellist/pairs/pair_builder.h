@@ -102,7 +102,7 @@ class PairBuilder {
   PairStore pairs_;
   stress::StressTable stress_;
   // Kept from row to row, so that a row needs no allocation.
-  std::u32string english_, russian_;
+  std::u32string english_, russian_, scratch_;
   Expression englishExpression_, russianExpression_;
 };
 
