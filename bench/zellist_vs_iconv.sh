@@ -4,7 +4,8 @@
 # to UTF-16 of the same text, interleaved round by round; then an Anki
 # package of 10,000 notes imported. Reports the medians of elapsed time,
 # CPU time (user + system) and peak memory (maximum resident set), and the
-# ratios to iconv and to the input's size.
+# ratios to iconv and to the input's size; then the least CPU time of the
+# rounds, which the machine's noise moves least, and its ratio to iconv's.
 #   bash bench/zellist_vs_iconv.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
 build="${1:-build}"
@@ -54,13 +55,16 @@ list_bytes=$(stat -c %s "$dir/list.rus")
 median() {  # column of a file
   sort -n -k"$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {print v[int((NR + 1) / 2)]}'
 }
+least() {  # column of a file
+  sort -n -k"$2" "$1" | awk -v c="$2" 'NR == 1 {print $c}'
+}
 report() {  # name file input-bytes
-  local e c m
-  e=$(median "$2" 1); c=$(median "$2" 2); m=$(median "$2" 3)
-  awk -v n="$1" -v e="$e" -v c="$c" -v m="$m" -v ie="$(median "$dir/iconv" 1)" \
-      -v ic="$(median "$dir/iconv" 2)" -v bytes="$3" 'BEGIN {
-    printf "%-8s %7.4f s elapsed (%.2fx iconv)  %7.4f s CPU (%.2fx iconv)  %5.1f MB peak (%.2fx its input)\n",
-      n, e, (ie > 0 ? e / ie : 0), c, (ic > 0 ? c / ic : 0), m / 1024, m * 1024 / bytes }'
+  local e c m l
+  e=$(median "$2" 1); c=$(median "$2" 2); m=$(median "$2" 3); l=$(least "$2" 2)
+  awk -v n="$1" -v e="$e" -v c="$c" -v m="$m" -v l="$l" -v ie="$(median "$dir/iconv" 1)" \
+      -v ic="$(median "$dir/iconv" 2)" -v il="$(least "$dir/iconv" 2)" -v bytes="$3" 'BEGIN {
+    printf "%-8s %7.4f s elapsed (%.2fx iconv)  %7.4f s CPU (%.2fx iconv)  %5.1f MB peak (%.2fx its input)  least CPU %7.4f s (%.2fx iconv)\n",
+      n, e, (ie > 0 ? e / ie : 0), c, (ic > 0 ? c / ic : 0), m / 1024, m * 1024 / bytes, l, (il > 0 ? l / il : 0) }'
 }
 echo "100,000 pairs: text $text_bytes bytes, list $list_bytes bytes; medians of $rounds rounds"
 report iconv "$dir/iconv" "$text_bytes"

@@ -2,6 +2,8 @@
 #include "stress/stress_marks.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "letters/letter_codes.h"
 #include "screen/cp437.h"
@@ -155,9 +157,26 @@ bool MayHoldStressMarks(std::u32string_view text, Notations notations) {
 }
 
 bool MayHoldStressMarksInCodes(std::string_view codes, Notations notations) {
-  return std::any_of(codes.begin(), codes.end(), [notations](char code) {
-    return NotationSign(RussianCharacter(code), notations);
-  });
+  // Runs on every plain line of an import: without a notation asked for
+  // there is nothing to look for, and with one a byte's answer is looked up.
+  if (!notations.apostrophe && !notations.plus && !notations.capital) return false;
+  struct Signs {
+    std::array<bool, 256> is{};
+  };
+  static const auto signsOf = [](Notations asked) {
+    Signs signs;
+    for (int b = 0; b < 256; ++b)
+      signs.is[b] = NotationSign(RussianCharacter(static_cast<char>(b)), asked);
+    return signs;
+  };
+  static const Signs kSigns[8] = {signsOf({false, false, false}), signsOf({true, false, false}),
+                                  signsOf({false, true, false}),  signsOf({true, true, false}),
+                                  signsOf({false, false, true}),  signsOf({true, false, true}),
+                                  signsOf({false, true, true}),   signsOf({true, true, true})};
+  const Signs& signs = kSigns[(notations.apostrophe ? 1 : 0) | (notations.plus ? 2 : 0) |
+                              (notations.capital ? 4 : 0)];
+  return std::any_of(codes.begin(), codes.end(),
+                     [&signs](char code) { return signs.is[static_cast<uint8_t>(code)]; });
 }
 
 VowelMarks ReadStressMarks(std::u32string& text, Notations notations) {

@@ -2,6 +2,7 @@
 // reasons for refusing text that a word list cannot hold.
 #include "zellist/pairs/expression_text.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -160,8 +161,15 @@ bool BlankAtAnEnd(std::string_view text) { return text.front() == ' ' || text.ba
 
 bool PlainEnglish(std::string_view utf8, std::string& bytes) {
   if (utf8.empty() || utf8.size() > kMaxExpressionLength || BlankAtAnEnd(utf8)) return false;
+  // Every line of a large import comes here: one test a byte, through a
+  // table of the bytes that may stand as they are.
+  static const auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 32; c < 127; ++c) plain[static_cast<size_t>(c)] = c != ',' && c != '"';
+    return plain;
+  }();
   for (char c : utf8) {
-    if (c < 32 || c > 126 || c == ',' || c == '"') return false;
+    if (!kPlain[static_cast<uint8_t>(c)]) return false;
   }
   bytes.assign(utf8);
   return true;
@@ -170,23 +178,31 @@ bool PlainEnglish(std::string_view utf8, std::string& bytes) {
 bool PlainRussian(std::string_view utf8, std::string& bytes) {
   if (utf8.empty() || utf8.front() == '"' || BlankAtAnEnd(utf8)) return false;
   const RussianTable& table = Russian();
-  bytes.clear();
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const auto b = static_cast<uint8_t>(utf8[i]);
+  // Written in place into room for one byte a byte of the text (room left
+  // from the expression before is not cleared again).
+  if (bytes.size() < utf8.size()) bytes.resize(utf8.size());
+  char* out = bytes.data();
+  const auto* in = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto* end = in + utf8.size();
+  while (in < end) {
+    const uint8_t b = *in++;
     uint8_t code = 0;
     if (b < 0x80) {
-      code = b == ',' ? 0 : table.ascii[b];
-    } else if ((b == 0xD0 || b == 0xD1 || b == 0xC2) && i + 1 < utf8.size()) {
-      const auto next = static_cast<uint8_t>(utf8[++i]);
-      if ((next & 0xC0) != 0x80) return false;
-      const char32_t c = static_cast<char32_t>((b & 0x1F) << 6 | (next & 0x3F));
-      if (c >= 0x400 && c < 0x460) code = table.cyrillic[c - 0x400];
-      if (c == U'«' || c == U'»') code = c == U'«' ? 174 : 175;
+      code = table.ascii[b];  // 0 for a comma, as for every byte not a sign
+    } else if (in < end && (*in & 0xC0) == 0x80) {
+      const char32_t c = static_cast<char32_t>((b & 0x1F) << 6 | (*in++ & 0x3F));
+      if ((b == 0xD0 || b == 0xD1) && c < 0x460) {
+        code = table.cyrillic[c - 0x400];
+      } else if (b == 0xC2 && (c == U'«' || c == U'»')) {
+        code = c == U'«' ? 174 : 175;
+      }
     }
     if (code == 0) return false;
-    bytes.push_back(static_cast<char>(code));
+    *out++ = static_cast<char>(code);
   }
-  return bytes.size() <= kMaxExpressionLength;
+  const auto length = static_cast<size_t>(out - bytes.data());
+  bytes.resize(length);
+  return length <= kMaxExpressionLength;
 }
 
 namespace {

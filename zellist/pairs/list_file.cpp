@@ -38,12 +38,7 @@ namespace {
 // stream writes a piece at a time, so a large list is never held twice.
 void WritePairs(Files& files, FileId file, const PairStore& pairs, int first, int end) {
   EntryStream stream(files, file);
-  WordEntry entry;
-  for (int i = first; i < end; ++i) {
-    entry.english.assign(pairs.English(i));
-    entry.russian.assign(pairs.Russian(i));
-    stream.Add(entry);
-  }
+  for (int i = first; i < end; ++i) stream.Add(pairs.English(i), pairs.Russian(i));
   stream.Finish();
 }
 
