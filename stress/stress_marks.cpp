@@ -46,17 +46,23 @@ struct MarkedText {
   }
 };
 
+// In one pass: marks are in most fields of a marked deck.
 void ReadAcutes(MarkedText& m) {
-  for (size_t i = 1; i < m.text.size();) {
+  size_t kept = 0;
+  for (size_t i = 0; i < m.text.size(); ++i) {
     // A second acute on one vowel is no mark: it stays, to be removed and
     // counted with the others that mark nothing.
-    if (m.text[i] == kCombiningAcute && IsRussianVowel(m.text[i - 1]) && !m.stressed[i - 1]) {
-      m.stressed[i - 1] = true;
-      m.Erase(i);
-    } else {
-      ++i;
+    if (m.text[i] == kCombiningAcute && kept > 0 && IsRussianVowel(m.text[kept - 1]) &&
+        !m.stressed[kept - 1]) {
+      m.stressed[kept - 1] = true;
+      continue;
     }
+    m.text[kept] = m.text[i];
+    m.stressed[kept] = m.stressed[i];
+    ++kept;
   }
+  m.text.resize(kept);
+  m.stressed.resize(kept);
 }
 
 // Apostrophes after vowels, when every apostrophe of the text is one. A
@@ -129,8 +135,13 @@ void ReadCapitals(MarkedText& m) {
 }  // namespace
 
 bool IsRussianVowel(char32_t c) {
-  static constexpr std::u32string_view kVowels = U"аеёиоуыэюяАЕЁИОУЫЭЮЯ";
-  return kVowels.find(c) != std::u32string_view::npos;
+  // Looked up for every letter of every marked field.
+  static const auto kVowelAt = [] {
+    std::array<bool, 0x60> vowel{};  // U+0400 to U+045F
+    for (char32_t v : std::u32string_view(U"аеёиоуыэюяАЕЁИОУЫЭЮЯ")) vowel[v - 0x400] = true;
+    return vowel;
+  }();
+  return c >= 0x400 && c < 0x460 && kVowelAt[c - 0x400];
 }
 
 char32_t RussianCharacter(char code) {
@@ -139,7 +150,15 @@ char32_t RussianCharacter(char code) {
   return lookAlike != 0 ? lookAlike : UnicodeForGlyphCode(byte);
 }
 
-bool IsVowelCode(char code) { return IsRussianVowel(RussianCharacter(code)); }
+bool IsVowelCode(char code) {
+  static const auto kVowelCode = [] {
+    std::array<bool, 256> vowel{};
+    for (int b = 0; b < 256; ++b)
+      vowel[static_cast<size_t>(b)] = IsRussianVowel(RussianCharacter(static_cast<char>(b)));
+    return vowel;
+  }();
+  return kVowelCode[static_cast<uint8_t>(code)];
+}
 
 namespace {
 
@@ -212,14 +231,37 @@ StressPositions PositionsOfMarks(std::string_view codes, const VowelMarks& marks
 }
 
 void AppendMarkedRussian(std::string& out, std::string_view codes, const StressPositions& stress) {
+  // The UTF-8 of each byte, looked up: every marked pair of a list is
+  // written through here.
+  struct Utf8Of {
+    char bytes[4];
+    uint8_t length;
+  };
+  static const auto kUtf8 = [] {
+    std::array<Utf8Of, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+      std::string one;
+      AppendUtf8(one, RussianCharacter(static_cast<char>(b)));
+      table[static_cast<size_t>(b)].length =
+          static_cast<uint8_t>(one.copy(table[static_cast<size_t>(b)].bytes, 4));
+    }
+    return table;
+  }();
+  // Written in place into room for the longest outcome, then cut to size.
+  const size_t start = out.size();
+  out.resize(start + 3 * codes.size() + 2 * stress.size());
+  char* at = out.data() + start;
   size_t next = 0;
   for (size_t i = 0; i < codes.size(); ++i) {
-    AppendUtf8(out, RussianCharacter(codes[i]));
+    const Utf8Of& utf8 = kUtf8[static_cast<uint8_t>(codes[i])];
+    for (uint8_t k = 0; k < utf8.length; ++k) *at++ = utf8.bytes[k];
     if (next < stress.size() && stress[next] == static_cast<int>(i)) {
-      AppendUtf8(out, kCombiningAcute);
+      *at++ = '\xCC';  // U+0301
+      *at++ = '\x81';
       ++next;
     }
   }
+  out.resize(static_cast<size_t>(at - out.data()));
 }
 
 std::string MarkedRussian(std::string_view codes, const StressPositions& stress) {

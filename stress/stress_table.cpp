@@ -36,11 +36,21 @@ void StressFileText::Add(std::string_view english, std::string_view russian,
                          const StressPositions& stress) {
   if (stress.empty() || written_.Find(english, russian)) return;
   written_.Set(english, russian, stress);
-  text_ += Cp437ToUtf8(english);
-  text_ += '\t';
-  AppendMarkedRussian(text_, russian, stress);
-  text_ += '\n';
+  AppendStressLine(text_, english, russian, stress);
   ++lines_;
+}
+
+void AppendStressLine(std::string& out, std::string_view english, std::string_view russian,
+                      const StressPositions& stress) {
+  // English is most often ASCII, which is its own UTF-8.
+  if (std::all_of(english.begin(), english.end(), [](char c) { return (c & 0x80) == 0; })) {
+    out += english;
+  } else {
+    out += Cp437ToUtf8(english);
+  }
+  out += '\t';
+  AppendMarkedRussian(out, russian, stress);
+  out += '\n';
 }
 
 bool ReadStressLine(std::string_view line, StressTable& table) {

@@ -86,6 +86,26 @@ StressFileReplacement::StressFileReplacement(Files& files, std::string_view list
   files.Write(file_, text.Text());
 }
 
+StressFileReplacement::StressFileReplacement(Files& files, std::string_view listName)
+    : files_(files), name_(StressFileName(listName)) {}
+
+void StressFileReplacement::Add(std::string_view english, std::string_view russian,
+                                const StressPositions& stress) {
+  if (stress.empty()) return;
+  if (file_ < 0) {
+    file_ = files_.OpenReplacement(name_);
+    pending_.append(kStressFileHeader).push_back('\n');
+  }
+  AppendStressLine(pending_, english, russian, stress);
+  if (pending_.size() >= (1 << 16)) WriteAdded();
+}
+
+void StressFileReplacement::WriteAdded() {
+  if (pending_.empty()) return;
+  files_.Write(file_, pending_);
+  pending_.clear();
+}
+
 StressFileReplacement::~StressFileReplacement() {
   if (!committed_ && file_ >= 0) files_.Close(file_);
 }
@@ -93,6 +113,7 @@ StressFileReplacement::~StressFileReplacement() {
 void StressFileReplacement::Commit() {
   committed_ = true;
   if (file_ >= 0) {
+    WriteAdded();
     files_.CommitReplacement(file_);
     return;
   }

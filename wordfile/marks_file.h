@@ -31,6 +31,14 @@ void WriteStressFile(Files& files, std::string_view listName, const StressFileTe
 class StressFileReplacement {
  public:
   StressFileReplacement(Files& files, std::string_view listName, const StressFileText& text);
+  // Made empty, for a writer that adds the pairs one at a time and knows
+  // they differ (an import): their lines go to the temporary file in
+  // pieces, so the marks of a large list are never held whole.
+  StressFileReplacement(Files& files, std::string_view listName);
+  void Add(std::string_view english, std::string_view russian, const StressPositions& stress);
+  // Writes the lines added and still held, so that a failure to write them
+  // comes before anything is put in place.
+  void WriteAdded();
   ~StressFileReplacement();
   StressFileReplacement(const StressFileReplacement&) = delete;
   StressFileReplacement& operator=(const StressFileReplacement&) = delete;
@@ -41,6 +49,7 @@ class StressFileReplacement {
   Files& files_;
   std::string name_;
   FileId file_ = -1;  // the temporary file; -1 when the marks file is to go
+  std::string pending_;  // lines added and not yet written
   bool committed_ = false;
 };
 

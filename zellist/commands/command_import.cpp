@@ -153,15 +153,15 @@ void WarnIfTrainerCannotOpen(const std::string& name, const std::string& shown, 
 std::unique_ptr<stress::StressFileReplacement> PrepareMarks(Files& files, std::string_view name,
                                                             const PairBuilder& builder, int first,
                                                             int count) {
-  stress::StressFileText marks;
+  auto marks = std::make_unique<stress::StressFileReplacement>(files, name);
   const PairStore& pairs = builder.Pairs();
+  stress::StressPositions stress;
   for (int i = first; i < first + count; ++i) {
-    if (const stress::StressPositions* stress =
-            builder.Stress().Find(pairs.English(i), pairs.Russian(i))) {
-      marks.Add(pairs.English(i), pairs.Russian(i), *stress);
-    }
+    pairs.MarksOf(i, stress);
+    marks->Add(pairs.English(i), pairs.Russian(i), stress);
   }
-  return std::make_unique<stress::StressFileReplacement>(files, name, marks);
+  marks->WriteAdded();
+  return marks;
 }
 
 // The trainer's lock on each of the lists that exist, or the message that

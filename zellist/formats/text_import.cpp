@@ -92,6 +92,7 @@ class TextImport {
   FieldChoice choice_;
   std::string problem_;
   std::string plainEnglish_, plainRussian_;
+  stress::StressPositions plainMarks_;
   std::u32string line_;
   bool typographic_ = true;  // the line holds more than ASCII and Russian letters
   SplitLine split_;
@@ -191,7 +192,9 @@ bool TextImport::PlainRow(int number, std::string_view bytes) {
     start = end + 1;
   }
   if (field <= needed) return false;
-  if (!PlainEnglish(fields[0], plainEnglish_) || !PlainRussian(fields[1], plainRussian_)) return false;
+  stress::StressPositions* marks = options_.keepStress ? &plainMarks_ : nullptr;
+  if (!PlainEnglish(fields[0], plainEnglish_) || !PlainRussian(fields[1], plainRussian_, marks))
+    return false;
   // The whole line must be valid UTF-8, as the whole way finds it. The two
   // plain fields are; other columns are looked at here, where only ASCII
   // and the two-byte forms of U+0080 to U+00BF and Cyrillic are taken.
@@ -210,7 +213,8 @@ bool TextImport::PlainRow(int number, std::string_view bytes) {
   if (options_.keepStress && stress::MayHoldStressMarksInCodes(plainRussian_, options_.stressNotations)) {
     return false;
   }
-  builder_->AddPair(number, bytes, plainEnglish_, plainRussian_);
+  builder_->AddPair(number, bytes, plainEnglish_, plainRussian_,
+                    marks ? plainMarks_ : stress::StressPositions{});
   return true;
 }
 

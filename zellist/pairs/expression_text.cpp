@@ -175,8 +175,9 @@ bool PlainEnglish(std::string_view utf8, std::string& bytes) {
   return true;
 }
 
-bool PlainRussian(std::string_view utf8, std::string& bytes) {
+bool PlainRussian(std::string_view utf8, std::string& bytes, stress::StressPositions* marks) {
   if (utf8.empty() || utf8.front() == '"' || BlankAtAnEnd(utf8)) return false;
+  if (marks) marks->clear();
   const RussianTable& table = Russian();
   // Written in place into room for one byte a byte of the text (room left
   // from the expression before is not cleared again).
@@ -195,6 +196,15 @@ bool PlainRussian(std::string_view utf8, std::string& bytes) {
         code = table.cyrillic[c - 0x400];
       } else if (b == 0xC2 && (c == U'«' || c == U'»')) {
         code = c == U'«' ? 174 : 175;
+      } else if (c == stress::kCombiningAcute && marks) {
+        // A mark on the vowel before it; any other acute goes the whole way.
+        const int vowel = static_cast<int>(out - bytes.data()) - 1;
+        if (vowel < 0 || !stress::IsVowelCode(bytes[static_cast<size_t>(vowel)]) ||
+            (!marks->empty() && marks->back() == vowel)) {
+          return false;
+        }
+        marks->push_back(vowel);
+        continue;
       }
     }
     if (code == 0) return false;

@@ -233,14 +233,14 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
     if (stress.empty()) changes[Change::StressMark] += static_cast<int>(marks.stressed.size());
     report_.changes.Add(changes);
     if (!stress.empty()) {
-      stress_.Set(englishExpression.bytes, russianExpression.bytes, std::move(stress));
+      pairs_.SetLastMarks(stress);
       ++report_.stressedPairs;
     }
   }
 }
 
 bool PairBuilder::AddPair(int number, std::string_view shown, std::string_view english,
-                          std::string_view russian) {
+                          std::string_view russian, const stress::StressPositions& marks) {
   if (!options_.noLimit && pairs_.Count() >= kMaxListEntries) {
     // Only a duplicate is told apart past the limit; nothing more is kept.
     bool duplicate = false;
@@ -253,6 +253,10 @@ bool PairBuilder::AddPair(int number, std::string_view shown, std::string_view e
   if (!pairs_.Add(english, russian)) {
     SkipRow(Skip::Duplicate, number, shown, "");
     return false;
+  }
+  if (!marks.empty()) {
+    pairs_.SetLastMarks(marks);
+    ++report_.stressedPairs;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // Compact storage of the imported pairs.
 #include "zellist/pairs/pair_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -89,6 +90,23 @@ bool PairStore::Add(std::string_view english, std::string_view russian) {
   pairs_.push_back(offset << 16 | english.size() << 8 | russian.size());
   used_ += length;
   return true;
+}
+
+void PairStore::SetLastMarks(const stress::StressPositions& positions) {
+  if (positions.empty() || pairs_.empty()) return;
+  markedPairs_.push_back(static_cast<uint32_t>(pairs_.size() - 1));
+  for (int position : positions) markBytes_.push_back(static_cast<uint8_t>(position));
+  markEnds_.push_back(static_cast<uint32_t>(markBytes_.size()));
+}
+
+void PairStore::MarksOf(int index, stress::StressPositions& positions) const {
+  positions.clear();
+  const auto found =
+      std::lower_bound(markedPairs_.begin(), markedPairs_.end(), static_cast<uint32_t>(index));
+  if (found == markedPairs_.end() || *found != static_cast<uint32_t>(index)) return;
+  const auto at = static_cast<size_t>(found - markedPairs_.begin());
+  const uint32_t begin = at == 0 ? 0 : markEnds_[at - 1];
+  positions.assign(markBytes_.begin() + begin, markBytes_.begin() + markEnds_[at]);
 }
 
 std::vector<WordEntry> PairStore::Entries(int first, int count) const {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stress/stress_marks.h"
 #include "wordfile/word_list.h"
 
 namespace zel::zellist {
@@ -29,6 +30,12 @@ class PairStore {
   // The same into `entries`, whose strings are reused.
   void Entries(int first, int count, std::vector<WordEntry>& entries) const;
   WordList List() const { return {Entries(0, Count())}; }
+  // The stress marks of the pair added last (byte positions of its
+  // Russian); a pair has none unless given. Held as a byte a mark beside
+  // the pairs that have them, so a marked list costs little more.
+  void SetLastMarks(const stress::StressPositions& positions);
+  // The marks of pair `index` into `positions` (empty for none).
+  void MarksOf(int index, stress::StressPositions& positions) const;
   // Frees the table that finds pairs met before; no pair may be added after.
   void DropIndex() {
     slots_.reset();
@@ -52,6 +59,11 @@ class PairStore {
   };
   std::unique_ptr<uint64_t[], Free> slots_;
   size_t slotCount_ = 0;
+  // The pairs with marks, ascending; the end of each one's marks in
+  // markBytes_.
+  std::vector<uint32_t> markedPairs_;
+  std::vector<uint32_t> markEnds_;
+  std::vector<uint8_t> markBytes_;
 };
 
 }  // namespace zel::zellist

@@ -1,6 +1,7 @@
 // HTML to plain text, and learners' typography to the trainer's characters.
 #include "zellist/pairs/text_cleaning.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace zel::zellist {
@@ -346,6 +347,9 @@ std::string TypographyName(char32_t c) {
 }
 
 size_t LaterLinesStart(std::u32string_view text) {
+  // Most fields hold no line end at all: one quick look first.
+  if (std::none_of(text.begin(), text.end(), [](char32_t c) { return c == U'\r' || c == U'\n'; }))
+    return std::u32string_view::npos;
   const size_t first = text.find_first_not_of(U" \t\r\n");
   if (first == std::u32string_view::npos) return std::u32string_view::npos;
   const size_t end = text.find_first_of(U"\r\n", first);
