@@ -4,6 +4,8 @@
 // where the encoder is missing; an Anki package names its sounds in its
 // media map and comes back through the importer with its marks.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "host/speech/mp3_encoder.h"
 #include "tests/support/session.h"
 #include "tests/zellist/run_zellist.h"
+#include "zellist/commands/command_files.h"
 #include "zellist/commands/spoken_exports.h"
 #include "zellist/exports/wav_file.h"
 
@@ -225,12 +228,48 @@ TEST(SoundFiles, WithoutTheEncoderTheSoundsAreWavAndSaySo) {
   EXPECT_FALSE(dir.Exists("sounds/001.mp3"));
 
   std::ostringstream packageErr;
-  WriteAnkiPackage(list, {}, "two", dir.File("two.apkg"), true, SoundFormat::Mp3, packageErr,
-                   makers);
+  dir.Write("two.rus",
+            "house,\x86o\x94,houses,\x86o\x94"
+            "a,");
+  WriteAnkiPackage(dir.File("two.rus"), "two", dir.File("two.apkg"), true, SoundFormat::Mp3,
+                   packageErr, makers);
   EXPECT_NE(packageErr.str().find("the sounds are WAV instead"), std::string::npos);
   EXPECT_EQ(Member(dir.File("two.apkg"), "media"),
             R"({"0":"zelvora-two-001.wav","1":"zelvora-two-002.wav"})");
   EXPECT_EQ(Member(dir.File("two.apkg"), "1").substr(0, 4), "RIFF");
+}
+
+// A disk that fills part of the way: the failure names the file it met,
+// and the line after it the files written whole before it.
+TEST(SoundFiles, AFullDiskSaysWhichSoundsWereWritten) {
+  TempDir dir;
+  if (geteuid() != 0 || mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "needs root to mount a small file system";
+  }
+  std::shared_ptr<std::vector<speech::Samples>> rendered;
+  WordList list;
+  for (int i = 0; i < 40; ++i) list.entries.push_back({"word " + std::to_string(i), "\x86o\x94"});
+  std::ostringstream err;
+  bool stopped = false;
+  try {
+    WriteSoundFiles(list, {}, dir.File("sounds"), SoundFormat::Wav, err, ToneMakers(rendered));
+  } catch (const Stop&) {
+    stopped = true;
+  }
+  std::vector<std::string> written;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string name = (i < 10 ? "00" : "0") + std::to_string(i) + ".wav";
+    if (dir.Exists("sounds/" + name)) written.push_back(name);
+  }
+  umount2(dir.path().c_str(), MNT_DETACH);
+  ASSERT_TRUE(stopped);
+  ASSERT_GE(written.size(), 2u);
+  ASSERT_LT(written.size(), 40u);
+  const std::string next = written.size() + 1 < 10 ? "00" + std::to_string(written.size() + 1)
+                                                   : "0" + std::to_string(written.size() + 1);
+  EXPECT_EQ(err.str(), "zellist: cannot write " + dir.File("sounds/" + next + ".wav") +
+                           ": the disk is full\nzellist: 001.wav to " + written.back() +
+                           " were written into " + dir.File("sounds") + " before it\n");
 }
 
 TEST(SoundFiles, TheEncoderRefusesARateMp3DoesNotHave) {

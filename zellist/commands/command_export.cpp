@@ -68,9 +68,7 @@ SoundFormat SoundFormatOf(const CommandLine& command) {
 
 void ExportAnki(const std::string& listPath, const std::string& outPath, const CommandLine& command,
                 std::ostream& err) {
-  stress::StressTable stress;
-  const WordList list = ReadWholeList(listPath, err, &stress);
-  WriteAnkiPackage(list, stress, TitleOf(listPath), outPath, command.audio, SoundFormatOf(command),
+  WriteAnkiPackage(listPath, TitleOf(listPath), outPath, command.audio, SoundFormatOf(command),
                    err);
 }
 
