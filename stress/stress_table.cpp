@@ -53,14 +53,19 @@ void AppendStressLine(std::string& out, std::string_view english, std::string_vi
   out += '\n';
 }
 
-bool ReadStressLine(std::string_view line, StressTable& table) {
+bool ReadStressPair(std::string_view line, std::string& english, std::string& russian,
+                    StressPositions& stress) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const size_t tab = line.find('\t');
   if (tab == std::string_view::npos) return false;
+  if (!Cp437FromUtf8(line.substr(0, tab), english) || english.empty()) return false;
+  return ReadMarkedRussian(line.substr(tab + 1), russian, stress) && !stress.empty();
+}
+
+bool ReadStressLine(std::string_view line, StressTable& table) {
   std::string english, russian;
   StressPositions stress;
-  if (!Cp437FromUtf8(line.substr(0, tab), english) || english.empty()) return false;
-  if (!ReadMarkedRussian(line.substr(tab + 1), russian, stress) || stress.empty()) return false;
+  if (!ReadStressPair(line, english, russian, stress)) return false;
   table.Set(english, russian, std::move(stress));
   return true;
 }

@@ -35,7 +35,7 @@ std::string TitleOf(const std::string& path) {
 template <typename Write>
 void StreamPairText(const std::string& path, ColumnOrder order, Write write, std::ostream& err) {
   ListFile file(path, "read", err);
-  const stress::StressTable stress = stress::ReadStressFile(file.files(), file.name());
+  const stress::StressTable stress = ReadMarksOf(file, path, err);
   ListEntries entries(file.files(), file.name());
   constexpr size_t kPieceBytes = 1 << 16;
   std::string piece;

@@ -61,8 +61,25 @@ WordList ReadWholeList(const std::string& path, std::ostream& err, stress::Stres
   ListFile file(path, "read", err);
   ListRead read = ReadList(file.files(), file.name());
   if (read.damagedEntry != 0) StopDamaged(path, read.damagedEntry, err);
-  if (stress) *stress = stress::ReadStressFile(file.files(), file.name());
+  if (stress) *stress = ReadMarksOf(file, path, err);
   return std::move(read.list);
+}
+
+stress::StressTable ReadMarksOf(ListFile& file, const std::string& path, std::ostream& err) {
+  std::string problem;
+  stress::StressTable marks = stress::ReadStressFile(file.files(), file.name(), &problem);
+  if (!problem.empty()) {
+    err << "zellist: note: " << stress::StressFileName(path) << " " << problem << "; " << path
+        << " is read without stress marks\n";
+  }
+  return marks;
+}
+
+void NoteMarksNotWritten(const std::string& listPath, const std::string& problem,
+                         std::ostream& err) {
+  if (problem.empty()) return;
+  err << "zellist: note: " << stress::StressFileName(listPath) << " " << problem
+      << "; it is left as it is, and the stress marks of " << listPath << " are not written\n";
 }
 
 ListFile::ListFile(const std::string& path, const std::string& verb, std::ostream& err) {

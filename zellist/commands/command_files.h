@@ -49,6 +49,13 @@ class ListFile {
   std::string name_;
 };
 
+// The marks of the list `file` (at `path`): when its marks file is none
+// that can be read, a note on `err` says so and the list goes on without.
+stress::StressTable ReadMarksOf(ListFile& file, const std::string& path, std::ostream& err);
+// The note for a marks file that is none, after the list was written.
+void NoteMarksNotWritten(const std::string& listPath, const std::string& problem,
+                         std::ostream& err);
+
 // An input file (or standard input for "-"), read in pieces.
 class InputFile {
  public:

@@ -230,6 +230,7 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
     const auto marks = PrepareMarks(list.files(), list.name(), builder, 0, imported);
     WriteList(list.files(), list.name(), builder.Pairs());
     marks->Commit();
+    NoteMarksNotWritten(listPath, marks->problem(), err);
     out << FormatSummary(report, imported, shownIn, listPath);
     if (report.stressedPairs > 0) {
       out << "zellist: stress marks of " << report.stressedPairs
@@ -260,7 +261,10 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
                                  std::min(kMaxListEntries, imported - first)));
   }
   CommitLists(list.files(), written);
-  for (const auto& file : marks) file->Commit();
+  for (size_t n = 0; n < marks.size(); ++n) {
+    marks[n]->Commit();
+    NoteMarksNotWritten(lists.shown[n], marks[n]->problem(), err);
+  }
   const std::string into =
       std::to_string(lists.names.size()) + (lists.names.size() == 1 ? " list" : " lists");
   out << FormatSummary(report, imported, shownIn, into);

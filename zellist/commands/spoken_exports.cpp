@@ -84,17 +84,31 @@ void WriteAnkiPackage(const std::string& listPath, const std::string& deckName,
                       const std::string& outPath, bool audio, SoundFormat format, std::ostream& err,
                       const SoundMakers& makers) {
   ListFile file(listPath, "read", err);
-  const stress::StressTable stress = stress::ReadStressFile(file.files(), file.name());
-  // A first reading counts the pairs and finds the English that recurs;
-  // a damaged list stops before anything is written.
+  // A first reading counts the pairs, finds the English that recurs and
+  // whether the marks file follows the list's order; a damaged list stops
+  // before anything is written.
   std::vector<size_t> hashes;
+  bool marksInOrder = false;
   {
     ListEntries entries(file.files(), file.name());
+    stress::MarksInOrder marks(file.files(), file.name());
     WordEntry entry;
-    while (entries.Next(entry)) hashes.push_back(std::hash<std::string>{}(entry.english));
+    while (entries.Next(entry)) {
+      hashes.push_back(std::hash<std::string>{}(entry.english));
+      marks.Next(entry.english, entry.russian);
+    }
     if (entries.damagedEntry() != 0) StopDamaged(listPath, entries.damagedEntry(), err);
+    marksInOrder = marks.AllFound();
   }
   const std::vector<bool> shared = EnglishShared(hashes);
+  // Marks in the list's order are read as the pairs come; only a marks file
+  // in another order, or a list whose English recurs (a pair held twice
+  // has one line), is read whole.
+  const bool whole = !marksInOrder || std::find(shared.begin(), shared.end(), true) != shared.end();
+  const stress::StressTable table =
+      whole ? ReadMarksOf(file, listPath, err) : stress::StressTable{};
+  stress::MarksInOrder inOrder(file.files(), file.name());
+  if (!whole && !inOrder.problem().empty()) ReadMarksOf(file, listPath, err);  // its note
   std::optional<SoundMaking> making;
   if (audio) making = OpenSoundMaking(makers, format, err);
   const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -103,7 +117,8 @@ void WriteAnkiPackage(const std::string& listPath, const std::string& deckName,
   ListEntries entries(file.files(), file.name());
   WordEntry entry;
   for (size_t i = 0; package.problem().empty() && entries.Next(entry); ++i) {
-    const stress::StressPositions marks = stress.Of(entry.english, entry.russian);
+    const stress::StressPositions marks =
+        whole ? table.Of(entry.english, entry.russian) : inOrder.Next(entry.english, entry.russian);
     if (making) {
       package.Add(entry, marks, shared[i], PairSound(*making, entry, marks, err),
                   making->encoder->Extension());
