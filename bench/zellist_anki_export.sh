@@ -15,16 +15,20 @@ zellist="$build/bin/zellist"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-# "elapsed-s cpu-s max-rss-kB" of one command, from its resource usage.
+# "elapsed-s cpu-s max-rss-kB" of one command. Times come from the child's
+# resource usage; the peak from time(1), which starts the command from a
+# small process (a child's peak counts what it held before its exec).
 measure() {
   python3 -c '
 import os, sys, time
 devnull = [(os.POSIX_SPAWN_OPEN, fd, "/dev/null", os.O_WRONLY, 0) for fd in (1, 2)]
+command = ["/usr/bin/time", "-f", "%M", "-o", sys.argv[1]] + sys.argv[2:]
 start = time.perf_counter()
-pid = os.posix_spawn(sys.argv[1], sys.argv[1:], os.environ, file_actions=devnull)
+pid = os.posix_spawn(command[0], command, os.environ, file_actions=devnull)
 _, status, usage = os.wait4(pid, 0)
-if status != 0: sys.exit("failed: " + " ".join(sys.argv[1:]))
-print(f"{time.perf_counter() - start:.4f} {usage.ru_utime + usage.ru_stime:.4f} {usage.ru_maxrss}")' "$@"
+if status != 0: sys.exit("failed: " + " ".join(sys.argv[2:]))
+peak = open(sys.argv[1]).read().split()[-1]
+print(f"{time.perf_counter() - start:.4f} {usage.ru_utime + usage.ru_stime:.4f} {peak}")' "$dir/peak" "$@"
 }
 summary() {  # name file
   sort -n -k2 "$2" | awk -v n="$1" '{e[NR] = $1; c[NR] = $2; m[NR] = $3}

@@ -112,7 +112,7 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
     StreamPairText(
         listPath, command.import.order, [&out](const std::string& piece) { out << piece; }, err);
     out.flush();
-    if (!out) StopWith(err, "cannot write standard output");
+    if (!out) StopWithOutputFailure(err);
     return;
   }
   TextReplacement file(outPath, err);
@@ -127,7 +127,7 @@ void Show(const CommandLine& command, std::ostream& out, std::ostream& err) {
   const WordList list = ReadWholeList(command.operands[0], err, &stress);
   out << FormatShowText(list, stress);
   out.flush();
-  if (!out) StopWith(err, "cannot write standard output");
+  if (!out) StopWithOutputFailure(err);
 }
 
 void Speak(const CommandLine& command, std::ostream& out, std::ostream& err) {

@@ -14,6 +14,7 @@
 #include <istream>
 #include <ostream>
 
+#include "host/program/standard_output.h"
 #include "screen/cp437.h"
 #include "wordfile/marks_file.h"
 #include "zellist/pairs/list_file.h"
@@ -49,6 +50,11 @@ std::string ErrnoText(int error, bool writing) {
 
 void StopWith(std::ostream& err, const std::string& message) {
   err << "zellist: " << message << "\n";
+  throw Stop{};
+}
+
+void StopWithOutputFailure(std::ostream& err) {
+  err << StandardOutputFailure("zellist", errno);
   throw Stop{};
 }
 

@@ -26,6 +26,9 @@ std::string ErrnoText(int error, bool writing);
 
 // Writes "zellist: <message>" and stops.
 [[noreturn]] void StopWith(std::ostream& err, const std::string& message);
+// Stops for standard output that could not be written, with the reason of
+// the failed write.
+[[noreturn]] void StopWithOutputFailure(std::ostream& err);
 // Stops for a list that ends inside an entry.
 [[noreturn]] void StopDamaged(const std::string& path, int entry, std::ostream& err);
 

@@ -323,7 +323,7 @@ void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std
   }
   out << text;
   out.flush();
-  if (!out) StopWith(err, "cannot write standard output");
+  if (!out) StopWithOutputFailure(err);
 }
 
 }  // namespace zel::zellist

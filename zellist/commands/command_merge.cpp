@@ -108,7 +108,7 @@ void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
   }
   out << report;
   out.flush();
-  if (!out) StopWith(err, "cannot write standard output");
+  if (!out) StopWithOutputFailure(err);
 }
 
 }  // namespace zel::zellist
