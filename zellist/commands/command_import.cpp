@@ -139,12 +139,20 @@ SplitLists SplitNames(const ListFile& list, const std::string& listPath, int pai
   return lists;
 }
 
-void WarnIfTrainerCannotOpen(const std::string& name, const std::string& shown, std::ostream& err) {
-  if (!TrainerCanOpen(name)) {
-    err << "zellist: note: the trainer opens only lists named with at most 8 characters and "
-           ".rus, so it will not find "
-        << shown << "\n";
+// One note for all the lists written whose names the trainer cannot open.
+void WarnIfTrainerCannotOpen(const std::vector<std::string>& names,
+                             const std::vector<std::string>& shown, std::ostream& err) {
+  std::vector<std::string> unseen;
+  for (size_t n = 0; n < names.size(); ++n) {
+    if (!TrainerCanOpen(names[n])) unseen.push_back(shown[n]);
   }
+  if (unseen.empty()) return;
+  err << "zellist: note: the trainer opens only lists named with at most 8 characters and "
+         ".rus, so it will not find ";
+  for (size_t n = 0; n < unseen.size(); ++n) {
+    err << (n == 0 ? "" : n + 1 == unseen.size() ? " and " : ", ") << unseen[n];
+  }
+  err << "\n";
 }
 
 // The marks file of a list written from the pairs [first, first + count),
@@ -167,9 +175,11 @@ std::unique_ptr<stress::StressFileReplacement> PrepareMarks(Files& files, std::s
 // The trainer's lock on each of the lists that exist, or the message that
 // one is in use.
 std::vector<FileLock> LockExisting(Files& files, const std::vector<std::string>& names,
-                                   const std::vector<std::string>& shown, std::ostream& err) {
+                                   const std::vector<std::string>& shown, size_t& current,
+                                   std::ostream& err) {
   std::vector<FileLock> locks;
   for (size_t n = 0; n < names.size(); ++n) {
+    current = n;
     if (!files.Exists(names[n])) continue;
     locks.push_back(files.LockForWriting(names[n]));
     if (!locks.back().Held()) {
@@ -238,7 +248,7 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
           << stress::StressFileName(listPath) << "\n";
     }
     out.flush();
-    WarnIfTrainerCannotOpen(list.name(), listPath, err);
+    WarnIfTrainerCannotOpen({list.name()}, {listPath}, err);
     return;
   }
   const SplitLists lists = SplitNames(list, listPath, imported);
@@ -249,18 +259,26 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
       }
     }
   }
-  const std::vector<FileLock> locks = LockExisting(list.files(), lists.names, lists.shown, err);
+  // A failure names the list it met (verbs2.rus, not verbs.rus).
+  size_t current = 0;
+  list.files().SetFailureHandler([&err, &lists, &current](int code) {
+    StopWith(err, "cannot write " + lists.shown[current] + ": " + FailureText(code, true));
+  });
+  const std::vector<FileLock> locks =
+      LockExisting(list.files(), lists.names, lists.shown, current, err);
+  const auto starting = [&current](size_t n) { current = n; };
   // Every list and every marks file is written whole before any is put in
   // place: a failure leaves all the old files, or none.
   const std::vector<FileId> written =
-      PrepareLists(list.files(), lists.names, builder.Pairs(), kMaxListEntries);
+      PrepareLists(list.files(), lists.names, builder.Pairs(), kMaxListEntries, starting);
   std::vector<std::unique_ptr<stress::StressFileReplacement>> marks;
   for (size_t n = 0; n < lists.names.size(); ++n) {
+    current = n;
     const int first = static_cast<int>(n) * kMaxListEntries;
     marks.push_back(PrepareMarks(list.files(), lists.names[n], builder, first,
                                  std::min(kMaxListEntries, imported - first)));
   }
-  CommitLists(list.files(), written);
+  CommitLists(list.files(), written, starting);
   for (size_t n = 0; n < marks.size(); ++n) {
     marks[n]->Commit();
     NoteMarksNotWritten(lists.shown[n], marks[n]->problem(), err);
@@ -285,7 +303,7 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
     err << "zellist: note: " << Numbered(listPath, after)
         << " is left from before and is not one of these lists\n";
   }
-  WarnIfTrainerCannotOpen(lists.names.back(), lists.shown.back(), err);
+  WarnIfTrainerCannotOpen(lists.names, lists.shown, err);
 }
 
 void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {
