@@ -23,6 +23,13 @@ for ((i = 0; i < 100000; i++)); do
   printf 'word number %d\t%s %s\n' "$i" "${russian[i % 11]}" "${russian[(i / 11) % 11]}"
 done >"$dir/pairs.txt"
 text_bytes=$(stat -c %s "$dir/pairs.txt")
+# The same with the stress marked (U+0301) in most pairs: a marked list
+# costs a small constant over an unmarked one.
+marked=(сто́л са́хар до́м чита́ть большо́й щу́ка ёлка язы́к объясня́ть «Пра́вда» хорошо́!)
+for ((i = 0; i < 100000; i++)); do
+  printf 'word number %d\t%s %s\n' "$i" "${marked[i % 11]}" "${marked[(i / 11) % 11]}"
+done >"$dir/marked.txt"
+marked_bytes=$(stat -c %s "$dir/marked.txt")
 
 # One measurement: "elapsed-s cpu-s max-rss-kB" of a command. Times come
 # from the child's resource usage (microseconds, where time(1) has
@@ -43,11 +50,12 @@ peak = open(memory).read().split()[-1]
 print(f"{elapsed:.4f} {usage.ru_utime + usage.ru_stime:.4f} {peak}")' "$dir/memory" "$@"
 }
 
-: >"$dir/iconv" ; : >"$dir/import" ; : >"$dir/export"
+: >"$dir/iconv" ; : >"$dir/import" ; : >"$dir/export" ; : >"$dir/marked"
 for ((r = 0; r < rounds; r++)); do
   measure iconv -f UTF-8 -t UTF-16 "$dir/pairs.txt" -o "$dir/pairs.u16" >>"$dir/iconv"
   measure "$zellist" import --no-limit -f "$dir/pairs.txt" "$dir/list.rus" >>"$dir/import"
   measure "$zellist" export -f "$dir/list.rus" "$dir/back.txt" >>"$dir/export"
+  measure "$zellist" import --no-limit -f "$dir/marked.txt" "$dir/marked.rus" >>"$dir/marked"
 done
 cmp -s "$dir/pairs.txt" "$dir/back.txt" || { echo "export did not give the text back" >&2; exit 1; }
 list_bytes=$(stat -c %s "$dir/list.rus")
@@ -70,6 +78,7 @@ echo "100,000 pairs: text $text_bytes bytes, list $list_bytes bytes; medians of 
 report iconv "$dir/iconv" "$text_bytes"
 report import "$dir/import" "$text_bytes"
 report export "$dir/export" "$list_bytes"
+report marked "$dir/marked" "$marked_bytes"
 
 if [ -x "$deck_maker" ]; then
   for form in anki2 anki21b; do

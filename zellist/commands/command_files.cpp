@@ -130,6 +130,7 @@ InputFile::InputFile(const std::string& path, std::istream& in, std::ostream& er
                                  : "it is not a regular file (a device, a pipe or a socket; give it "
                                    "on standard input as -)"));
   }
+  size_ = static_cast<uint64_t>(st.st_size);
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   head_.resize(1 << 12);
   head_.resize(FillFromFile(head_.data(), head_.size()));

@@ -5,6 +5,7 @@
 // stops.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -73,6 +74,8 @@ class InputFile {
   int Descriptor() const { return fd_; }
   std::string Shown() const { return fd_ < 0 ? "standard input" : path_; }
 
+  // The named file's size in bytes; 0 for standard input.
+  uint64_t Size() const { return size_; }
   // The first bytes, which tell the format.
   std::string_view Head() const { return head_; }
 
@@ -86,6 +89,7 @@ class InputFile {
   std::istream& in_;
   std::ostream& err_;
   int fd_ = -1;
+  uint64_t size_ = 0;
   std::string head_;
   size_t headAt_ = 0;
 };

@@ -85,6 +85,8 @@ void ReadPairs(InputFile& input, const ImportOptions& options, PairBuilder& buil
                       options, builder);
       break;
     case InputFormat::Text: {
+      // A line of a pair is rarely shorter than 24 bytes.
+      builder.Pairs().Reserve(std::min<uint64_t>(input.Size() / 24, uint64_t{1} << 24));
       LineReader lines([&input](char* buffer, size_t size) { return input.Fill(buffer, size); });
       problem = ImportDelimitedText(lines, options, builder);
       break;

@@ -112,10 +112,15 @@ struct TextTable {
     }
   }
   void Append(std::string& out, std::string_view text) const {
+    // Written in place into room for the longest outcome, then cut to size.
+    const size_t start = out.size();
+    out.resize(start + 3 * text.size());
+    char* at = out.data() + start;
     for (char c : text) {
       const auto b = static_cast<uint8_t>(c);
-      out.append(bytes[b], lengths[b]);
+      for (uint8_t k = 0; k < lengths[b]; ++k) *at++ = bytes[b][k];
     }
+    out.resize(static_cast<size_t>(at - out.data()));
   }
 };
 

@@ -61,6 +61,12 @@ void PairStore::Grow(size_t count) {
   slotCount_ = count;
 }
 
+void PairStore::Reserve(size_t pairs) {
+  size_t count = 1024;
+  while (count * 7 < pairs * 10) count *= 2;
+  if (count > slotCount_) Grow(count);
+}
+
 bool PairStore::Add(std::string_view english, std::string_view russian) {
   // Expressions are at most a few dozen bytes; the layout keeps 255.
   english = english.substr(0, 255);

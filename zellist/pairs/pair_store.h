@@ -23,6 +23,9 @@ class PairStore {
   int Count() const { return static_cast<int>(pairs_.size()); }
   // False, storing nothing, when the same pair is held already.
   bool Add(std::string_view english, std::string_view russian);
+  // Room in the table that finds pairs met before for about `pairs` pairs,
+  // so that a large import does not build it again as it grows.
+  void Reserve(size_t pairs);
   std::string_view English(int index) const;
   std::string_view Russian(int index) const;
   // Entries [first, first + count) as a word list's entries.
