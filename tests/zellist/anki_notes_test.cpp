@@ -9,6 +9,7 @@
 #include <map>
 
 #include "tests/support/session.h"
+#include "tests/zellist/anki_fixture.h"
 #include "tests/zellist/run_zellist.h"
 #include "zellist/exports/package_writing.h"
 #include "zellist/exports/zip_writer.h"
@@ -17,23 +18,6 @@ namespace zel::zellist {
 namespace {
 
 using test::TempDir;
-
-std::string Member(const std::string& zipPath, const std::string& name) {
-  int code = 0;
-  zip_t* zip = zip_open(zipPath.c_str(), ZIP_RDONLY, &code);
-  if (!zip) return "no zip";
-  std::string bytes = "missing";
-  if (zip_file_t* file = zip_fopen(zip, name.c_str(), 0)) {
-    bytes.clear();
-    char buffer[4096];
-    zip_int64_t n;
-    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
-      bytes.append(buffer, static_cast<size_t>(n));
-    zip_fclose(file);
-  }
-  zip_discard(zip);
-  return bytes;
-}
 
 struct Note {
   std::string guid;
@@ -44,7 +28,7 @@ struct Note {
 // The package's notes in order, and its note types' JSON.
 std::vector<Note> NotesOf(const TempDir& dir, const std::string& package,
                           std::string* models = nullptr) {
-  dir.Write("collection.anki2", Member(dir.File(package), "collection.anki2"));
+  dir.Write("collection.anki2", fixture::ZipMember(dir.File(package), "collection.anki2"));
   sqlite3* db = nullptr;
   std::vector<Note> notes;
   if (sqlite3_open_v2(dir.File("collection.anki2").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
@@ -141,8 +125,8 @@ TEST(AnkiNotes, ThePackagesZipHoldsAnyNumberOfMembers) {
   ASSERT_NE(zip, nullptr) << code;
   EXPECT_EQ(zip_get_num_entries(zip, 0), 70001);
   zip_discard(zip);
-  EXPECT_EQ(Member(path, "69999"), "sound 69999");
-  EXPECT_EQ(Member(path, "big"), std::string(1 << 20, 'a'));
+  EXPECT_EQ(fixture::ZipMember(path, "69999"), "sound 69999");
+  EXPECT_EQ(fixture::ZipMember(path, "big"), std::string(1 << 20, 'a'));
 }
 
 }  // namespace

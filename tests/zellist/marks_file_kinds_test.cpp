@@ -50,6 +50,13 @@ std::vector<Kind> Kinds() {
   };
 }
 
+// A list of one pair with `kind` under its marks file's name, as it was.
+void ListWith(const Kind& kind, const TempDir& dir, struct stat& before) {
+  ASSERT_EQ(Zellist({"import", "-", dir.File("w.rus")}, "castle\tзамок\n").status, 0);
+  kind.make(dir);
+  ASSERT_EQ(lstat(dir.File("w.str").c_str(), &before), 0);
+}
+
 TEST(MarksFileKinds, TheListIsShownExportedAndMergedWithoutThem) {
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.what);
@@ -89,10 +96,8 @@ TEST(MarksFileKinds, AnImportOverTheListWritesTheListAndLeavesThem) {
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.what);
     TempDir dir;
-    ASSERT_EQ(Zellist({"import", "-", dir.File("w.rus")}, "castle\tзамок\n").status, 0);
-    kind.make(dir);
     struct stat before;
-    ASSERT_EQ(lstat(dir.File("w.str").c_str(), &before), 0);
+    ASSERT_NO_FATAL_FAILURE(ListWith(kind, dir, before));
     const Outcome run = Zellist({"import", "-f", "-", dir.File("w.rus")}, "lock\tзамо́к\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Zellist({"export", dir.File("w.rus")}).out.substr(0, 11), "lock\tзам");
@@ -118,10 +123,8 @@ TEST(MarksFileKinds, TheTrainerLeavesThemAsTheyAre) {
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.what);
     TempDir dir;
-    ASSERT_EQ(Zellist({"import", "-", dir.File("w.rus")}, "castle\tзамок\n").status, 0);
-    kind.make(dir);
     struct stat before;
-    ASSERT_EQ(lstat(dir.File("w.str").c_str(), &before), 0);
+    ASSERT_NO_FATAL_FAILURE(ListWith(kind, dir, before));
     stress::KeepStressTrue(dir.path(), "w.rus");
     EXPECT_TRUE(stress::ReadListMarks(dir.path(), "w").Empty());
     struct stat after;

@@ -16,6 +16,7 @@
 #include "host/speech/espeak_engine.h"
 #include "host/speech/mp3_encoder.h"
 #include "tests/support/session.h"
+#include "tests/zellist/anki_fixture.h"
 #include "tests/zellist/run_zellist.h"
 #include "zellist/commands/command_files.h"
 #include "zellist/commands/spoken_exports.h"
@@ -108,22 +109,6 @@ double Rms(const speech::Samples& samples) {
 }
 
 // A zip member's bytes, or "missing".
-std::string Member(const std::string& zipPath, const std::string& name) {
-  int code = 0;
-  zip_t* zip = zip_open(zipPath.c_str(), ZIP_RDONLY, &code);
-  if (!zip) return "no zip";
-  std::string bytes = "missing";
-  if (zip_file_t* file = zip_fopen(zip, name.c_str(), 0)) {
-    bytes.clear();
-    char buffer[4096];
-    zip_int64_t n;
-    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
-      bytes.append(buffer, static_cast<size_t>(n));
-    zip_fclose(file);
-  }
-  zip_discard(zip);
-  return bytes;
-}
 
 // A tone whose length follows the text, each rendering kept, so that each
 // pair's sound is known to the sample.
@@ -234,9 +219,9 @@ TEST(SoundFiles, WithoutTheEncoderTheSoundsAreWavAndSaySo) {
   WriteAnkiPackage(dir.File("two.rus"), "two", dir.File("two.apkg"), true, SoundFormat::Mp3,
                    packageErr, makers);
   EXPECT_NE(packageErr.str().find("the sounds are WAV instead"), std::string::npos);
-  EXPECT_EQ(Member(dir.File("two.apkg"), "media"),
+  EXPECT_EQ(fixture::ZipMember(dir.File("two.apkg"), "media"),
             R"({"0":"zelvora-two-001.wav","1":"zelvora-two-002.wav"})");
-  EXPECT_EQ(Member(dir.File("two.apkg"), "1").substr(0, 4), "RIFF");
+  EXPECT_EQ(fixture::ZipMember(dir.File("two.apkg"), "1").substr(0, 4), "RIFF");
 }
 
 // A disk that fills part of the way: the failure names the file it met,
@@ -343,10 +328,10 @@ TEST(SoundFiles, PackageAudioIsOneMp3ANoteNamedInTheMediaMap) {
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.err, "");
   const std::string apkg = dir.File("h.apkg");
-  EXPECT_EQ(Member(apkg, "media"),
+  EXPECT_EQ(fixture::ZipMember(apkg, "media"),
             R"({"0":"zelvora-homographs-001.mp3","1":"zelvora-homographs-002.mp3"})");
   for (const char* member : {"0", "1"}) {
-    const std::string bytes = Member(apkg, member);
+    const std::string bytes = fixture::ZipMember(apkg, member);
     dir.Write(std::string(member) + ".mp3", bytes);
     const Mp3Facts facts = ReadMp3(bytes);
     ASSERT_EQ(facts.problem, "") << member;
@@ -359,8 +344,8 @@ TEST(SoundFiles, PackageAudioIsOneMp3ANoteNamedInTheMediaMap) {
       EXPECT_GT(Rms(*decoded), 300.0) << member << ": silent";
     }
   }
-  EXPECT_NE(Member(apkg, "0"), Member(apkg, "1"));
-  EXPECT_NE(Member(apkg, "collection.anki2").find("[sound:zelvora-homographs-002.mp3]"),
+  EXPECT_NE(fixture::ZipMember(apkg, "0"), fixture::ZipMember(apkg, "1"));
+  EXPECT_NE(fixture::ZipMember(apkg, "collection.anki2").find("[sound:zelvora-homographs-002.mp3]"),
             std::string::npos);
 
   const Outcome back = Zellist({"import", apkg, dir.File("back.rus")});
@@ -373,9 +358,9 @@ TEST(SoundFiles, PackageAudioIsOneMp3ANoteNamedInTheMediaMap) {
   const Outcome wav =
       Zellist({"export", "--audio", "--wav", dir.File("homographs.rus"), dir.File("w.apkg")});
   ASSERT_EQ(wav.status, 0) << wav.err;
-  EXPECT_EQ(Member(dir.File("w.apkg"), "media"),
+  EXPECT_EQ(fixture::ZipMember(dir.File("w.apkg"), "media"),
             R"({"0":"zelvora-homographs-001.wav","1":"zelvora-homographs-002.wav"})");
-  EXPECT_EQ(Member(dir.File("w.apkg"), "0").substr(0, 4), "RIFF");
+  EXPECT_EQ(fixture::ZipMember(dir.File("w.apkg"), "0").substr(0, 4), "RIFF");
 }
 
 }  // namespace
