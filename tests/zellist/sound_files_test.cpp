@@ -175,7 +175,8 @@ TEST(SoundFiles, Mp3OfAToneDecodesToTheTone) {
     EXPECT_EQ(facts.sampleRate, 22050);
     EXPECT_TRUE(facts.mono);
     EXPECT_EQ(facts.samples, static_cast<int>(original.size())) << path;
-    // About 40 kbit/s: a ninth of the WAV's 16 bits a sample, or so.
+    // Well under a fifth of the WAV's 16 bits a sample (a short sound
+    // comes to 55 to 65 kbit/s against WAV's 353).
     EXPECT_LT(bytes.size(), original.size() * 2 / 5) << path;
 
     const std::optional<speech::Samples> decoded = Decoded(path);

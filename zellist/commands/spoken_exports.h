@@ -15,7 +15,7 @@
 namespace zel::zellist {
 
 // The form of the sound files. MP3 is what Anki plays everywhere (desktop,
-// web, phones) at a ninth of WAV's size; where libmp3lame is missing the
+// web, phones) at about a sixth of WAV's size; where libmp3lame is missing the
 // sounds are WAV, with a note on `err` saying why.
 enum class SoundFormat { Mp3, Wav };
 
