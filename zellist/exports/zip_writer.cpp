@@ -20,8 +20,9 @@ constexpr size_t kPieceBytes = 1 << 16;
 constexpr uint16_t kUtf8Names = 1 << 11;
 constexpr uint64_t kLimit32 = 0xFFFFFFFFu;
 
+// `bytes` bytes of `value`, least first (past 8, zeros).
 void Little(std::string& out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+  for (int i = 0; i < bytes; ++i, value >>= 8) out.push_back(static_cast<char>(value & 0xFF));
 }
 
 uint16_t MethodCode(ZipMethod method) { return method == ZipMethod::Deflated ? 8 : 0; }
