@@ -74,7 +74,8 @@ bool PairStore::Add(std::string_view english, std::string_view russian) {
   if ((pairs_.size() + 1) * 10 > slotCount_ * 7) Grow(slotCount_ == 0 ? 1024 : slotCount_ * 2);
   const size_t length = english.size() + russian.size();
   if (used_ + length > kBlockBytes) {
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+    // Left uncleared: every byte is written before it is read.
+    blocks_.push_back(std::unique_ptr<char[]>(new char[kBlockBytes]));
     used_ = 0;
   }
   char* at = blocks_.back().get() + used_;
