@@ -4,6 +4,7 @@
 //
 //   screen_picture OUT.png [--program zelvora2|zelstart|zelconv]
 //                  [--keys KEYS] [--dir DIR] [--seed N] [--review | --progress]
+//                  [--retention R] [--state DIR]
 //
 // KEYS: characters stand for themselves (UTF-8; one without a CP437 byte is
 // typed as on a keyboard layout that has it, so "д" types that Russian
@@ -15,11 +16,14 @@
 // draw the same questions (and make the same picture) every time. The
 // trainer records its answers in DIR's history as it does when it runs
 // (ZELVORA_NOW sets its clock); --review and --progress run it as
-// `zelvora2 --review` and `zelvora2 --progress` do.
+// `zelvora2 --review` and `zelvora2 --progress` do, --retention as
+// `zelvora2 --retention R`. With --state, the device's state (its identity,
+// the note of the memory's last fit) is kept in DIR; without, none is.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -45,10 +49,28 @@ namespace {
 
 using Body = std::function<void(Console&, Files&, std::optional<uint32_t> seed)>;
 
+struct StateFolderOfThisRun {
+  StateFolderOfThisRun() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelpicture-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~StateFolderOfThisRun() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
 // --review or --progress for the trainer, as the command line gives them.
 ProgramArguments& TrainerArguments() {
   static ProgramArguments arguments;
   return arguments;
+}
+
+// Where the trainer keeps the device's state; empty: nowhere.
+std::string& StateDirectory() {
+  static std::string directory;
+  return directory;
 }
 
 const std::map<std::string_view, Body>& Programs() {
@@ -60,7 +82,10 @@ const std::map<std::string_view, Body>& Programs() {
          std::string error;
          std::optional<SystemClock> clock = ClockFromEnvironment(error);
          if (!clock) throw ProgramEnd{2, error};
-         PosixHistoryStorage storage(files.Directory(), "");
+         // The device's identity in a state folder of this run alone, so
+         // that a picture never touches the user's own.
+         const StateFolderOfThisRun state;
+         PosixHistoryStorage storage(files.Directory(), state.path);
          HistoryRecorder recorder(storage, *clock);
          MemoryContext memory{storage, *clock, &recorder};
          RunTrainerWithMemory(trainer, memory, TrainerArguments());
@@ -70,8 +95,8 @@ const std::map<std::string_view, Body>& Programs() {
          Launcher launcher(console, files);
          RunLauncher(launcher);
        }},
-      {"zelconv",
-       [](Console& console, Files& files, std::optional<uint32_t>) { RunConverter(console, files); }},
+      {"zelconv", [](Console& console, Files& files,
+                     std::optional<uint32_t>) { RunConverter(console, files); }},
   };
   return programs;
 }
@@ -96,7 +121,8 @@ std::optional<Key> NamedKey(std::string_view name) {
   };
   if (const auto found = named.find(name); found != named.end()) return found->second;
   for (int n = 1; n <= 10; ++n) {
-    if (name == "F" + std::to_string(n)) return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
+    if (name == "F" + std::to_string(n))
+      return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
   }
   return std::nullopt;
 }
@@ -160,6 +186,10 @@ int Run(int argc, char** argv) {
       script = value;
     } else if (option == "--dir") {
       directory = value;
+    } else if (option == "--retention") {
+      TrainerArguments().Add("retention", value);
+    } else if (option == "--state") {
+      StateDirectory() = value;
     } else if (option == "--seed") {
       char* end = nullptr;
       const unsigned long n = std::strtoul(value, &end, 10);

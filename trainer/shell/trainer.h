@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/files/files.h"
 #include "screen/console.h"
@@ -19,6 +21,7 @@ struct TestingState;
 struct JudgedAnswer;
 
 enum class ErrorHandlerKind { Trainer, Testing };
+using PairChanges = std::vector<std::pair<WordEntry, WordEntry>>;
 enum class ListMode { MakingNew, Editing, Adding };
 
 struct Trainer {
@@ -43,12 +46,19 @@ struct Trainer {
   // Called when a screen shows the Russian of a pair to be heard (--speak
   // listens here), with the list's name; unset, nothing is called.
   std::function<void(std::string_view listName, const WordEntry& pair)> russianShown;
+  // Called when the edit flow has written a list in which pairs were
+  // changed, each (from, to) in the walk's order, with the list's name (the
+  // answer history listens here, so the pairs' cards keep their answers);
+  // unset, nothing is called.
+  std::function<void(std::string_view listName, const PairChanges& changes)> pairsChanged;
 };
 
 // Puts the testing error handler in force for as long as it lives.
 class TestingHandlerInForce {
  public:
-  explicit TestingHandlerInForce(Trainer& t) : t_(t) { t_.handlerInForce = ErrorHandlerKind::Testing; }
+  explicit TestingHandlerInForce(Trainer& t) : t_(t) {
+    t_.handlerInForce = ErrorHandlerKind::Testing;
+  }
   ~TestingHandlerInForce() { t_.handlerInForce = ErrorHandlerKind::Trainer; }
   TestingHandlerInForce(const TestingHandlerInForce&) = delete;
   TestingHandlerInForce& operator=(const TestingHandlerInForce&) = delete;
