@@ -1,6 +1,7 @@
 // Starting the trainer and moving the programs: the command interpreter's
 // children, with stand-in programs and drive folders.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -53,6 +54,79 @@ TEST(RunTrainer, NeverRunsAProgramFromTheCurrentFolder) {
     session.RunMenu();
     EXPECT_EQ(session.dir.Read("started"), "installed\n") << "PATH entry \"" << current << "\"";
   }
+}
+
+// What the command interpreter and the trainer write on standard error
+// never reaches the terminal under the launcher's screen: a trainer that
+// cannot start or fails is reported on a screen of the launcher's own until
+// a key; one that ends well, or by a signal, brings the menu back at once.
+TEST(RunTrainer, FailureIsReportedOnTheLaunchersOwnScreen) {
+  const struct {
+    const char* trainer;  // the stand-in's script; null: none anywhere
+    const char* headline;
+    std::vector<std::string> rows;  // from row 8
+  } cases[] = {
+      {nullptr,
+       "The trainer zelvora2 was not found.",
+       {"It is looked for beside zelstart, in " + OwnProgramDirectory() + ",",
+        "then along PATH; never in the current folder.", "",
+        "/bin/sh: 1: zelvora2: not found"}},
+      {"echo 'zelvora2: not enough memory' >&2\nexit 1\n",
+       "zelvora2 ended with status 1.",
+       {"zelvora2: not enough memory"}},
+      {"printf 'line one\\nline two' >&2\nexit 3\n", "zelvora2 ended with status 3.",
+       {"line one", "line two"}},
+      {"echo 'a notice' >&2\nexit 0\n", nullptr, {}},
+      {"kill -INT $$\n", nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    LauncherSession session;
+    TempDir bin;
+    ScopedEnv path("PATH", bin.path() + ":/usr/bin:/bin");
+    if (c.trainer) session.WriteScript(bin.File("zelvora2"), c.trainer);
+    // Not run: the current folder is never searched.
+    session.WriteScript(session.dir.File("zelvora2"), "echo downloaded\n");
+    for (char key : {'3', ' ', 'x'}) session.presenter.Press(CharKey(key));
+    EXPECT_EQ(session.RunMenu().outcome, Outcome::ProgramEnded) << c.headline;
+    // The blank answers the report, or beeps at the menu.
+    ASSERT_EQ(session.waits.size(), 3u) << (c.trainer ? c.trainer : "none");
+    EXPECT_EQ(session.presenter.Beeps(), c.headline ? 0 : 1);
+    if (!c.headline) {
+      EXPECT_EQ(TextAt(session.waits[1], 23, 24, 19), "Enter your choice: ");
+      continue;
+    }
+    const Screen& report = session.waits[1];
+    EXPECT_EQ(Row(report, 5).find(c.headline), 40 - std::string(c.headline).size() / 2 - 1);
+    EXPECT_EQ(report.CellAt(4, 9).ch, 201);
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(Row(report, 8 + static_cast<int>(i)), c.rows[i]) << c.headline;
+    }
+    EXPECT_EQ(Row(report, 8 + static_cast<int>(c.rows.size())), "");
+    EXPECT_EQ(TextAt(report, 25, 23, 36), "Press any key to return to the menu.");
+    EXPECT_EQ(report.CellAt(12, 40).background, 1);
+    EXPECT_EQ(TextAt(session.waits[2], 23, 24, 19), "Enter your choice: ");
+  }
+}
+
+// A process the trainer leaves behind may hold its standard error open for
+// ever; the launcher stops reading once the trainer has ended.
+TEST(RunTrainer, DoesNotWaitForWhatTheTrainerLeftBehind) {
+  LauncherSession session;
+  TempDir bin;
+  ScopedEnv path("PATH", bin.path() + ":/usr/bin:/bin");
+  session.WriteScript(bin.File("zelvora2"),
+                      "sleep 30 &\necho $! > left\necho 'zelvora2: gone' >&2\nexit 1\n");
+  for (char key : {'3', ' '}) session.presenter.Press(CharKey(key));
+  session.RunMenu();
+  const pid_t left = std::stoi(session.dir.Read("left"));
+  // Still sleeping, not ended (nor a zombie, whose command line is empty).
+  std::ifstream command("/proc/" + std::to_string(left) + "/cmdline");
+  const std::string running(std::istreambuf_iterator<char>(command), {});
+  EXPECT_EQ(running.substr(0, 6), std::string("sleep\0", 6))
+      << "the launcher waited for the process left behind";
+  kill(left, SIGKILL);
+  ASSERT_EQ(session.waits.size(), 3u);
+  EXPECT_EQ(Row(session.waits[1], 8), "zelvora2: gone");
 }
 
 TEST(RunChild, ReportsAProgramThatCannotStart) {
