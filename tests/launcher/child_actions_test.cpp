@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -45,7 +46,8 @@ TEST(RunTrainer, NeverRunsAProgramFromTheCurrentFolder) {
   LauncherSession session;
   TempDir bin;
   const std::string here = fs::canonical(session.dir.path()).string();
-  for (const std::string& current : {std::string("."), std::string(""), here, std::string("sub/..")}) {
+  for (const std::string& current :
+       {std::string("."), std::string(""), here, std::string("sub/..")}) {
     ScopedEnv path("PATH", current + ":" + bin.path() + ":/usr/bin:/bin");
     session.WriteScript(session.dir.File("zelvora2"), "echo downloaded > started\n");
     session.WriteScript(bin.File("zelvora2"), "echo installed > started\n");
@@ -69,12 +71,12 @@ TEST(RunTrainer, FailureIsReportedOnTheLaunchersOwnScreen) {
       {nullptr,
        "The trainer zelvora2 was not found.",
        {"It is looked for beside zelstart, in " + OwnProgramDirectory() + ",",
-        "then along PATH; never in the current folder.", "",
-        "/bin/sh: 1: zelvora2: not found"}},
+        "then along PATH; never in the current folder.", "", "/bin/sh: 1: zelvora2: not found"}},
       {"echo 'zelvora2: not enough memory' >&2\nexit 1\n",
        "zelvora2 ended with status 1.",
        {"zelvora2: not enough memory"}},
-      {"printf 'line one\\nline two' >&2\nexit 3\n", "zelvora2 ended with status 3.",
+      {"printf 'line one\\nline two' >&2\nexit 3\n",
+       "zelvora2 ended with status 3.",
        {"line one", "line two"}},
       {"echo 'a notice' >&2\nexit 0\n", nullptr, {}},
       {"kill -INT $$\n", nullptr, {}},
@@ -148,6 +150,11 @@ TEST(CopyCommand, ReadsBothDriveLettersBack) {
   }
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class MovePrograms : public ::testing::Test {
  protected:
   MovePrograms() {
@@ -179,6 +186,8 @@ TEST_F(MovePrograms, SmallAThenCCopiesEveryFileAndReturnsAtOnce) {
   }
   chmod((driveA + "/zelvora2").c_str(), 0751);
   fs::create_directory(driveA + "/folder");
+  fs::create_directory(driveA + "/history");
+  std::ofstream(driveA + "/history/0123456789abcdef.his") << "answers";
   Answer({CharKey('a'), CharKey('C')});
   const RunResult result = Move();
   EXPECT_EQ(result.outcome, Outcome::Returned);
@@ -198,7 +207,8 @@ TEST_F(MovePrograms, SmallAThenCCopiesEveryFileAndReturnsAtOnce) {
     copied.push_back(entry.path().filename().string());
   }
   std::sort(copied.begin(), copied.end());
-  EXPECT_EQ(copied, (std::vector<std::string>{"verbs.rus", "zelvora2"}));
+  EXPECT_EQ(copied, (std::vector<std::string>{"history", "verbs.rus", "zelvora2"}));
+  EXPECT_EQ(ReadFile(driveC + "/history/0123456789abcdef.his"), "answers");
   std::ifstream in(driveC + "/verbs.rus");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "go,idti,");
   struct stat st;
@@ -318,6 +328,68 @@ TEST_F(MovePrograms, LinksAreNeitherCopiedNorWrittenThrough) {
   EXPECT_EQ(Row(report, 11), "        1 file(s) copied");
   EXPECT_EQ(Row(report, 12), "        1 link(s) not copied");
   EXPECT_EQ(TextAt(report, 25, 23, 36), "Press any key to return to the menu.");
+}
+
+// The history of answers goes with the lists, file by file, but never over
+// a device's file on the target drive that is newer or longer: each device
+// only appends to its own, so that one holds answers the other lacks. What
+// was left is named, and the report stays until a key.
+TEST_F(MovePrograms, HistoryGoesWithTheListsNeverOverANewerOrLongerFile) {
+  const auto write = [](const std::string& path, const std::string& bytes, int ageSeconds) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+  };
+  for (const std::string& drive : {driveA, driveC}) fs::create_directory(drive + "/history");
+  const std::string a = driveA + "/history/", c = driveC + "/history/";
+  write(driveA + "/verbs.rus", "go,idti,", 100);
+  write(a + "1111111111111111.his", "one\ntwo\n", 50);  // newer than C's: copied
+  write(c + "1111111111111111.his", "one\n", 100);
+  write(a + "2222222222222222.his", "one\n", 100);  // C's is newer: left
+  write(c + "2222222222222222.his", "one\ntwo\n", 50);
+  write(a + "3333333333333333.his", "one\n", 50);  // C's is older but longer: left
+  write(c + "3333333333333333.his", "one\ntwo\n", 100);
+  write(a + "4444444444444444.his", "only on A\n", 100);  // not on C: copied
+  write(c + "5555555555555555.his", "only on C\n", 100);  // stays
+  Answer({CharKey('a'), CharKey('c'), CharKey(' ')});
+  EXPECT_EQ(Move().outcome, Outcome::Returned);
+  EXPECT_EQ(session.presenter.KeysLeft(), 0u);
+
+  EXPECT_EQ(ReadFile(c + "1111111111111111.his"), "one\ntwo\n");
+  EXPECT_EQ(fs::last_write_time(c + "1111111111111111.his"),
+            fs::last_write_time(a + "1111111111111111.his"));
+  EXPECT_EQ(ReadFile(c + "2222222222222222.his"), "one\ntwo\n");
+  EXPECT_EQ(ReadFile(c + "3333333333333333.his"), "one\ntwo\n");
+  EXPECT_EQ(ReadFile(c + "4444444444444444.his"), "only on A\n");
+  EXPECT_EQ(ReadFile(c + "5555555555555555.his"), "only on C\n");
+  ASSERT_EQ(session.waits.size(), 3u);
+  const Screen& report = session.waits[2];
+  std::vector<std::string> rows;
+  for (int row = 8; row <= 15; ++row) rows.push_back(Row(report, row));
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "verbs.rus",
+                      "history/1111111111111111.his",
+                      "history/2222222222222222.his left: the one on drive C is newer",
+                      "history/3333333333333333.his left: the one on drive C is longer",
+                      "history/4444444444444444.his",
+                      "        3 file(s) copied",
+                      "        2 history file(s) left as they were on drive C",
+                      "",
+                  }));
+  EXPECT_EQ(TextAt(report, 25, 23, 36), "Press any key to return to the menu.");
+}
+
+// A history on the target drive that is a link is never written through.
+TEST_F(MovePrograms, HistoryIsNeverWrittenThroughALink) {
+  TempDir outside;
+  fs::create_directory(driveA + "/history");
+  std::ofstream(driveA + "/history/1111111111111111.his") << "answers";
+  fs::create_directory_symlink(outside.path(), driveC + "/history");
+  Answer({CharKey('a'), CharKey('c'), CharKey(' ')});
+  EXPECT_EQ(Move().outcome, Outcome::Returned);
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+  ASSERT_EQ(session.waits.size(), 3u);
+  EXPECT_EQ(Row(session.waits[2], 8), "history left: on drive C: that name is no folder");
+  EXPECT_EQ(Row(session.waits[2], 9), "        0 file(s) copied");
 }
 
 }  // namespace
