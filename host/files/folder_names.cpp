@@ -108,7 +108,10 @@ bool FolderNames::ChangesReported() {
 
 #else
 
-bool FolderNames::Watch(int, dev_t, ino_t) { return false; }
+bool FolderNames::Watch(int, dev_t, ino_t) {
+  notifyFailed_ = true;
+  return false;
+}
 bool FolderNames::ChangesReported() { return true; }
 
 #endif
