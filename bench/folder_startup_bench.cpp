@@ -31,17 +31,13 @@
 namespace {
 
 using zel_bench::Clock;
+using zel_bench::Median;
 using zel_bench::MsSince;
 using zel_bench::Run;
 
 constexpr const char* kTitleText = "Press <Enter> to begin.";
 constexpr const char* kMenuText = "<2> do file management?";
 constexpr int kFolderSizes[] = {100, 1000, 10000};
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // A folder of `count` small word lists, a third of them with names in
 // capitals as lists copied from a DOS disk have them.
@@ -77,18 +73,11 @@ double EnterToMenu(const std::string& program, const std::filesystem::path& fold
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string bin = ZELVORA_BIN_DIR;
-  std::string old;
-  int runs = 15;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else if (std::strcmp(argv[i], "--vs") == 0 && i + 1 < argc) {
-      old = argv[++i];
-    } else {
-      bin = argv[i];
-    }
-  }
+  const zel_bench::BuildComparison options =
+      zel_bench::ParseBuildComparison(argc, argv, ZELVORA_BIN_DIR, 15);
+  const std::string& bin = options.bin;
+  const std::string& old = options.old;
+  const int runs = options.runs;
   const std::string program = bin + "/zelvora2";
   const std::string oldProgram = old.empty() ? std::string() : old + "/zelvora2";
   bool ok = true;

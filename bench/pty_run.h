@@ -13,9 +13,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -31,6 +33,34 @@ inline double MsSince(Clock::time_point start) {
 }
 
 inline double Ms(const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; }
+
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The command line of the benchmarks that compare builds:
+// [BIN_DIR] [--runs N] [--vs OLD_BIN_DIR].
+struct BuildComparison {
+  std::string bin;
+  std::string old;  // empty: no older build to pair with
+  int runs;
+};
+
+inline BuildComparison ParseBuildComparison(int argc, char** argv, const std::string& bin,
+                                            int runs) {
+  BuildComparison options{bin, {}, runs};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      options.runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--vs") == 0 && i + 1 < argc) {
+      options.old = argv[++i];
+    } else {
+      options.bin = argv[i];
+    }
+  }
+  return options;
+}
 
 // The trainer running in a pseudo-terminal of its own, in an empty folder
 // (removed at the end) or in `folder` (left as it is).

@@ -21,12 +21,7 @@ namespace zel {
 namespace file_layer {
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+  return a.size() == b.size() && FoldAsciiCase(a) == FoldAsciiCase(b);
 }
 
 bool SafeName(std::string_view name) {

@@ -4,17 +4,17 @@
 // path may by then name another folder.
 #include "host/files/folder_names.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/inotify.h>
 #define ZELVORA_FOLDER_WATCH 1
 #endif
+
+#include <cerrno>
+
+#include "host/files/files_internal.h"
 
 namespace zel {
 namespace {
@@ -125,27 +125,15 @@ void FolderNames::Scan(int directoryFd) {
   ++scans_;
   struct stat st;
   if (fstat(directoryFd, &st) != 0) return;
-  const int fd = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    close(fd);
-    return;
-  }
-  errno = 0;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  // A reading cut short by an error is used for this lookup only.
+  const bool whole = file_layer::ForEachEntry(directoryFd, [&](std::string_view name) {
     const auto [at, isNew] =
         byFoldedName_.try_emplace(FoldAsciiCase(name), Entry{std::string(name)});
-    if (isNew) continue;
+    if (isNew) return;
     if (!at->second.several) alike_.insert(at->second.first);
     at->second.several = true;
     alike_.emplace(name);
-  }
-  // A scan cut short by an error is used for this lookup only.
-  const bool whole = errno == 0;
-  closedir(dir);
+  });
   stamp_ = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
   kept_ = whole && watch_ >= 0;
 }

@@ -121,11 +121,12 @@ TEST(RunTrainer, DoesNotWaitForWhatTheTrainerLeftBehind) {
   for (char key : {'3', ' '}) session.presenter.Press(CharKey(key));
   session.RunMenu();
   const pid_t left = std::stoi(session.dir.Read("left"));
-  // Still sleeping, not ended (nor a zombie, whose command line is empty).
-  std::ifstream command("/proc/" + std::to_string(left) + "/cmdline");
-  const std::string running(std::istreambuf_iterator<char>(command), {});
-  EXPECT_EQ(running.substr(0, 6), std::string("sleep\0", 6))
-      << "the launcher waited for the process left behind";
+  // Still there, and not ended (a zombie, "Z"): the launcher did not wait.
+  std::ifstream stat("/proc/" + std::to_string(left) + "/stat");
+  const std::string line(std::istreambuf_iterator<char>(stat), {});
+  const size_t name = line.rfind(") ");
+  ASSERT_NE(name, std::string::npos) << "the launcher waited for the process left behind";
+  EXPECT_NE(line[name + 2], 'Z') << "the launcher waited for the process left behind";
   kill(left, SIGKILL);
   ASSERT_EQ(session.waits.size(), 3u);
   EXPECT_EQ(Row(session.waits[1], 8), "zelvora2: gone");
