@@ -1,9 +1,7 @@
 // The copy command on a system without drive letters. A drive letter L
 // stands for the folder named by the environment variable ZELVORA_DRIVE_L;
 // "copy A:*.* C:" copies every regular file of drive A's folder into drive
-// C's folder, keeping modes and times where the target drive keeps them,
-// and the files of its history/ folder (the trainer's record of answers)
-// into C's history/, except over a file there that is newer or longer.
+// C's folder, keeping modes and times where the target drive keeps them.
 // Links in drive A's folder are not copied (the report counts them), and a
 // link in drive C's folder is replaced by the file, never written through.
 // A letter that names no existing folder is a drive that is not ready,
@@ -29,6 +27,8 @@ std::optional<DrivePair> ParseCopyCommand(std::string_view copyCommand);
 
 // The environment variable that names a drive's folder: "ZELVORA_DRIVE_A".
 std::string DriveVariable(char drive);
+// The folder it names, or empty.
+std::string DriveFolder(char drive);
 
 // The command interpreter run that does the work of `copyCommand`, with
 // its output captured. The folders reach the shell as positional

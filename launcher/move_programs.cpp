@@ -1,10 +1,12 @@
 // Moving the programs to another drive: two questions for the drives, then
 // the copy command run by the command interpreter, whose output is shown
-// from row 8 down. A copy that works returns to the menu at once; one that
-// fails keeps its report on the screen until a key is pressed.
+// from row 8 down, and the lists' history taken along. A copy that works
+// returns to the menu at once; one that fails, or leaves a history file,
+// keeps its report on the screen until a key is pressed.
 #include <string>
 
 #include "launcher/child_process.h"
+#include "launcher/history_move.h"
 #include "launcher/host_copy.h"
 #include "launcher/launcher.h"
 #include "launcher/output_pane.h"
@@ -34,16 +36,22 @@ void RunCopyCommand(Launcher& l, const std::string& copyCommand) {
   const auto drives = ParseCopyCommand(copyCommand);
   if (!drives) return;
   ChildResult result;
+  HistoryMove history;
   {
     OutputPane pane(l);
     result = RunChild(HostCopyRun(*drives, l.files.Directory()),
                       [&](std::string_view chunk) { pane.Add(chunk); });
     pane.Finish();
+    if (result.started) {
+      history =
+          MoveHistory(DriveFolder(drives->source), DriveFolder(drives->target), drives->target);
+      for (const std::string& line : history.lines) pane.Add(line + "\n");
+    }
   }
   if (!result.started) {
     throw ProgramEnd{1, "cannot start the command interpreter: " + result.startError};
   }
-  if (result.exitStatus != 0) AwaitKeyForTheMenu(l);
+  if (result.exitStatus != 0 || history.noteworthy) AwaitKeyForTheMenu(l);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "converter/converter.h"
 #include "host/headless/headless_presenter.h"
+#include "launcher/history_move.h"
 #include "launcher/host_copy.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
@@ -147,6 +148,7 @@ std::vector<Case> Cases() {
          setenv("ZELVORA_DRIVE_A", source.path().c_str(), 1);
          setenv("ZELVORA_DRIVE_C", path.c_str(), 1);
          const ChildResult result = RunChild(HostCopyRun({'A', 'C'}, "."));
+         EXPECT_FALSE(MoveHistory(source.path(), path, 'C').noteworthy);
          unsetenv("ZELVORA_DRIVE_A");
          unsetenv("ZELVORA_DRIVE_C");
          EXPECT_EQ(result.exitStatus, 0) << result.captured;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -331,51 +330,58 @@ TEST_F(MovePrograms, LinksAreNeitherCopiedNorWrittenThrough) {
   EXPECT_EQ(TextAt(report, 25, 23, 36), "Press any key to return to the menu.");
 }
 
-// The history of answers goes with the lists, file by file, but never over
-// a device's file on the target drive that is newer or longer: each device
-// only appends to its own, so that one holds answers the other lacks. What
-// was left is named, and the report stays until a key.
-TEST_F(MovePrograms, HistoryGoesWithTheListsNeverOverANewerOrLongerFile) {
-  const auto write = [](const std::string& path, const std::string& bytes, int ageSeconds) {
-    std::ofstream(path, std::ios::binary) << bytes;
-    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
-  };
+// The history of answers goes with the lists, each device's file taken by
+// content: added where the target lacks it, the rest appended where it only
+// grew, nothing where the target holds it all, and beside the target's as
+// a conflict copy (which the readers merge) where both drives have answers
+// the other lacks. No answer is lost; what was kept beside or left is named
+// and the report stays until a key.
+TEST_F(MovePrograms, HistoryIsTakenAlongByContent) {
   for (const std::string& drive : {driveA, driveC}) fs::create_directory(drive + "/history");
   const std::string a = driveA + "/history/", c = driveC + "/history/";
-  write(driveA + "/verbs.rus", "go,idti,", 100);
-  write(a + "1111111111111111.his", "one\ntwo\n", 50);  // newer than C's: copied
-  write(c + "1111111111111111.his", "one\n", 100);
-  write(a + "2222222222222222.his", "one\n", 100);  // C's is newer: left
-  write(c + "2222222222222222.his", "one\ntwo\n", 50);
-  write(a + "3333333333333333.his", "one\n", 50);  // C's is older but longer: left
-  write(c + "3333333333333333.his", "one\ntwo\n", 100);
-  write(a + "4444444444444444.his", "only on A\n", 100);  // not on C: copied
-  write(c + "5555555555555555.his", "only on C\n", 100);  // stays
+  std::ofstream(driveA + "/verbs.rus") << "go,idti,";
+  const auto write = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  write(a + "1111111111111111.his", "one\ntwo\n");  // grew since C's copy
+  write(c + "1111111111111111.his", "one\n");
+  write(a + "2222222222222222.his", "one\n");  // C's holds it all
+  write(c + "2222222222222222.his", "one\ntwo\n");
+  write(a + "3333333333333333.his", "one\nthree\n");  // both have answers of their own
+  write(c + "3333333333333333.his", "one\ntwo\n");
+  write(a + "4444444444444444.his", "only on A\n");
+  write(c + "5555555555555555.his", "only on C\n");
+  fs::create_symlink(driveA + "/verbs.rus", a + "6666666666666666.his");
   Answer({CharKey('a'), CharKey('c'), CharKey(' ')});
   EXPECT_EQ(Move().outcome, Outcome::Returned);
   EXPECT_EQ(session.presenter.KeysLeft(), 0u);
 
   EXPECT_EQ(ReadFile(c + "1111111111111111.his"), "one\ntwo\n");
-  EXPECT_EQ(fs::last_write_time(c + "1111111111111111.his"),
-            fs::last_write_time(a + "1111111111111111.his"));
   EXPECT_EQ(ReadFile(c + "2222222222222222.his"), "one\ntwo\n");
   EXPECT_EQ(ReadFile(c + "3333333333333333.his"), "one\ntwo\n");
   EXPECT_EQ(ReadFile(c + "4444444444444444.his"), "only on A\n");
   EXPECT_EQ(ReadFile(c + "5555555555555555.his"), "only on C\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(c + "6666666666666666.his")));
+  std::string beside;
+  for (const auto& entry : fs::directory_iterator(c)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("3333333333333333.page-conflict-")) beside = name;
+  }
+  ASSERT_FALSE(beside.empty());
+  EXPECT_EQ(ReadFile(c + beside), "one\nthree\n");
+
   ASSERT_EQ(session.waits.size(), 3u);
   const Screen& report = session.waits[2];
-  std::vector<std::string> rows;
-  for (int row = 8; row <= 15; ++row) rows.push_back(Row(report, row));
-  EXPECT_EQ(rows, (std::vector<std::string>{
-                      "verbs.rus",
-                      "history/1111111111111111.his",
-                      "history/2222222222222222.his left: the one on drive C is newer",
-                      "history/3333333333333333.his left: the one on drive C is longer",
-                      "history/4444444444444444.his",
-                      "        3 file(s) copied",
-                      "        2 history file(s) left as they were on drive C",
-                      "",
-                  }));
+  std::string rows;
+  for (int row = 8; row <= 16; ++row) rows += Row(report, row) + "|";
+  // The long line fills its row and goes on in the next.
+  const std::string kept =
+      "history/3333333333333333.his differs on drive C: kept beside it as history/" + beside;
+  EXPECT_EQ(rows, "verbs.rus|        1 file(s) copied|history/1111111111111111.his|" +
+                      kept.substr(0, 80) + "|" + kept.substr(80) +
+                      "|history/4444444444444444.his|"
+                      "history/6666666666666666.his left: a link is not copied|"
+                      "        2 history file(s) copied||");
   EXPECT_EQ(TextAt(report, 25, 23, 36), "Press any key to return to the menu.");
 }
 
@@ -389,8 +395,8 @@ TEST_F(MovePrograms, HistoryIsNeverWrittenThroughALink) {
   EXPECT_EQ(Move().outcome, Outcome::Returned);
   EXPECT_TRUE(fs::is_empty(outside.path()));
   ASSERT_EQ(session.waits.size(), 3u);
-  EXPECT_EQ(Row(session.waits[2], 8), "history left: on drive C: that name is no folder");
-  EXPECT_EQ(Row(session.waits[2], 9), "        0 file(s) copied");
+  EXPECT_EQ(Row(session.waits[2], 8), "        0 file(s) copied");
+  EXPECT_EQ(Row(session.waits[2], 9), "history left: on drive C: that name is no folder");
 }
 
 }  // namespace
