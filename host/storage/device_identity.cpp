@@ -1,6 +1,7 @@
 // The device identity file: "$STATE/device", two lines "id HEX" and
-// "name TEXT". It is written to a temporary file and linked into place, so
-// that a reader never sees half of it and two first runs at once keep one.
+// "name TEXT". It is written to a temporary file and put in place without
+// replacing one, so that a reader never sees half of it and two first runs
+// at once keep one.
 #include "host/storage/device_identity.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "host/files/plain_writes.h"
+#include "host/files/rename_no_replace.h"
 
 namespace zel {
 namespace {
@@ -77,7 +79,10 @@ bool Store(const std::string& path, const DeviceIdentity& d, bool exclusive) {
   close(fd);
   bool placed = false;
   if (written) {
-    placed = exclusive ? link(temporary.c_str(), path.c_str()) == 0
+    // (Without replacing even where the file system makes no hard links,
+    // as the page's in the browser: there a failed link left every page
+    // with the one identity made from the host's name.)
+    placed = exclusive ? RenameWithoutReplacing(AT_FDCWD, temporary.c_str(), path.c_str()) == 0
                        : rename(temporary.c_str(), path.c_str()) == 0;
   }
   unlink(temporary.c_str());

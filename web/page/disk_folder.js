@@ -15,7 +15,6 @@
 
 (function (parts) {
   const $ = parts.$;
-  const LISTS = parts.LISTS;
   const describe = parts.describe;
   const say = parts.say;
   const button = $('folder');
@@ -25,14 +24,12 @@
   const REMEMBERED = { database: 'zelvora-folder', table: 'handles', key: 'folder' };
   const MODE = { mode: 'readwrite' };
 
-  // The files the two folders share: lists and their marks files (not the
-  // page's hidden ones), the old single history and each device's history.
-  function isShared(name) {
-    return /^[^./][^/]*\.(rus|str)$/i.test(name) || name === 'zelvora.his' ||
-           parts.historyName(name) === name;
-  }
-  const isHistory = (name) => /\.his$/.test(name);
-  const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+  // The files the two folders share (folder_files.js).
+  const isShared = parts.folderFiles.isShared;
+  const isHistory = parts.folderFiles.isHistory;
+  const same = parts.folderFiles.same;
+  const pageFiles = parts.folderFiles.pageFiles;
+  const putInPage = parts.folderFiles.putInPage;
 
   let folder = null;  // the handle of the folder joined
   // The bytes of each shared file as last read from or written to the
@@ -102,30 +99,6 @@
     const history = await subfolder(handle, 'history/x', false);
     if (history) await take(history.dir, 'history/');
     return found;
-  }
-
-  // ---- The page's folder ---------------------------------------------------
-
-  function pageFiles() {
-    const files = new Map();
-    const take = (prefix) => {
-      const dir = LISTS + (prefix ? '/' + prefix.slice(0, -1) : '');
-      if (!FS.analyzePath(dir).exists) return;
-      for (const name of FS.readdir(dir)) {
-        const path = prefix + name;
-        if (isShared(path) && FS.isFile(FS.stat(dir + '/' + name).mode)) {
-          files.set(path, FS.readFile(dir + '/' + name));
-        }
-      }
-    };
-    take('');
-    take('history/');
-    return files;
-  }
-
-  function putInPage(name, bytes) {
-    if (name.startsWith('history/') && !FS.analyzePath(parts.HISTORY).exists) FS.mkdir(parts.HISTORY);
-    FS.writeFile(LISTS + '/' + name, bytes);
   }
 
   // The name beside `name` for the page's version of a list that changed
@@ -272,6 +245,10 @@
         await remember(null).catch(() => {});
         say('The lists are kept in this browser only.');
       }
+      return;
+    }
+    if (parts.store.mirror) {
+      say('The page keeps its lists in ' + parts.store.mirror.name + ': leave that first.', true);
       return;
     }
     let handle = offered;

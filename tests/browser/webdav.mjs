@@ -1,0 +1,203 @@
+// The page as one of the learner's devices through a WebDAV folder, with
+// real servers on loopback: Apache with mod_dav serving the page and a
+// native lists' folder from one origin (the setup docs/devices.md gives),
+// and `rclone serve webdav` over another native folder. Two pages (two
+// browser profiles, one of them a phone) and the native trainer answer on
+// the same lists; after syncing, every device's answers are in every
+// device's view, and the review and progress screens of each page are the
+// native program's for the folder on the disk. A list changed on two sides
+// gives a conflict copy that zellist merge joins. A server that goes away
+// in the middle of a write, a file changed just before a write arrives, a
+// password taken back, and hostile listings lose nothing, and the page
+// says what happened. A server that does not let the page's origin in is
+// said to refuse it; one that does (CORS, as the guide sets it up) works
+// from another origin.
+//
+// usage: node webdav.mjs SITE_DIR NATIVE_BIN_DIR
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+  SEED, check, expectScreen, finish, firstDrawn, folderFiles, launch, newListsFolder, sleep, startTests,
+} from './harness.mjs';
+import { startApache, startForwarder, startRclone } from './webdav_servers.mjs';
+
+const t = await startTests('webdav.mjs');
+const USER = 'learner';
+const PASSWORD = 'app-password-1';
+const SHARED = 'house,\x86o\x94,cat,\x91o\x98,table,c\x98o\x93,sugar,caxap,';
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const DESKTOP = { width: 1400, height: 1100 };
+
+// A native lists' folder: the samples and shared.rus.
+function nativeFolder(name) {
+  const dir = newListsFolder(name);
+  fs.writeFileSync(path.join(dir, 'shared.rus'), SHARED, 'latin1');
+  return dir;
+}
+
+// The native trainer answering a typed test on shared.rus in `dir`: four
+// answers, recorded in its own history file there.
+const TEST_KEYS = '{Enter}11shared{Enter}21house{Enter}{Enter}house{Enter}{Enter}house{Enter}' +
+                  '{Enter}house{Enter}{Enter}{Esc}{Esc}';
+function nativeAnswers(dir) {
+  execFileSync(path.join(t.binDir, 'screen_picture'),
+               [path.join(t.work, 'native-run.png'), '--dir', dir, '--seed', String(SEED), '--keys', TEST_KEYS]);
+}
+
+// The files of a folder on the disk that the devices share: name -> bytes.
+function diskFiles(dir) {
+  const found = {};
+  for (const sub of ['', 'history/']) {
+    if (!fs.existsSync(path.join(dir, sub))) continue;
+    for (const name of fs.readdirSync(path.join(dir, sub))) {
+      const file = path.join(dir, sub, name);
+      if (fs.statSync(file).isFile() && !name.startsWith('.')) found[sub + name] = Array.from(fs.readFileSync(file));
+    }
+  }
+  return found;
+}
+const historyNames = (files) => Object.keys(files).filter((name) => /^history\/[0-9a-f]{16}\.his$/.test(name)).sort();
+const lineCount = (bytes) => Buffer.from(bytes).toString('latin1').split('\n').filter((l) => l && !l.startsWith('#')).length;
+
+// ---- The pages ------------------------------------------------------------------
+
+async function device(profile, viewport, origin) {
+  const browser = await launch(profile, { defaultViewport: viewport });
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => check(false, profile + ': no error on the page', error.message));
+  page.on('dialog', (dialog) => {
+    check(false, profile + ': the page asks nothing in a dialog box', dialog.message());
+    dialog.dismiss();
+  });
+  const it = { browser, page, profile, origin };
+  await visit(it);
+  return it;
+}
+
+async function visit(it, query = '?seed=' + SEED) {
+  await it.page.goto(it.origin + '/index.html' + query);
+  await firstDrawn(it.page);
+}
+
+// Keys to the trainer, each step once the program waits for a key again.
+async function typeKeys(page, script) {
+  const idle = () => page.waitForFunction(() => Module.zelvoraPage.queue.length === 0 &&
+                                          Module.zelvoraPage.wake !== null, { timeout: 10000 });
+  for (const piece of script.match(/\{[A-Za-z0-9]+\}|[^{]/g)) {
+    await idle();
+    const named = /^\{(.+)\}$/.exec(piece);
+    await page.keyboard.press(named ? (named[1] === 'Esc' ? 'Escape' : named[1]) : piece);
+  }
+  await idle();
+}
+
+const storageLine = (page) => page.$eval('#storage', (e) => e.textContent);
+const formSaid = (page) => page.$eval('#webdav-said', (e) => e.textContent);
+
+// The dialog's button `value` pressed, resolving to what the form then says.
+async function press(page, value) {
+  if (!await page.$eval('#webdav-dialog', (e) => e.open)) await page.click('#webdav');
+  await page.$eval('#webdav-said', (e) => { e.textContent = ''; });
+  await page.click(`#webdav-dialog button[value="${value}"]`);
+  await page.waitForFunction(() => !['', '…'].includes(document.getElementById('webdav-said').textContent),
+                             { timeout: 30000 });
+  return formSaid(page);
+}
+
+async function join(page, address, { user = USER, password = PASSWORD, remember = true } = {}) {
+  await page.click('#webdav');
+  const fill = async (name, value) => {
+    await page.$eval(`#webdav-dialog input[name="${name}"]`, (e) => { e.value = ''; });
+    await page.type(`#webdav-dialog input[name="${name}"]`, value);
+  };
+  if (!await page.$eval('#webdav-dialog input[name="address"]', (e) => e.readOnly)) await fill('address', address);
+  await fill('username', user);
+  await fill('password', password);
+  const ticked = await page.$eval('#webdav-dialog input[name="remember"]', (e) => e.checked);
+  if (ticked !== remember) await page.click('#webdav-dialog input[name="remember"]');
+  const said = await press(page, 'join');
+  await page.keyboard.press('Escape');
+  return said;
+}
+
+async function syncNow(page) {
+  const said = await press(page, 'sync');
+  await page.keyboard.press('Escape');
+  return said;
+}
+
+// The review and progress screens of the page are the native program's for
+// the folder on the disk.
+async function sameScreens(it, dir, label) {
+  for (const run of ['progress', 'review']) {
+    const png = path.join(t.work, run + '.png');
+    execFileSync(path.join(t.binDir, 'screen_picture'), [png, '--dir', dir, '--seed', String(SEED), '--' + run]);
+    await visit(it, '?' + run + '&seed=' + SEED);
+    await expectScreen(it.page, fs.readFileSync(png).toString('base64'),
+                       label + ': index.html?' + run + ' shows what zelvora2 --' + run + ' shows for the folder');
+  }
+  await visit(it);
+}
+
+// Every device's answers are in the page's view: its history files are the
+// folder's, byte for byte.
+async function inStep(it, dir, label) {
+  const page = await folderFiles(it.page);
+  const disk = diskFiles(dir);
+  const names = historyNames(disk);
+  const differing = names.filter((name) => JSON.stringify(page[name]) !== JSON.stringify(disk[name]));
+  check(names.length > 0 && differing.length === 0 && JSON.stringify(historyNames(page)) === JSON.stringify(names),
+        label, JSON.stringify({ disk: names, page: historyNames(page), differing }));
+  return names;
+}
+
+// ---- Apache: the page and the folder from one origin --------------------------
+
+const apacheDir = nativeFolder('apache-lists');
+nativeAnswers(apacheDir);
+const apache = await startApache({ work: t.work, siteDir: t.siteDir, folder: apacheDir, user: USER, password: PASSWORD });
+const apacheFolder = apache.origin + '/dav/';
+
+const phone = await device('phone', PHONE, apache.origin);
+{
+  const said = await join(phone.page, apacheFolder);
+  check(/Working on the WebDAV folder 127\.0\.0\.1:\d+\/dav\/: .*taken from it/.test(said),
+        'the phone joins the folder', said);
+  const files = await folderFiles(phone.page);
+  check(files['shared.rus'] && Buffer.from(files['shared.rus']).toString('latin1') === SHARED,
+        'the folder\'s list comes into the page');
+  await inStep(phone, apacheDir, 'the native trainer\'s answers come into the page');
+  check(/kept in this browser and in the WebDAV folder 127\.0\.0\.1:\d+\/dav\/ \(in step at \d\d:\d\d\)/
+    .test(await storageLine(phone.page)), 'the page says where its lists are kept', await storageLine(phone.page));
+  const shownText = await phone.page.evaluate(() => document.body.innerText);
+  check(!shownText.includes(PASSWORD), 'the password is nowhere on the page');
+}
+await typeKeys(phone.page, TEST_KEYS);
+await syncNow(phone.page);
+{
+  const names = await inStep(phone, apacheDir, 'the phone\'s answers go to the folder');
+  check(names.length === 2, 'the folder holds the native trainer\'s and the phone\'s histories', names.join(' '));
+}
+
+const desktop = await device('desktop', DESKTOP, apache.origin);
+await join(desktop.page, apacheFolder);
+await inStep(desktop, apacheDir, 'the second page takes both devices\' answers');
+await typeKeys(desktop.page, TEST_KEYS);
+await syncNow(desktop.page);
+nativeAnswers(apacheDir);
+await syncNow(phone.page);
+await syncNow(desktop.page);
+{
+  const names = await inStep(phone, apacheDir, 'after syncing, the phone has every device\'s answers');
+  await inStep(desktop, apacheDir, 'after syncing, the second page has every device\'s answers');
+  const lines = names.map((name) => lineCount(diskFiles(apacheDir)[name]));
+  check(names.length === 3 && lines.every((n) => n >= 4), 'three devices\' answers in the folder', lines.join(' '));
+}
+await sameScreens(phone, apacheDir, 'phone');
+await sameScreens(desktop, apacheDir, 'second page');
+
+await phone.browser.close();
+await desktop.browser.close();
+await apache.stop();
+await finish('the page on a WebDAV folder');

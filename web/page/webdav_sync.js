@@ -1,0 +1,343 @@
+// The lists' folder kept in step with a WebDAV folder (webdav_client.js),
+// which holds what a native lists' folder holds: the lists, their marks
+// files and history/*.his. The page keeps working on its own copy; a round
+// of syncing reads the server's listing, takes what changed there, and
+// sends what changed here, file by file, as folder_files.js joins two
+// copies: a list changed on both sides keeps the server's version and sets
+// the page's beside it as a conflict copy (on both sides), a history is
+// merged by content and never shortened, the page's own history file is
+// only ever the page's.
+//
+// What the page last knew of each file (the server's version tag, and a
+// digest of the bytes both sides had) is stored with the lists, in the
+// hidden .zelvora-webdav, so that a change is told from the other side's
+// change across visits. A round runs when the page opens, when it comes
+// back to the front, a while after each store, and every minute while it
+// is shown; one that fails (offline, the server away) loses nothing, and
+// the next catches up.
+'use strict';
+
+(function (parts) {
+  const files = parts.folderFiles;
+  const STATE = parts.LISTS + '/.zelvora-webdav';
+  // Apache tells a file changed within the last second by a weak tag that
+  // no write's condition matches: a write refused for that waits a little.
+  const SETTLE_MS = 1200;
+  const TRIES = 4;
+
+  // A digest of a file's bytes (two 32-bit multiplicative hashes and the
+  // length): what tells whether a side changed since the page last knew it.
+  function digest(bytes) {
+    let h1 = 0xdeadbeef;
+    let h2 = 0x41c6ce57;
+    for (let i = 0; i < bytes.length; ++i) {
+      h1 = Math.imul(h1 ^ bytes[i], 2654435761);
+      h2 = Math.imul(h2 ^ bytes[i], 1597334677);
+    }
+    h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
+    h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
+    return (h1 >>> 0).toString(16) + '-' + (h2 >>> 0).toString(16) + '-' + bytes.length;
+  }
+  const EMPTY = new Uint8Array(0);
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  // ---- What the page knew -------------------------------------------------
+
+  // name -> {version, digest, size}: the file as both sides last had it.
+  let known = new Map();
+
+  function readKnown(address) {
+    known = new Map();
+    if (!FS.analyzePath(STATE).exists) return;
+    try {
+      const saved = JSON.parse(new TextDecoder().decode(FS.readFile(STATE)));
+      if (saved.address !== address) return;
+      for (const name of Object.keys(saved.files)) known.set(name, saved.files[name]);
+    } catch (error) {
+      known = new Map();  // a damaged state is a first join, which loses nothing
+    }
+  }
+
+  function writeKnown(address) {
+    const saved = { address, files: Object.fromEntries(known) };
+    FS.writeFile(STATE, JSON.stringify(saved));
+  }
+
+  function forgetKnown() {
+    known = new Map();
+    if (FS.analyzePath(STATE).exists) FS.unlink(STATE);
+  }
+
+  // ---- One round ------------------------------------------------------------
+
+  // The server's shared files: name -> {version, size}; whether it has the
+  // history folder.
+  async function listServer(folder) {
+    const top = await folder.list('');
+    if (top === null) {
+      throw new parts.webdav.WebdavError('missing', 'the folder is not on the server');
+    }
+    const found = new Map();
+    let history = false;
+    for (const name of top.keys()) {
+      const entry = top.get(name);
+      if (entry.folder) {
+        history = history || name === 'history';
+      } else if (files.isShared(name)) {
+        found.set(name, entry);
+      }
+    }
+    if (history) {
+      const inside = await folder.list('history') || new Map();
+      for (const name of inside.keys()) {
+        const entry = inside.get(name);
+        if (!entry.folder && files.isShared('history/' + name)) found.set('history/' + name, entry);
+      }
+    }
+    return { found, history };
+  }
+
+  // What one round did, for the page to say.
+  const newReport = () => ({ taken: [], sent: [], removed: [], conflicts: [], kept: [], merged: [] });
+
+  // Joins the page's and the server's copy of `name`, as `listed` in the
+  // server's listing (undefined: not there).
+  async function settle(round, name, listed) {
+    const mine = files.pageFile(name);
+    let before = known.get(name);
+
+    // The server's bytes, read unless its version is the one known.
+    let theirs = null;
+    let unchanged = false;
+    if (listed && before && listed.version && listed.version === before.version) {
+      unchanged = true;
+    } else if (listed) {
+      theirs = await round.folder.read(name);
+      if (theirs && !theirs.version) theirs.version = listed.version;
+      if (theirs && before && digest(theirs.bytes) === before.digest) {
+        mark(round, name, theirs.bytes, theirs.version);
+        before = known.get(name);
+        unchanged = true;
+      }
+    }
+    const step = { round, name, mine, before, theirs, unchanged };
+    if (files.isHistory(name)) {
+      await settleHistory(step);
+    } else {
+      await settleList(step);
+    }
+  }
+
+  function mark(round, name, bytes, version) {
+    known.set(name, { version, digest: digest(bytes), size: bytes.length });
+    round.knownChanged = true;
+  }
+
+  function forget(round, name) {
+    if (!known.has(name)) return;
+    known.delete(name);
+    round.knownChanged = true;
+  }
+
+  async function send(round, name, bytes, version) {
+    if (name.startsWith('history/') && !round.history) {
+      await round.folder.makeFolder('history');
+      round.history = true;
+    }
+    let written = await round.folder.write(name, bytes, version);
+    // Where the server does not tell the new version, the next round reads
+    // the file to learn it; a history's (which only another write of the
+    // same size could pass for) is looked up now, since it may be large.
+    if (!written && files.isHistory(name)) {
+      const there = await round.folder.look(name);
+      if (there && there.size === bytes.length) written = there.version;
+    }
+    mark(round, name, bytes, written);
+    round.report.sent.push(name);
+  }
+
+  // Whether the page's file may be replaced (or removed) now: it is still
+  // what the round read (the trainer may have stored it meanwhile: the next
+  // round joins that), and the trainer does not have it open.
+  function mayChange(step) {
+    const now = files.pageFile(step.name);
+    const still = now === null ? step.mine === null : step.mine !== null && files.same(now, step.mine);
+    if (!still) {
+      step.round.again = true;
+      return false;
+    }
+    if (parts.isOpenInTrainer(step.name)) {
+      if (!files.isHistory(step.name)) step.round.report.kept.push(step.name);
+      step.round.again = true;
+      return false;
+    }
+    return true;
+  }
+
+  function take(step, bytes, version) {
+    if (!mayChange(step)) return false;
+    files.putInPage(step.name, bytes);
+    step.round.pageChanged = true;
+    mark(step.round, step.name, bytes, version);
+    step.round.report.taken.push(step.name);
+    return true;
+  }
+
+  // A history: the two copies merged by content go to both sides, except
+  // that the page's own device file stays the page's (the server's copy
+  // of it only ever gains).
+  async function settleHistory(step) {
+    const round = step.round;
+    const mine = step.mine;
+    const before = step.before;
+    let server = step.theirs;
+    if (step.unchanged && !server) {
+      // The known copy is the head of the page's file when the page only
+      // appended to it since; otherwise it is read.
+      const head = mine && mine.length >= before.size ? mine.subarray(0, before.size) : null;
+      server = head && digest(head) === before.digest ? { bytes: head, version: before.version }
+                                                      : await round.folder.read(step.name);
+    }
+    const own = step.name === round.own;
+    const theirs = server ? server.bytes : EMPTY;
+    const together = own ? files.mergeHistories(mine || EMPTY, theirs)
+                         : files.mergeHistories(theirs, mine || EMPTY);
+    if (!own && (!mine || !files.same(together, mine))) {
+      if (!mayChange(step)) return;
+      files.putInPage(step.name, together);
+      round.pageChanged = true;
+      round.report[mine && server ? 'merged' : 'taken'].push(step.name);
+    }
+    if (server && files.same(together, server.bytes)) {
+      if (!before || before.digest !== digest(together)) mark(round, step.name, together, server.version);
+    } else {
+      await send(round, step.name, together, server ? server.version : null);
+    }
+  }
+
+  // A list or a marks file: the side that changed since the page last
+  // knew them wins; where both did, the server's stays the file and the
+  // page's is set beside it, on both sides, as a conflict copy.
+  async function settleList(step) {
+    const round = step.round;
+    const name = step.name;
+    const mine = step.mine;
+    const before = step.before;
+    const theirs = step.theirs;
+    const mineUnchanged = mine !== null && !!before && digest(mine) === before.digest;
+    if (step.unchanged) {
+      if (mineUnchanged) return;
+      if (mine) {
+        await send(round, name, mine, before.version);
+      } else {
+        await round.folder.remove(name, before.version);
+        forget(round, name);
+        round.report.removed.push(name);
+      }
+      return;
+    }
+    if (!theirs) {
+      if (!mine) {
+        forget(round, name);
+      } else if (mineUnchanged) {
+        // Removed on the server since the page last knew it.
+        if (!mayChange(step)) return;
+        files.removeFromPage(name);
+        forget(round, name);
+        round.pageChanged = true;
+        round.report.removed.push(name);
+      } else {
+        await send(round, name, mine, null);
+      }
+      return;
+    }
+    if (mine && files.same(mine, theirs.bytes)) {
+      mark(round, name, mine, theirs.version);
+      return;
+    }
+    if (!mine || mineUnchanged || (!before && files.isUntouchedSample(name, mine))) {
+      take(step, theirs.bytes, theirs.version);
+      return;
+    }
+    if (!mayChange(step)) return;
+    const copy = files.conflictName(name, (candidate) =>
+      files.pageFile(candidate) !== null || round.listed.has(candidate));
+    files.putInPage(copy, mine);
+    take(step, theirs.bytes, theirs.version);
+    round.report.conflicts.push({ name, copy });
+    await send(round, copy, mine, null);
+  }
+
+  // A round over every file either side has or the page knew of; a file
+  // that changed on the server between its listing and the write is read
+  // and joined again (a few times, then left to the next round).
+  async function round(folder, address) {
+    const listing = await listServer(folder);
+    const state = {
+      folder, report: newReport(), own: files.ownHistory(), history: listing.history,
+      listed: listing.found, pageChanged: false, knownChanged: false, again: false,
+    };
+    const names = new Set([...listing.found.keys(), ...files.pageFiles().keys(), ...known.keys()]);
+    let failure = null;
+    for (const name of [...names].sort()) {
+      for (let attempt = 1; ; ++attempt) {
+        try {
+          await settle(state, name, attempt === 1 ? listing.found.get(name) : await fresh(folder, name));
+          break;
+        } catch (error) {
+          if (error.kind !== 'changed' || attempt === TRIES) {
+            failure = error;
+            break;
+          }
+          await sleep(SETTLE_MS);
+        }
+      }
+      if (failure) break;
+    }
+    if (state.pageChanged || state.knownChanged) {
+      writeKnown(address);
+      await ownStore();
+    }
+    if (failure) {
+      failure.report = state.report;
+      throw failure;
+    }
+    state.report.again = state.again;
+    return state.report;
+  }
+
+  // The listing's entry of one file, afresh (undefined: not there).
+  async function fresh(folder, name) {
+    return (await folder.look(name)) || undefined;
+  }
+
+  // The page's store of what a round changed, which is not itself a change
+  // to send.
+  let storing = false;
+  async function ownStore() {
+    storing = true;
+    try {
+      await parts.store.sync();
+    } finally {
+      storing = false;
+    }
+  }
+
+  // What the page changed since the last round: {lists, histories}, each
+  // whether any such file is new, changed or removed here.
+  function changedHere() {
+    const here = files.pageFiles();
+    const changed = { lists: false, histories: false };
+    const note = (name) => { changed[files.isHistory(name) ? 'histories' : 'lists'] = true; };
+    for (const name of here.keys()) {
+      const before = known.get(name);
+      if (!before || before.digest !== digest(here.get(name))) note(name);
+    }
+    for (const name of known.keys()) {
+      if (!here.has(name) && !files.isHistory(name)) note(name);
+    }
+    return changed;
+  }
+
+  parts.webdavRound = { round, readKnown, forgetKnown, changedHere, isOwnStore: () => storing };
+})(zelvoraParts);
