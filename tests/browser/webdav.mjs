@@ -70,6 +70,10 @@ async function device(profile, viewport, origin) {
     check(false, profile + ': the page asks nothing in a dialog box', dialog.message());
     dialog.dismiss();
   });
+  await page.evaluateOnNewDocument(() => {
+    window.keylog = [];
+    document.addEventListener('keydown', (e) => window.keylog.push(e.key + '@' + (e.target.id || e.target.name || e.target.tagName)), true);
+  });
   const it = { browser, page, profile, origin };
   await visit(it);
   return it;
@@ -83,7 +87,13 @@ async function visit(it, query = '?seed=' + SEED) {
 // Keys to the trainer, each step once the program waits for a key again.
 async function typeKeys(page, script) {
   const idle = () => page.waitForFunction(() => Module.zelvoraPage.queue.length === 0 &&
-                                          Module.zelvoraPage.wake !== null, { timeout: 10000 });
+                                          Module.zelvoraPage.wake !== null, { timeout: 10000 })
+    .catch(async (error) => {
+      console.log(await page.evaluate(() => JSON.stringify({ q: Module.zelvoraPage.queue.length,
+        wake: Module.zelvoraPage.wake !== null, status: document.getElementById('status').textContent,
+        storage: document.getElementById('storage').textContent, ended: Module.zelvoraPage.endedWith, keys: window.keylog })));
+      throw error;
+    });
   for (const piece of script.match(/\{[A-Za-z0-9]+\}|[^{]/g)) {
     await idle();
     const named = /^\{(.+)\}$/.exec(piece);
@@ -117,13 +127,20 @@ async function join(page, address, { user = USER, password = PASSWORD, remember 
   const ticked = await page.$eval('#webdav-dialog input[name="remember"]', (e) => e.checked);
   if (ticked !== remember) await page.click('#webdav-dialog input[name="remember"]');
   const said = await press(page, 'join');
-  await page.keyboard.press('Escape');
+  await close(page);
   return said;
+}
+
+async function close(page) {
+  await page.click('#webdav-dialog button[value="close"]');
+  check(await page.evaluate(() => !document.getElementById('webdav-dialog').open &&
+                            document.activeElement.id === 'keys'),
+        'closing the form gives the trainer the keyboard back');
 }
 
 async function syncNow(page) {
   const said = await press(page, 'sync');
-  await page.keyboard.press('Escape');
+  await close(page);
   return said;
 }
 
@@ -196,6 +213,134 @@ await syncNow(desktop.page);
 }
 await sameScreens(phone, apacheDir, 'phone');
 await sameScreens(desktop, apacheDir, 'second page');
+
+
+// ---- A list changed on two sides -------------------------------------------------
+
+const status = (page) => page.$eval('#status', (e) => e.textContent);
+// Files stored by the page as the trainer stores them (text as bytes, one
+// a character).
+const pageStore = (page, change) => page.evaluate((change) => {
+  for (const [name, text] of Object.entries(change)) {
+    if (text === null) FS.unlink('/lists/' + name);
+    else FS.writeFile('/lists/' + name, Uint8Array.from(text, (c) => c.charCodeAt(0)));
+  }
+  return Module.zelvoraStore.sync();
+}, change);
+const text = (bytes) => (bytes ? Buffer.from(bytes).toString('latin1') : null);
+const copiesOf = (files, stem) => Object.keys(files).filter((name) =>
+  new RegExp('^' + stem + '\\.page-conflict-\\d{8}-\\d{6}\\.rus$').test(name));
+{
+  fs.writeFileSync(path.join(apacheDir, 'shared.rus'), SHARED + 'milk,\xacoo\xaeo,', 'latin1');
+  await pageStore(phone.page, { 'shared.rus': SHARED + 'dog,co\xa1aka,' });
+  await syncNow(phone.page);
+  const disk = diskFiles(apacheDir);
+  const page = await folderFiles(phone.page);
+  const copies = copiesOf(disk, 'shared');
+  check(text(disk['shared.rus']) === SHARED + 'milk,\xacoo\xaeo,' && copies.length === 1 &&
+        text(disk[copies[0]]) === SHARED + 'dog,co\xa1aka,' &&
+        text(page['shared.rus']) === text(disk['shared.rus']) && text(page[copies[0]]) === text(disk[copies[0]]),
+        'a list changed on both sides keeps the folder\'s version, the page\'s beside it on both sides',
+        JSON.stringify({ copies, disk: text(disk['shared.rus']), page: text(page['shared.rus']),
+                         diskCopy: text(disk[copies[0]]), pageCopy: text(page[copies[0]]) }));
+  const said = await status(phone.page);
+  check(said.includes('shared.rus changed both here and in the WebDAV folder') && said.includes(copies[0]),
+        'the page says which list met a conflict and where its version is', said);
+  // The native side joins the two; the pages take the merged list, and the
+  // copy goes from them too.
+  execFileSync(path.join(t.binDir, 'zellist'), ['merge', '--remove-copy', path.join(apacheDir, 'shared.rus'),
+                                                 path.join(apacheDir, copies[0])], { stdio: 'ignore' });
+  await syncNow(phone.page);
+  await syncNow(desktop.page);
+  for (const it of [phone, desktop]) {
+    const files = await folderFiles(it.page);
+    check(/milk/.test(text(files['shared.rus'])) && /dog/.test(text(files['shared.rus'])) &&
+          copiesOf(files, 'shared').length === 0,
+          it.profile + ': the merged list comes in and the merged copy goes', text(files['shared.rus']));
+  }
+}
+
+// ---- A password taken back -------------------------------------------------------------
+
+{
+  apache.setPassword('app-password-2');
+  const refused = await syncNow(phone.page);
+  check(/refused the user name or password \(401\)/.test(refused), 'a password taken back is said to be refused',
+        refused);
+  await typeKeys(phone.page, TEST_KEYS);
+  const before = await folderFiles(phone.page);
+  await visit(phone);
+  const line = await storageLine(phone.page);
+  check(/give its password under "WebDAV folder"/.test(line) && (await storageLine(phone.page)).length > 0,
+        'the page forgets a refused password and asks for it at the next visit', line);
+  const after = await folderFiles(phone.page);
+  check(JSON.stringify(historyNames(after).map((n) => after[n])) ===
+        JSON.stringify(historyNames(before).map((n) => before[n])), 'meanwhile the answers stay in the browser');
+  const said = await join(phone.page, apacheFolder, { password: 'app-password-2' });
+  check(/^Working on the WebDAV folder/.test(said), 'the new password joins again', said);
+  await inStep(phone, apacheDir, 'the answers given meanwhile go to the folder');
+  await join(desktop.page, apacheFolder, { password: 'app-password-2' }).catch(() => {});
+}
+
+// ---- Faults between the page and Apache -------------------------------------------------
+
+const breaker = await startForwarder({ backend: apache.origin });
+const tablet = await device('tablet', DESKTOP, breaker.origin);
+await join(tablet.page, breaker.origin + '/dav/', { password: 'app-password-2' });
+await typeKeys(tablet.page, TEST_KEYS);
+const tabletOwn = await tablet.page.evaluate(() =>
+  /^id ([0-9a-f]{16})$/m.exec(new TextDecoder().decode(FS.readFile('/lists/.zelvora-state/device')))[1]);
+const tabletFile = 'history/' + tabletOwn + '.his';
+{
+  // Another writer appends to the file just before the page's write
+  // arrives: the server refuses the write (412), the page reads the file
+  // again and joins the two.
+  const nativeLine = text(diskFiles(apacheDir)[historyNames(diskFiles(apacheDir))[0]]).split('\n')
+    .find((line) => line && !line.startsWith('#'));
+  let injected = false;
+  breaker.faults.before = (entry) => {
+    if (entry.method === 'PUT' && entry.path.endsWith(tabletFile) && !injected) {
+      injected = true;
+      fs.appendFileSync(path.join(apacheDir, tabletFile), nativeLine + '\n');
+    }
+  };
+  const said = await syncNow(tablet.page);
+  breaker.faults.before = null;
+  const disk = text(diskFiles(apacheDir)[tabletFile]);
+  const mine = text((await folderFiles(tablet.page))[tabletFile]);
+  check(breaker.seen.some((e) => e.method === 'PUT' && e.status === 412),
+        'the server refused a write over a file that changed meanwhile (412)');
+  check(disk !== null && disk === mine && disk.endsWith(nativeLine + '\n') &&
+        lineCount(Buffer.from(disk, 'latin1')) === 5,
+        'after a 412 the folder and the page hold every line of both copies', JSON.stringify({ said, disk, mine }));
+  check((await status(tablet.page)).includes(tabletFile + ' changed in the WebDAV folder while the page was writing it'),
+        'the page says the file changed meanwhile', await status(tablet.page));
+}
+{
+  // The server goes away in the middle of a write.
+  await visit(tablet);
+  await typeKeys(tablet.page, TEST_KEYS);
+  const onDisk = text(diskFiles(apacheDir)[tabletFile]);
+  breaker.faults.cut = (entry) => entry.method === 'PUT';
+  const said = await syncNow(tablet.page);
+  breaker.faults.cut = null;
+  check(/did not answer/.test(said) && /did not answer at \d\d:\d\d/.test(await storageLine(tablet.page)),
+        'a server gone in the middle of a write is said not to answer', said);
+  check(text(diskFiles(apacheDir)[tabletFile]) === onDisk, 'and holds its file as it was, not half of the new one');
+  // Offline, the trainer goes on and the answers wait in the browser.
+  breaker.faults.offline = true;
+  await visit(tablet);
+  await typeKeys(tablet.page, TEST_KEYS);
+  check(/did not answer/.test(await syncNow(tablet.page)), 'offline, a sync is said not to reach the folder');
+  breaker.faults.offline = false;
+  await syncNow(tablet.page);
+  const names = await inStep(tablet, apacheDir, 'back online, the page catches up');
+  check(lineCount(diskFiles(apacheDir)[tabletFile]) === 13, 'no answer lost on the way (12 and the other writer\'s)',
+        lineCount(diskFiles(apacheDir)[tabletFile]));
+  void names;
+}
+await tablet.browser.close();
+await breaker.stop();
 
 await phone.browser.close();
 await desktop.browser.close();

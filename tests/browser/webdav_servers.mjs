@@ -163,22 +163,31 @@ export async function startRclone({ work, folder, user, password }) {
 
 // A server on a free port that forwards every request to `backend` (the
 // page's files from `siteDir` when given, then only /dav/ is forwarded).
-// Its `faults` decide what happens to a request to the folder:
+// Its `faults` decide what happens to a request to the folder (/dav/):
 //   before(request): awaited before forwarding (to change a file on disk
 //     just before a write arrives);
-//   cut(request): true to break the connection once part of the request
-//     went to the server;
-//   listing(request): a body to answer a PROPFIND with instead;
+//   cut(request): true to break the connection once half the request's
+//     body went to the server;
+//   listing(request, body): what to answer a PROPFIND with, given the
+//     server's answer;
 //   offline: every request is cut unanswered.
-// `seen` keeps the method and path of every request to the folder.
+// `seen` keeps {method, path, status} of every request to the folder.
 export async function startForwarder({ backend, siteDir }) {
   const faults = { before: null, cut: null, listing: null, offline: false };
   const seen = [];
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                   '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  const forward = (request, headers, answered) => {
+    const target = new URL(request.url, backend);
+    const onward = http.request(target, { method: request.method, headers: { ...headers, host: target.host } },
+                                answered);
+    onward.on('error', () => request.socket.destroy());
+    return onward;
+  };
   const server = http.createServer(async (request, response) => {
     const url = new URL(request.url, 'http://x');
-    if (siteDir && !url.pathname.startsWith('/dav/')) {
+    const toFolder = url.pathname.startsWith('/dav/');
+    if (siteDir && !toFolder) {
       const file = path.join(siteDir, decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html');
       if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
         response.writeHead(404).end();
@@ -188,39 +197,53 @@ export async function startForwarder({ backend, siteDir }) {
       response.end(fs.readFileSync(file));
       return;
     }
-    const entry = { method: request.method, path: decodeURIComponent(url.pathname) };
+    if (!toFolder) {
+      request.pipe(forward(request, request.headers, (answer) => {
+        response.writeHead(answer.statusCode, answer.headers);
+        answer.pipe(response);
+      }));
+      return;
+    }
+    const entry = { method: request.method, path: decodeURIComponent(url.pathname), status: null };
     seen.push(entry);
     if (faults.offline) {
       request.socket.destroy();
       return;
     }
-    if (faults.before) await faults.before(entry);
+    if (faults.before) await faults.before(entry, request.headers);
     if (request.method === 'PROPFIND' && faults.listing) {
-      const body = faults.listing(entry);
-      if (body !== null && body !== undefined) {
-        request.resume();
-        response.writeHead(207, { 'Content-Type': 'application/xml; charset=utf-8' });
-        response.end(body);
-        return;
-      }
+      const headers = { ...request.headers };
+      delete headers['accept-encoding'];
+      request.pipe(forward(request, headers, (answer) => {
+        const pieces = [];
+        answer.on('data', (data) => pieces.push(data));
+        answer.on('end', () => {
+          const body = faults.listing(entry, Buffer.concat(pieces).toString('utf8'));
+          entry.status = answer.statusCode;
+          const out = { ...answer.headers };
+          delete out['content-length'];
+          delete out['transfer-encoding'];
+          response.writeHead(answer.statusCode, out);
+          response.end(body);
+        });
+      }));
+      return;
     }
-    const cut = faults.cut && faults.cut(entry);
-    const target = new URL(request.url, backend);
-    const onward = http.request(target, { method: request.method, headers: { ...request.headers, host: target.host } },
-                                (answer) => {
-                                  response.writeHead(answer.statusCode, answer.headers);
-                                  answer.pipe(response);
-                                });
-    onward.on('error', () => request.socket.destroy());
-    if (cut) {
+    const onward = forward(request, request.headers, (answer) => {
+      entry.status = answer.statusCode;
+      response.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(response);
+    });
+    if (faults.cut && faults.cut(entry)) {
       // Half the body goes on, then both connections break.
       let sent = 0;
-      const half = Number(request.headers['content-length'] || 0) / 2;
+      const half = Math.floor(Number(request.headers['content-length'] || 0) / 2);
       request.on('data', (data) => {
-        if (sent < half) onward.write(data.subarray(0, Math.max(1, Math.min(data.length, half - sent))));
+        if (sent < half) onward.write(data.subarray(0, Math.min(data.length, half - sent)));
         sent += data.length;
       });
       setTimeout(() => {
+        entry.status = 'cut';
         onward.destroy();
         request.socket.destroy();
       }, 300);

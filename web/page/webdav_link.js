@@ -78,18 +78,27 @@
     problem: () => waitingForPassword || !!problem,
   };
 
-  // A line for the page when a round did something the learner should know.
-  function tell(report) {
+  // What a round did that the learner should know, as lines.
+  function notable(report) {
     const lines = [];
     for (const conflict of report.conflicts) {
       lines.push(conflict.name + ' changed both here and in the WebDAV folder: ' + conflict.name +
                  ' is now the folder\'s version and ' + conflict.copy + ' this page\'s ' +
                  '(zellist merge ' + conflict.name + ' ' + conflict.copy + ' joins them).');
     }
+    if (report.changedMeanwhile.length) {
+      lines.push(report.changedMeanwhile.join(', ') + ' changed in the WebDAV folder while the page ' +
+                 'was writing it: the page read it again and joined the two; nothing is lost.');
+    }
     if (report.kept.length) {
       lines.push(report.kept.join(', ') + ': kept as it is here while the trainer works on it; ' +
                  'the folder\'s version comes in once it is done.');
     }
+    return lines;
+  }
+
+  function tell(report) {
+    const lines = notable(report);
     if (lines.length) say(lines.join('\n'));
   }
 
@@ -196,8 +205,8 @@
     const count = (list, what) => (list.length ? list.length + ' ' + what : null);
     const done = [count(report.taken, 'taken from it'), count(report.sent, 'sent to it'),
                   count(report.merged, 'histories merged')].filter((x) => x);
-    return 'Working on the WebDAV folder ' + shown(joined.address) + ': ' +
-           (done.length ? done.join(', ') : 'already in step') + '.';
+    return ['Working on the WebDAV folder ' + shown(joined.address) + ': ' +
+            (done.length ? done.join(', ') : 'already in step') + '.'].concat(notable(report)).join('\n');
   }
 
   // The learner's join (from the settings): the folder must answer. A
@@ -239,10 +248,7 @@
       parts.showStorage();
       return;
     }
-    const first = runRound().then((report) => {
-      const said = summary(report);
-      if (!report.conflicts.length && !report.kept.length) say(said);
-    }, () => {});
+    const first = runRound().then((report) => say(summary(report)), () => {});
     await Promise.race([first, new Promise((resolve) => setTimeout(resolve, START_WAIT_MS))]);
     parts.showStorage();
   }

@@ -161,24 +161,30 @@
   }
 
   form.addEventListener('submit', (event) => {
-    const what = event.submitter ? event.submitter.value : 'join';
-    if (what === 'close') return;
+    // (Enter in a field submits with the first button, which may be hidden.)
+    const pressed = event.submitter && !event.submitter.hidden ? event.submitter : null;
+    const what = pressed ? pressed.value : joinButton.hidden ? 'none' : 'join';
     event.preventDefault();
+    if (what === 'close') {
+      dialog.close();
+      parts.keys.focus();
+      return;
+    }
+    if (what === 'none') return;
     tellInForm('…');
     for (const each of choices.children) each.disabled = true;
-    act(what).then((text) => {
-      if (text) {
-        tellInForm(text);
-        say(text);
-      }
-    }, (error) => {
-      const text = 'No WebDAV folder joined: ' + (error.message || describe(error));
-      tellInForm(what === 'join' && !link.current() ? text : (error.message || describe(error)), true);
-    }).then(() => {
+    const joinedBefore = !!link.current();
+    const done = (text, problem) => {
       if (what === 'join' || what === 'leave') clearSecrets();
       for (const each of choices.children) each.disabled = false;
       showState();
       parts.showStorage();
+      if (text) tellInForm(text, problem);
+      if (text && !problem) say(text);
+    };
+    act(what).then((text) => done(text, false), (error) => {
+      const reason = error.message || describe(error);
+      done(what === 'join' && !joinedBefore ? 'No WebDAV folder joined: ' + reason : reason, true);
     });
   });
   dialog.addEventListener('close', () => {

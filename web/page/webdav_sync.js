@@ -98,7 +98,8 @@
   }
 
   // What one round did, for the page to say.
-  const newReport = () => ({ taken: [], sent: [], removed: [], conflicts: [], kept: [], merged: [] });
+  const newReport = () => ({ taken: [], sent: [], removed: [], conflicts: [], kept: [], merged: [],
+                              changedMeanwhile: [] });
 
   // Joins the page's and the server's copy of `name`, as `listed` in the
   // server's listing (undefined: not there).
@@ -183,9 +184,10 @@
     return true;
   }
 
-  // A history: the two copies merged by content go to both sides, except
-  // that the page's own device file stays the page's (the server's copy
-  // of it only ever gains).
+  // A history: the two copies merged by content go to both sides (the
+  // page's own device file with the page's lines first: only the page
+  // writes it into the folder, and what another writer put there comes
+  // in after them).
   async function settleHistory(step) {
     const round = step.round;
     const mine = step.mine;
@@ -202,7 +204,7 @@
     const theirs = server ? server.bytes : EMPTY;
     const together = own ? files.mergeHistories(mine || EMPTY, theirs)
                          : files.mergeHistories(theirs, mine || EMPTY);
-    if (!own && (!mine || !files.same(together, mine))) {
+    if (!mine || !files.same(together, mine)) {
       if (!mayChange(step)) return;
       files.putInPage(step.name, together);
       round.pageChanged = true;
@@ -280,9 +282,10 @@
     const names = new Set([...listing.found.keys(), ...files.pageFiles().keys(), ...known.keys()]);
     let failure = null;
     for (const name of [...names].sort()) {
+      let entry = listing.found.get(name);
       for (let attempt = 1; ; ++attempt) {
         try {
-          await settle(state, name, attempt === 1 ? listing.found.get(name) : await fresh(folder, name));
+          await settle(state, name, entry);
           break;
         } catch (error) {
           if (error.kind !== 'changed' || attempt === TRIES) {
@@ -290,6 +293,14 @@
             break;
           }
           await sleep(SETTLE_MS);
+          entry = (await folder.look(name)) || undefined;
+          // (Refused for a version that is still the known one: Apache's
+          // second of weak tags, no change of anyone's.)
+          const before = known.get(name);
+          if ((!entry || !before || entry.version !== before.version) &&
+              !state.report.changedMeanwhile.includes(name)) {
+            state.report.changedMeanwhile.push(name);
+          }
         }
       }
       if (failure) break;
@@ -304,11 +315,6 @@
     }
     state.report.again = state.again;
     return state.report;
-  }
-
-  // The listing's entry of one file, afresh (undefined: not there).
-  async function fresh(folder, name) {
-    return (await folder.look(name)) || undefined;
   }
 
   // The page's store of what a round changed, which is not itself a change
