@@ -113,7 +113,7 @@ ${davFolder('dav')}
 <Location /dav/>${cors}
 </Location>
 `);
-    const child = spawn('apache2', ['-f', path.join(dir, 'httpd.conf'), '-DFOREGROUND'],
+    const child = spawn('/usr/sbin/apache2', ['-f', path.join(dir, 'httpd.conf'), '-DFOREGROUND'],
                         { stdio: ['ignore', 'ignore', 'pipe'] });
     let said = '';
     child.stderr.on('data', (data) => { said += data; });
@@ -179,8 +179,9 @@ export async function startForwarder({ backend, siteDir }) {
                   '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
   const forward = (request, headers, answered) => {
     const target = new URL(request.url, backend);
-    const onward = http.request(target, { method: request.method, headers: { ...headers, host: target.host } },
-                                answered);
+    // (The Host header stays the page's, as a reverse proxy passes it on:
+    // a WebDAV server compares a move's Destination with it.)
+    const onward = http.request(target, { method: request.method, headers }, answered);
     onward.on('error', () => request.socket.destroy());
     return onward;
   };

@@ -53,6 +53,8 @@
   dialog.setAttribute('aria-label', 'WebDAV folder');
   const form = document.createElement('form');
   form.method = 'dialog';
+  // The page checks the address itself, and says what is wrong with it.
+  form.noValidate = true;
   dialog.appendChild(form);
 
   function element(tag, properties, children) {
@@ -70,7 +72,7 @@
                  'rclone, a NAS) that your other devices use too.',
   }));
   const address = field('Folder\'s address', {
-    name: 'address', type: 'url', required: true, autocomplete: 'url', spellcheck: false,
+    name: 'address', type: 'url', autocomplete: 'url', spellcheck: false,
     placeholder: 'https://cloud.example.org/remote.php/dav/files/NAME/Zelvora/',
   });
   const user = field('User name', {
@@ -92,7 +94,6 @@
   const forgetButton = choice('Forget the password', 'forget');
   const leaveButton = choice('Leave the folder', 'leave');
   const closeButton = choice('Close', 'close');
-  closeButton.formNoValidate = true;
   form.append(choices, said);
   document.body.appendChild(dialog);
 
