@@ -255,6 +255,23 @@ const copiesOf = (files, stem) => Object.keys(files).filter((name) =>
   }
 }
 
+// ---- Removed lists, and a store that goes to the folder by itself ----------------------
+
+{
+  const samples = Object.keys(diskFiles(apacheDir)).filter((name) => /\.rus$/.test(name) && name !== 'shared.rus');
+  fs.unlinkSync(path.join(apacheDir, samples[0]));
+  await syncNow(phone.page);
+  check(!(samples[0] in await folderFiles(phone.page)), 'a list removed in the folder goes from the page');
+  await pageStore(phone.page, { [samples[1]]: null, 'new.rus': 'new,\x9fo\xa2o,' });
+  let disk = diskFiles(apacheDir);
+  for (let waited = 0; waited < 15000 && (samples[1] in disk || !('new.rus' in disk)); waited += 250) {
+    await sleep(250);
+    disk = diskFiles(apacheDir);
+  }
+  check(!(samples[1] in disk) && text(disk['new.rus']) === 'new,\x9fo\xa2o,',
+        'a store of the page goes to the folder a moment later: a list removed, one added');
+}
+
 // ---- A password taken back -------------------------------------------------------------
 
 {
@@ -287,11 +304,38 @@ const tabletOwn = await tablet.page.evaluate(() =>
   /^id ([0-9a-f]{16})$/m.exec(new TextDecoder().decode(FS.readFile('/lists/.zelvora-state/device')))[1]);
 const tabletFile = 'history/' + tabletOwn + '.his';
 {
+  // Only what changed goes over the network: a round with nothing new only
+  // lists the folder; one after answers writes the device's file alone.
+  await syncNow(tablet.page);
+  const requests = async (act) => {
+    const from = breaker.seen.length;
+    const started = Date.now();
+    await act();
+    return { seen: breaker.seen.slice(from).map((e) => e.method + ' ' + e.path.replace(/^\/dav\//, '')), ms: Date.now() - started };
+  };
+  const idle = await requests(() => syncNow(tablet.page));
+  check(idle.seen.every((r) => r.startsWith('PROPFIND')) && idle.seen.length === 2,
+        'a round with nothing new only lists the folder and its history', idle.seen.join(', '));
+  await visit(tablet);
+  await typeKeys(tablet.page, TEST_KEYS);
+  const answered = await requests(() => syncNow(tablet.page));
+  // (Besides the probe of whether the server keeps to a write's
+  // conditions, made at a visit's first write, and a write tried again
+  // while Apache's tag of a file written within the second is weak.)
+  const written = new Set(answered.seen.filter((r) => !r.startsWith('PROPFIND') && !/ \.zelvora-/.test(r)));
+  check(written.size === 1 && written.has('PUT ' + tabletFile),
+        'a round after answers writes the device\'s history file alone', answered.seen.join(', '));
+  console.log(`a round with nothing new: ${idle.ms} ms, ${idle.seen.length} requests; ` +
+              `after four answers: ${answered.ms} ms, ${answered.seen.length} requests`);
+}
+{
   // Another writer appends to the file just before the page's write
   // arrives: the server refuses the write (412), the page reads the file
   // again and joins the two.
   const nativeLine = text(diskFiles(apacheDir)[historyNames(diskFiles(apacheDir))[0]]).split('\n')
     .find((line) => line && !line.startsWith('#'));
+  await visit(tablet);
+  await typeKeys(tablet.page, TEST_KEYS);
   let injected = false;
   breaker.faults.before = (entry) => {
     if (entry.method === 'PUT' && entry.path.endsWith(tabletFile) && !injected) {
@@ -306,7 +350,7 @@ const tabletFile = 'history/' + tabletOwn + '.his';
   check(breaker.seen.some((e) => e.method === 'PUT' && e.status === 412),
         'the server refused a write over a file that changed meanwhile (412)');
   check(disk !== null && disk === mine && disk.endsWith(nativeLine + '\n') &&
-        lineCount(Buffer.from(disk, 'latin1')) === 5,
+        lineCount(Buffer.from(disk, 'latin1')) === 13,
         'after a 412 the folder and the page hold every line of both copies', JSON.stringify({ said, disk, mine }));
   check((await status(tablet.page)).includes(tabletFile + ' changed in the WebDAV folder while the page was writing it'),
         'the page says the file changed meanwhile', await status(tablet.page));
@@ -330,7 +374,7 @@ const tabletFile = 'history/' + tabletOwn + '.his';
   breaker.faults.offline = false;
   await syncNow(tablet.page);
   const names = await inStep(tablet, apacheDir, 'back online, the page catches up');
-  check(lineCount(diskFiles(apacheDir)[tabletFile]) === 13, 'no answer lost on the way (12 and the other writer\'s)',
+  check(lineCount(diskFiles(apacheDir)[tabletFile]) === 21, 'no answer lost on the way (20 and the other writer\'s)',
         lineCount(diskFiles(apacheDir)[tabletFile]));
   void names;
 }

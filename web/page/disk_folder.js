@@ -21,7 +21,6 @@
   if (!window.showDirectoryPicker || !button) return;
   button.hidden = false;
 
-  const REMEMBERED = { database: 'zelvora-folder', table: 'handles', key: 'folder' };
   const MODE = { mode: 'readwrite' };
 
   // The files the two folders share (folder_files.js).
@@ -197,33 +196,15 @@
 
   // ---- Remembering the folder ------------------------------------------------
 
-  function remembered(change) {
-    return new Promise((resolve, reject) => {
-      const opening = indexedDB.open(REMEMBERED.database, 1);
-      opening.onupgradeneeded = () => opening.result.createObjectStore(REMEMBERED.table);
-      opening.onerror = () => reject(opening.error);
-      opening.onsuccess = () => {
-        const db = opening.result;
-        const transaction = db.transaction(REMEMBERED.table, change ? 'readwrite' : 'readonly');
-        const table = transaction.objectStore(REMEMBERED.table);
-        const request = change ? change(table) : table.get(REMEMBERED.key);
-        transaction.oncomplete = () => {
-          db.close();
-          resolve(request.result);
-        };
-        transaction.onerror = () => reject(transaction.error);
-      };
-    });
-  }
-  const remember = (handle) => remembered((table) => handle
-    ? table.put(handle, REMEMBERED.key) : table.delete(REMEMBERED.key));
+  const remembered = parts.keptValue('zelvora-folder', 'handles', 'folder');
+  const remember = remembered.keep;
 
   // Before the trainer starts: the folder of the last visit, joined when
   // the browser still grants its use; otherwise the button offers it again
   // (the browser asks the user only within a click).
   let offered = null;
   parts.rejoinFolder = async () => {
-    const handle = await remembered(null).catch(() => null);
+    const handle = await remembered.read().catch(() => null);
     if (!handle) return;
     if (await handle.queryPermission(MODE) !== 'granted') {
       offered = handle;

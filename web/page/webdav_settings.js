@@ -15,33 +15,11 @@
   const button = $('webdav');
   if (!button) return;
 
-  const KEPT = { database: 'zelvora-webdav', table: 'settings', key: 'folder' };
-
-  // The settings kept on this device, changed by `change` (given the table)
-  // or read (without it).
-  function kept(change) {
-    return new Promise((resolve, reject) => {
-      const opening = indexedDB.open(KEPT.database, 1);
-      opening.onupgradeneeded = () => opening.result.createObjectStore(KEPT.table);
-      opening.onerror = () => reject(opening.error);
-      opening.onsuccess = () => {
-        const db = opening.result;
-        const transaction = db.transaction(KEPT.table, change ? 'readwrite' : 'readonly');
-        const table = transaction.objectStore(KEPT.table);
-        const request = change ? change(table) : table.get(KEPT.key);
-        transaction.oncomplete = () => {
-          db.close();
-          resolve(request.result);
-        };
-        transaction.onerror = () => reject(transaction.error);
-      };
-    });
-  }
-  const keep = (settings) => kept((table) => (settings ? table.put(settings, KEPT.key)
-                                                       : table.delete(KEPT.key)));
+  const kept = parts.keptValue('zelvora-webdav', 'settings', 'folder');
+  const keep = kept.keep;
 
   async function forgetPassword() {
-    const settings = await kept(null);
+    const settings = await kept.read();
     if (!settings || !settings.password) return;
     await keep({ address: settings.address, needsPassword: true });
   }
@@ -202,7 +180,7 @@
 
   // Before the trainer starts: the folder of the last visit.
   parts.rejoinWebdav = async () => {
-    const settings = await kept(null).catch(() => null);
+    const settings = await kept.read().catch(() => null);
     if (!settings || !settings.address) return;
     await link.rejoin(settings);
     showState();
