@@ -260,8 +260,12 @@ const copiesOf = (files, stem) => Object.keys(files).filter((name) =>
 {
   const samples = Object.keys(diskFiles(apacheDir)).filter((name) => /\.rus$/.test(name) && name !== 'shared.rus');
   fs.unlinkSync(path.join(apacheDir, samples[0]));
+  const spaced = 'my list (copy) é.rus';
+  fs.writeFileSync(path.join(apacheDir, spaced), 'spaced,\x9fo\xa2o,', 'latin1');
   await syncNow(phone.page);
-  check(!(samples[0] in await folderFiles(phone.page)), 'a list removed in the folder goes from the page');
+  const files = await folderFiles(phone.page);
+  check(!(samples[0] in files), 'a list removed in the folder goes from the page');
+  check(text(files[spaced]) === 'spaced,\x9fo\xa2o,', 'a name the server escapes comes in as it is named');
   await pageStore(phone.page, { [samples[1]]: null, 'new.rus': 'new,\x9fo\xa2o,' });
   let disk = diskFiles(apacheDir);
   for (let waited = 0; waited < 15000 && (samples[1] in disk || !('new.rus' in disk)); waited += 250) {
@@ -476,6 +480,21 @@ const pocket = await device('phone-rclone', PHONE, front.origin);
           label + ': the page takes nothing from it and says so', answer);
   }
   check(/already in step|sent to it/.test(await syncNow(pocket.page)), 'after them, the folder is in step again');
+}
+{
+  // The server's folder is suddenly empty (a disk not mounted under it):
+  // the page removes nothing, and sends its files again.
+  fs.renameSync(rcloneDir, rcloneDir + '-away');
+  fs.mkdirSync(rcloneDir);
+  const said = await syncNow(pocket.page);
+  const files = await folderFiles(pocket.page);
+  check(/holds none of the lists this page had from it/.test(said) && text(files['shared.rus']) !== null &&
+        text(diskFiles(rcloneDir)['shared.rus']) === text(files['shared.rus']),
+        'a folder that suddenly holds none of the page\'s lists removes none of them', said);
+  fs.rmSync(rcloneDir, { recursive: true });
+  fs.renameSync(rcloneDir + '-away', rcloneDir);
+  await syncNow(pocket.page);
+  await inStep(pocket, rcloneDir, 'back on its folder, the page is in step with it');
 }
 {
   rclone.setPassword('app-password-3');

@@ -109,6 +109,16 @@
       throw new WebdavError('hostile', 'the folder lists more than ' + MOST_ENTRIES + ' entries');
     }
     const baseUrl = new URL(base);
+    // Paths are compared decoded: servers escape names their own way (a
+    // space, brackets, the case of the digits), which must not hide a file.
+    const decoded = (text) => {
+      try {
+        return decodeURIComponent(text);
+      } catch (error) {
+        return null;
+      }
+    };
+    const basePath = decoded(baseUrl.pathname);
     const entries = new Map();
     for (const response of Array.from(responses)) {
       const href = response.getElementsByTagNameNS('DAV:', 'href')[0];
@@ -119,17 +129,12 @@
       } catch (error) {
         continue;
       }
-      if (url.origin !== baseUrl.origin || !url.pathname.startsWith(baseUrl.pathname)) continue;
-      let name = url.pathname.slice(baseUrl.pathname.length);
+      const where = decoded(url.pathname);
+      if (url.origin !== baseUrl.origin || where === null || !where.startsWith(basePath)) continue;
+      let name = where.slice(basePath.length);
       const isFolderHref = name.endsWith('/');
       if (isFolderHref) name = name.slice(0, -1);
-      if (name === '') continue;
-      try {
-        name = decodeURIComponent(name);
-      } catch (error) {
-        continue;
-      }
-      if (!plainName(name) || entries.has(name)) continue;
+      if (name === '' || !plainName(name) || entries.has(name)) continue;
       // Only the properties the server says it has (status 200).
       let type = null;
       let tag = null;

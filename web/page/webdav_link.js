@@ -81,6 +81,10 @@
   // What a round did that the learner should know, as lines.
   function notable(report) {
     const lines = [];
+    if (report.emptied) {
+      lines.push('The WebDAV folder holds none of the lists this page had from it: the page ' +
+                 'removed none of its own, and sent them to the folder again.');
+    }
     for (const conflict of report.conflicts) {
       lines.push(conflict.name + ' changed both here and in the WebDAV folder: ' + conflict.name +
                  ' is now the folder\'s version and ' + conflict.copy + ' this page\'s ' +

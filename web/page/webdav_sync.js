@@ -275,10 +275,18 @@
   // and joined again (a few times, then left to the next round).
   async function round(folder, address) {
     const listing = await listServer(folder);
+    // A folder that holds none of the lists the page had from it is more
+    // likely another folder (a disk not mounted under the server) than one
+    // emptied on purpose: the page takes nothing as removed, and joins it
+    // as a new folder, which sends the page's files again.
+    const knownLists = [...known.keys()].filter((name) => !files.isHistory(name));
+    const emptied = knownLists.length > 0 && knownLists.every((name) => !listing.found.has(name));
+    if (emptied) known = new Map();
     const state = {
       folder, report: newReport(), own: files.ownHistory(), history: listing.history,
       listed: listing.found, pageChanged: false, knownChanged: false, again: false,
     };
+    state.report.emptied = emptied;
     const names = new Set([...listing.found.keys(), ...files.pageFiles().keys(), ...known.keys()]);
     let failure = null;
     for (const name of [...names].sort()) {
@@ -305,7 +313,7 @@
       }
       if (failure) break;
     }
-    if (state.pageChanged || state.knownChanged) {
+    if (state.pageChanged || state.knownChanged || emptied) {
       writeKnown(address);
       await ownStore();
     }
