@@ -260,6 +260,7 @@
   // The password given again, for the folder linked.
   async function givePassword(user, password) {
     if (!joined) throw new Error('no WebDAV folder is used');
+    if (running) await running.catch(() => {});
     const address = joined.address;
     unlink();
     link(address, user, password);
@@ -276,7 +277,12 @@
 
   parts.webdavLink = {
     join, rejoin, leave, givePassword,
-    syncNow: () => runRound().then(summary),
+    // (A round that began before the learner asked may have missed what
+    // was just changed: one more follows it.)
+    async syncNow() {
+      if (running) await running.catch(() => {});
+      return summary(await runRound());
+    },
     current: () => (joined ? { address: joined.address, shown: shown(joined.address), user: joined.user,
                                waitingForPassword } : null),
   };

@@ -71,7 +71,7 @@
   const syncButton = choice('Sync now', 'sync');
   const forgetButton = choice('Forget the password', 'forget');
   const leaveButton = choice('Leave the folder', 'leave');
-  const closeButton = choice('Close', 'close');
+  choice('Close', 'close');
   form.append(choices, said);
   document.body.appendChild(dialog);
 
