@@ -336,8 +336,10 @@ const tabletFile = 'history/' + tabletOwn + '.his';
   // Another writer appends to the file just before the page's write
   // arrives: the server refuses the write (412), the page reads the file
   // again and joins the two.
-  const nativeLine = text(diskFiles(apacheDir)[historyNames(diskFiles(apacheDir))[0]]).split('\n')
-    .find((line) => line && !line.startsWith('#'));
+  // (A line of the native trainer's file, which no page's holds.)
+  const folder = diskFiles(apacheDir);
+  const nativeFile = historyNames(folder).find((name) => !text(folder[name]).includes('# device: web browser'));
+  const nativeLine = text(folder[nativeFile]).split('\n').find((line) => line && !line.startsWith('#'));
   await visit(tablet);
   await typeKeys(tablet.page, TEST_KEYS);
   let injected = false;

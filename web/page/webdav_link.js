@@ -101,9 +101,15 @@
     return lines;
   }
 
+  // What rounds of their own told since the learner last asked for one,
+  // which the answer to the next request repeats (the line below the
+  // buttons shows only the last thing said).
+  let toldMeanwhile = [];
   function tell(report) {
     const lines = notable(report);
-    if (lines.length) say(lines.join('\n'));
+    if (!lines.length) return;
+    say(lines.join('\n'));
+    toldMeanwhile = toldMeanwhile.concat(lines).slice(-10);
   }
 
   // ---- Rounds ----------------------------------------------------------------
@@ -209,8 +215,10 @@
     const count = (list, what) => (list.length ? list.length + ' ' + what : null);
     const done = [count(report.taken, 'taken from it'), count(report.sent, 'sent to it'),
                   count(report.merged, 'histories merged')].filter((x) => x);
-    return ['Working on the WebDAV folder ' + shown(joined.address) + ': ' +
-            (done.length ? done.join(', ') : 'already in step') + '.'].concat(notable(report)).join('\n');
+    const lines = ['Working on the WebDAV folder ' + shown(joined.address) + ': ' +
+                   (done.length ? done.join(', ') : 'already in step') + '.'].concat(toldMeanwhile);
+    toldMeanwhile = [];
+    return lines.join('\n');
   }
 
   // The learner's join (from the settings): the folder must answer. A
