@@ -22,6 +22,8 @@
 namespace zel {
 namespace {
 
+using test::FatKind;
+using test::FatMount;
 using test::TempDir;
 using test::TmpfsMount;
 
@@ -202,6 +204,29 @@ TEST(HistoryFiles, EachDeviceHasItsOwnFileAndANameItCanBeGiven) {
   EXPECT_NE(dir.Read(laptopFile).find("# device: my laptop\n"), std::string::npos);
   EXPECT_EQ(ReadDeviceIdentity(laptopState.path())->name, "my laptop");
   EXPECT_EQ(LoadMemoryBook(renamed).records, 3);
+}
+
+// A state folder on a file system without hard links (FAT here, as the
+// page's in the browser): each device still makes and keeps an identity of
+// its own, never the one made from the host's name that every such device
+// would share.
+TEST(HistoryFiles, AStateFolderWithoutHardLinksKeepsItsOwnIdentity) {
+  FatMount disk(FatKind::Fat);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.SkipReason();
+  TempDir dir;
+  FixedClock clock;
+  std::string files[2];
+  for (int device = 0; device < 2; ++device) {
+    const std::string state = disk.path() + "/state" + std::to_string(device);
+    PosixHistoryStorage storage(dir.path(), state);
+    HistoryRecorder recorder(storage, clock);
+    ASSERT_TRUE(recorder.Record(Record()));
+    files[device] = storage.OwnFile();
+    const std::optional<DeviceIdentity> kept = ReadDeviceIdentity(state);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(files[device], "history/" + kept->id + ".his");
+  }
+  EXPECT_NE(files[0], files[1]);
 }
 
 TEST(HistoryFiles, FullDiskLeavesTheHistoryAsItWasAndNotesTheLoss) {
