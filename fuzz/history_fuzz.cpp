@@ -48,6 +48,8 @@ class Bytes : public HistoryStorage {
   }
   std::optional<std::string> OwnName() override { return std::nullopt; }
   bool Append(std::string_view, std::string_view) override { return false; }
+  IdentityStatus CheckIdentity() override { return {}; }
+  std::optional<std::string> RenewIdentity(std::string&) override { return std::nullopt; }
   void NoteUnrecorded(UtcSeconds) override {}
   std::optional<UtcSeconds> UnrecordedNote() override { return std::nullopt; }
   void ClearUnrecordedNote() override {}

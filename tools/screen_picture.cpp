@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -45,6 +46,18 @@ namespace {
 
 using Body = std::function<void(Console&, Files&, std::optional<uint32_t> seed)>;
 
+struct StateFolderOfThisRun {
+  StateFolderOfThisRun() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelpicture-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~StateFolderOfThisRun() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
 // --review or --progress for the trainer, as the command line gives them.
 ProgramArguments& TrainerArguments() {
   static ProgramArguments arguments;
@@ -60,7 +73,10 @@ const std::map<std::string_view, Body>& Programs() {
          std::string error;
          std::optional<SystemClock> clock = ClockFromEnvironment(error);
          if (!clock) throw ProgramEnd{2, error};
-         PosixHistoryStorage storage(files.Directory(), "");
+         // The device's identity in a state folder of this run alone, so
+         // that a picture never touches the user's own.
+         const StateFolderOfThisRun state;
+         PosixHistoryStorage storage(files.Directory(), state.path);
          HistoryRecorder recorder(storage, *clock);
          MemoryContext memory{storage, *clock, &recorder};
          RunTrainerWithMemory(trainer, memory, TrainerArguments());
@@ -70,8 +86,8 @@ const std::map<std::string_view, Body>& Programs() {
          Launcher launcher(console, files);
          RunLauncher(launcher);
        }},
-      {"zelconv",
-       [](Console& console, Files& files, std::optional<uint32_t>) { RunConverter(console, files); }},
+      {"zelconv", [](Console& console, Files& files,
+                     std::optional<uint32_t>) { RunConverter(console, files); }},
   };
   return programs;
 }
@@ -96,7 +112,8 @@ std::optional<Key> NamedKey(std::string_view name) {
   };
   if (const auto found = named.find(name); found != named.end()) return found->second;
   for (int n = 1; n <= 10; ++n) {
-    if (name == "F" + std::to_string(n)) return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
+    if (name == "F" + std::to_string(n))
+      return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
   }
   return std::nullopt;
 }

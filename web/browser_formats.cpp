@@ -2,10 +2,12 @@
 // libzip, libzstd, SQLite and libxml2 at run time, which a page cannot, so
 // here an Anki package or a KVTML file is refused with that reason, as
 // zellist refuses it where the libraries are not installed; text imports
-// need none of them. Writing Anki packages and speaking are refused alike.
+// need none of them. Writing Anki packages, speaking and taking in the
+// page's own zip (which the page reads itself) are refused alike.
 #include <unistd.h>
 
 #include "zellist/commands/command_files.h"
+#include "zellist/commands/commands.h"
 #include "zellist/commands/spoken_exports.h"
 #include "zellist/formats/anki_package.h"
 #include "zellist/formats/kvtml.h"
@@ -63,6 +65,10 @@ void WriteAnkiPackage(const WordList&, const stress::StressTable&, const std::st
   StopWith(err,
            "cannot write " + outPath +
                ": writing Anki packages needs libzip and SQLite, which a web page cannot load");
+}
+
+void Take(const CommandLine&, std::ostream&, std::ostream& err) {
+  StopWith(err, "cannot take a zip: the page takes in its uploads itself");
 }
 
 void WriteSoundFiles(const WordList&, const stress::StressTable&, const std::string&, SoundFormat,

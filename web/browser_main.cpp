@@ -8,10 +8,13 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,12 +34,15 @@
 #include "screen/program_end.h"
 #include "speech/stressed_phonemes.h"
 #include "stress/stress_marks.h"
+#include "trainer/memory/history_copies.h"
 #include "trainer/review/memory_programs.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/testing_state.h"
 #include "wordfile/marks_file.h"
+#include "zellist/commands/command_files.h"
 #include "zellist/commands/zellist.h"
 #include "zellist/pairs/expression_text.h"
+#include "zellist/pairs/list_merge.h"
 
 EM_JS(void, zel_page_ended, (int status, const char* reason),
       { Module.zelvoraPage.ended(status, UTF8ToString(reason)); });
@@ -69,6 +75,15 @@ void SayPair(const std::string& directory, const std::string& listName,
   const std::string stressed =
       spoken.empty() ? "" : zel::stress::MarkedRussian(pair.russian, spoken);
   zel_page_speak(text.c_str(), stressed.c_str());
+}
+
+// The whole file at `path`; false when it cannot be read (a missing file
+// is an empty one).
+bool WholeFile(const char* path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return errno == ENOENT;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
 }
 
 // A string handed to the page, which frees it.
@@ -153,6 +168,38 @@ EMSCRIPTEN_KEEPALIVE char* zel_import_text(const char* textPath, const char* lis
   std::ostringstream err;
   const int status = zel::zellist::RunZellist({"import", textPath, listPath}, in, out, err);
   return ForPage(std::to_string(status) + "\t" + err.str());
+}
+
+// Two copies of one device's history (the files at `minePath` and
+// `theirsPath`) merged by content into `outPath` (see history_copies.h);
+// gives how many lines of theirs mine lacked, or -1 when a file cannot be
+// read or written.
+EMSCRIPTEN_KEEPALIVE int zel_merge_history(const char* minePath, const char* theirsPath,
+                                           const char* outPath) {
+  std::string mine, theirs;
+  if (!WholeFile(minePath, mine) || !WholeFile(theirsPath, theirs)) return -1;
+  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+  out << zel::MergeHistoryCopies(mine, theirs);
+  out.close();
+  if (!out) return -1;
+  return static_cast<int>(zel::LinesLacking(mine, theirs));
+}
+
+// How the list at `otherPath` (a zip's) differs from the list at `listPath`
+// (this browser's): the number of this list's pairs the other lacks, a
+// tab, and the difference in a few words; -1 and a reason when one cannot
+// be read.
+EMSCRIPTEN_KEEPALIVE char* zel_list_difference(const char* listPath, const char* otherPath) {
+  std::ostringstream err;
+  try {
+    const zel::WordList list = zel::zellist::ReadWholeList(listPath, err);
+    const zel::WordList other = zel::zellist::ReadWholeList(otherPath, err);
+    const size_t lacking = zel::zellist::MergeLists(other, list).added.size();
+    return ForPage(std::to_string(lacking) + "\t" +
+                   zel::zellist::ListDifference(list, other, "this browser's list", "the zip's"));
+  } catch (const zel::zellist::Stop&) {
+    return ForPage("-1\tthe one or the other cannot be read");
+  }
 }
 
 }  // extern "C"

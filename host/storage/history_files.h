@@ -29,6 +29,8 @@ class PosixHistoryStorage : public HistoryStorage {
   HistoryRead Open(const std::string& name, std::unique_ptr<HistoryPieces>& pieces) override;
   std::optional<std::string> OwnName() override;
   bool Append(std::string_view line, std::string_view header) override;
+  IdentityStatus CheckIdentity() override;
+  std::optional<std::string> RenewIdentity(std::string& why) override;
   void NoteUnrecorded(UtcSeconds since) override;
   std::optional<UtcSeconds> UnrecordedNote() override;
   void ClearUnrecordedNote() override;
@@ -45,10 +47,16 @@ class PosixHistoryStorage : public HistoryStorage {
   std::string stateFolder_;
   std::optional<std::string> deviceName_;
   std::optional<DeviceIdentity> identity_;
+  IdentityStatus identityStatus_;
   bool nameToWrite_ = false;
   std::function<int(HistoryStep)> faultHook_;
   std::string NotePath() const;
 };
+
+// The history folder inside the lists' folder (the descriptor `lists`),
+// not followed when it is a link; made when `make` and it is missing. -1
+// with errno set otherwise.
+int OpenHistoryFolder(int lists, bool make);
 
 // $XDG_STATE_HOME/zelvora, or ~/.local/state/zelvora.
 std::string StateFolder();

@@ -57,6 +57,11 @@ function diskFiles(dir) {
   }
   return found;
 }
+// The answers recorded in a folder on the disk, all devices' together.
+const answersIn = (dir) => {
+  const files = diskFiles(dir);
+  return historyNames(files).reduce((sum, name) => sum + lineCount(files[name]), 0);
+};
 const historyNames = (files) => Object.keys(files).filter((name) => /^history\/[0-9a-f]{16}\.his$/.test(name)).sort();
 const lineCount = (bytes) => Buffer.from(bytes).toString('latin1').split('\n').filter((l) => l && !l.startsWith('#')).length;
 
@@ -151,15 +156,38 @@ async function sameScreens(it, dir, label) {
   await visit(it);
 }
 
-// Every device's answers are in the page's view: its history files are the
-// folder's, byte for byte.
+// Every device's answers are in the page's view and the folder's alike:
+// for each device, the answers of its file and the copies beside it, here
+// and there (the page may hold another device's answers in that device's
+// file where the folder holds them in a copy beside it).
+const answersByDevice = (files) => {
+  const found = {};
+  for (const [name, bytes] of Object.entries(files)) {
+    const device = /^history\/([0-9a-f]{16})[ .]/.exec(name);
+    if (!device) continue;
+    const lines = Buffer.from(bytes).toString('latin1').split('\n').filter((l) => l && !l.startsWith('#'));
+    found[device[1]] = [...new Set((found[device[1]] || []).concat(lines))].sort();
+  }
+  return found;
+};
+const pageHistories = (page) => page.evaluate(() => {
+  const found = {};
+  if (!FS.analyzePath('/lists/history').exists) return found;
+  for (const name of FS.readdir('/lists/history')) {
+    if (name.endsWith('.his')) found['history/' + name] = Array.from(FS.readFile('/lists/history/' + name));
+  }
+  return found;
+});
 async function inStep(it, dir, label) {
-  const page = await folderFiles(it.page);
   const disk = diskFiles(dir);
   const names = historyNames(disk);
-  const differing = names.filter((name) => JSON.stringify(page[name]) !== JSON.stringify(disk[name]));
-  check(names.length > 0 && differing.length === 0 && JSON.stringify(historyNames(page)) === JSON.stringify(names),
-        label, JSON.stringify({ disk: names, page: historyNames(page), differing }));
+  const here = answersByDevice(await pageHistories(it.page));
+  const there = answersByDevice(disk);
+  const differing = Object.keys({ ...here, ...there }).filter((device) =>
+    JSON.stringify(here[device]) !== JSON.stringify(there[device]));
+  check(names.length > 0 && differing.length === 0 &&
+        JSON.stringify(historyNames(await folderFiles(it.page))) === JSON.stringify(names),
+        label, JSON.stringify({ disk: names, differing }));
   return names;
 }
 
@@ -189,7 +217,8 @@ await typeKeys(phone.page, TEST_KEYS);
 await syncNow(phone.page);
 {
   const names = await inStep(phone, apacheDir, 'the phone\'s answers go to the folder');
-  check(names.length === 2, 'the folder holds the native trainer\'s and the phone\'s histories', names.join(' '));
+  check(names.length === 2 && answersIn(apacheDir) === 8, 'the folder holds the native trainer\'s and the phone\'s answers',
+        names.join(' '));
 }
 
 const desktop = await device('desktop', DESKTOP, apache.origin);
@@ -203,11 +232,39 @@ await syncNow(desktop.page);
 {
   const names = await inStep(phone, apacheDir, 'after syncing, the phone has every device\'s answers');
   await inStep(desktop, apacheDir, 'after syncing, the second page has every device\'s answers');
-  const lines = names.map((name) => lineCount(diskFiles(apacheDir)[name]));
-  check(names.length === 3 && lines.every((n) => n >= 4), 'three devices\' answers in the folder', lines.join(' '));
+  // (Each run of the native trainer here is a device of its own.)
+  check(names.length === 4 && answersIn(apacheDir) === 16, 'every device\'s answers are in the folder',
+        names.join(' '));
 }
 await sameScreens(phone, apacheDir, 'phone');
 await sameScreens(desktop, apacheDir, 'second page');
+
+// ---- Another device's history with answers the page holds ------------------------------
+
+const text = (bytes) => (bytes ? Buffer.from(bytes).toString('latin1') : null);
+{
+  // (As a zip of that device's folder would have brought them.) Only a
+  // device writes its own file: the page's copy goes beside it, once. A
+  // sync engine's copy in the folder comes into the page as it is.
+  const folder = diskFiles(apacheDir);
+  const other = historyNames(folder).find((name) => !text(folder[name]).includes('# device: web browser'));
+  const extra = text(folder[other]) + text(folder[other]).split('\n').find((l) => l && !l.startsWith('#'))
+    .replace(/^(\d+\t)\d{4}/, '$12025') + '\n';
+  const syncCopy = other.replace('.his', '.sync-conflict-20270101-000000-ABCDEFG.his');
+  fs.writeFileSync(path.join(apacheDir, syncCopy), text(folder[other]), 'latin1');
+  await phone.page.evaluate((name, bytes) => {
+    FS.writeFile('/lists/' + name, Uint8Array.from(bytes, (c) => c.charCodeAt(0)));
+    return Module.zelvoraStore.sync();
+  }, other, extra);
+  const said = [await syncNow(phone.page), await syncNow(phone.page)];
+  const disk = diskFiles(apacheDir);
+  const beside = Object.keys(disk).filter((name) => name.startsWith(other.replace('.his', '.page-conflict-')));
+  const inPage = await phone.page.evaluate((name) => new TextDecoder('latin1').decode(FS.readFile('/lists/' + name)), syncCopy);
+  check(text(disk[other]) === text(folder[other]) && beside.length === 1 && text(disk[beside[0]]) === extra,
+        'another device\'s file stays its own; the page\'s answers go beside it, once', beside.join(' '));
+  check(inPage === text(folder[other]), 'a sync engine\'s copy of a history comes into the page as it is',
+        said.join(' | '));
+}
 
 
 // ---- A list changed on two sides -------------------------------------------------
@@ -222,7 +279,6 @@ const pageStore = (page, change) => page.evaluate((change) => {
   }
   return Module.zelvoraStore.sync();
 }, change);
-const text = (bytes) => (bytes ? Buffer.from(bytes).toString('latin1') : null);
 const copiesOf = (files, stem) => Object.keys(files).filter((name) =>
   new RegExp('^' + stem + '\\.page-conflict-\\d{8}-\\d{6}\\.rus$').test(name));
 {
@@ -355,7 +411,7 @@ const tabletFile = 'history/' + tabletOwn + '.his';
   const mine = text((await folderFiles(tablet.page))[tabletFile]);
   check(breaker.seen.some((e) => e.method === 'PUT' && e.status === 412),
         'the server refused a write over a file that changed meanwhile (412)');
-  check(disk !== null && disk === mine && disk.endsWith(nativeLine + '\n') &&
+  check(disk !== null && disk === mine && disk.includes(nativeLine + '\n') &&
         lineCount(Buffer.from(disk, 'latin1')) === 13,
         'after a 412 the folder and the page hold every line of both copies', JSON.stringify({ said, disk, mine }));
   check((await status(tablet.page)).includes(tabletFile + ' changed in the WebDAV folder while the page was writing it'),
@@ -408,7 +464,7 @@ const pocket = await device('phone-rclone', PHONE, front.origin);
   nativeAnswers(rcloneDir);
   await syncNow(pocket.page);
   const names = await inStep(pocket, rcloneDir, 'rclone: after syncing, the phone has every device\'s answers');
-  check(names.length === 2 && names.every((name) => lineCount(diskFiles(rcloneDir)[name]) >= 4),
+  check(names.length === 3 && answersIn(rcloneDir) === 12,
         'rclone: the native trainer\'s and the phone\'s answers in the folder', names.join(' '));
   check(front.seen.some((e) => e.method === 'MOVE') &&
         fs.readdirSync(rcloneDir).concat(fs.readdirSync(path.join(rcloneDir, 'history')))

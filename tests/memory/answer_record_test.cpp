@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace zel {
 namespace {
 
@@ -47,6 +49,31 @@ TEST(AnswerRecord, NoByteAShellOrATerminalActsOnIsWrittenAsItIs) {
   }
   EXPECT_NE(line.find("\\x24\\x28id \\x3e x\\x29"), std::string::npos) << line;
   EXPECT_EQ(DecodeRecord(*ParseRecordLine(line.substr(0, line.size() - 1))), r);
+}
+
+TEST(AnswerRecord, RandomRecordsUpToTheLongestTextsReadBack) {
+  std::mt19937 random(20261224);
+  auto text = [&](size_t most) {
+    std::string bytes(std::uniform_int_distribution<size_t>(0, most)(random), '\0');
+    // Mostly bytes written as four, so that lines come near their limit.
+    for (char& c : bytes) {
+      c = static_cast<char>(random() % 4 ? 128 + random() % 128 : random() % 256);
+    }
+    return bytes;
+  };
+  for (int i = 0; i < 200; ++i) {
+    AnswerRecord r = Sample();
+    r.list = text(kMostListNameBytes);
+    r.english = text(kMostRecordTextBytes);
+    r.russian = text(kMostRecordTextBytes);
+    r.time = static_cast<UtcSeconds>(random() % 4000000000ll) - 2000000000ll;
+    const std::string written = FormatRecordLine(r);
+    const std::string line = written.substr(0, written.size() - 1);
+    ASSERT_LE(line.size(), kMaxRecordLineBytes);
+    const std::optional<RecordView> view = ParseRecordLine(line);
+    ASSERT_TRUE(view) << i;
+    EXPECT_EQ(DecodeRecord(*view), r) << i;
+  }
 }
 
 TEST(AnswerRecord, VersionOneLinesAreReadForever) {
@@ -104,12 +131,17 @@ TEST(UtcTime, UserTimesInTheirForms) {
   EXPECT_EQ(ParseIsoTime("2026-12-24T07:00-0500"), noon);
   EXPECT_EQ(ParseIsoTime("2026-12-24"), noon - 12 * 3600);
   for (const char* bad : {"", "2026-12-24T", "2026-12-24T25:00", "24.12.2026", "2026-12-24T12:00Zx",
-                          "2026-12-24T12:00+2", "1969-12-31"}) {
+                          "2026-12-24T12:00+2", "10000-01-01", "-001-01-01"}) {
     EXPECT_FALSE(ParseIsoTime(bad)) << bad;
   }
   EXPECT_EQ(FormatIsoTime(noon), "2026-12-24T12:00:00Z");
   EXPECT_EQ(FormatIsoDate(DayOf(*ParseRecordTime("2028-02-29T23:59:59Z"))), "2028-02-29");
   EXPECT_EQ(DayOfMonth(DayOf(noon)), 24);
+  // A clock before 1970 is a time as any other.
+  EXPECT_EQ(ParseIsoTime("1969-12-31T23:59:59Z"), -1);
+  EXPECT_EQ(FormatIsoTime(-1), "1969-12-31T23:59:59Z");
+  EXPECT_EQ(ParseRecordTime("0000-01-01T00:00:00Z"), kEarliestTime);
+  EXPECT_EQ(FormatIsoTime(kLatestTime + 1), "9999-12-31T23:59:59Z");
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ std::optional<RecordView> ParseRecordLine(std::string_view line, TextCheck check
   if (std::memchr(rest.data(), '\t', rest.size())) return std::nullopt;
   f[kFields - 1] = rest;
   RecordView v;
+  v.line = line;
   if (f[0] == "2") {
     v.version = 2;
   } else if (f[0] == "1") {

@@ -31,8 +31,15 @@ inline constexpr std::string_view kHistoryHeader =
     "# Zelvora answer history: one answer a line, appended, never rewritten.\n";
 // The version FormatRecordLine writes, and the oldest one read.
 inline constexpr int kRecordVersion = 2;
-// Longer lines are damaged; no line the program writes comes near it.
-inline constexpr size_t kMaxRecordLineBytes = 1024;
+// The longest texts a record can hold: an expression as the lists' reader
+// keeps it, and a list's name (a file name without its extension).
+inline constexpr size_t kMostRecordTextBytes = 4096;
+inline constexpr size_t kMostListNameBytes = 255;
+// The longest line the writer can make: every byte of the three texts
+// escaped as four, the other fields at their longest. Longer lines are
+// damaged; every line the writer makes is read back.
+inline constexpr size_t kMaxRecordLineBytes =
+    4 * (2 * kMostRecordTextBytes + kMostListNameBytes) + 64;
 
 struct AnswerRecord {
   UtcSeconds time = 0;
@@ -58,6 +65,8 @@ struct RecordView {
   QuestionKind kind = QuestionKind::TypedAnswer;
   AnswerStyle style = AnswerStyle::Lenient;
   bool right = false;
+  // The whole line as it was parsed (without its line feed).
+  std::string_view line;
   // The line's bytes from the English text to the direction: the pair's
   // texts and the direction in their written form, one to one with the
   // card, and so the card's key.

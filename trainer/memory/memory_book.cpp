@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "trainer/memory/history_merge.h"
+#include "trainer/memory/history_names.h"
 
 namespace zel {
 namespace {
@@ -62,6 +63,30 @@ class Replay {
   std::string listTallyList_;  // the written form of the list's name
 };
 
+// "2026-12-23 19:47": a time to the minute.
+std::string MinuteText(UtcSeconds t) {
+  const std::string iso = FormatIsoTime(t);
+  return iso.substr(0, 10) + " " + iso.substr(11, 5);
+}
+
+// The device whose file (or conflict copy of it) `name` is, or nothing for
+// the old single file and names that are not device files.
+std::string_view DeviceOfFile(std::string_view name) {
+  const std::string prefix = std::string(kHistoryFolder) + "/";
+  if (!name.starts_with(prefix)) return {};
+  const std::optional<HistoryFileName> parsed = ParseHistoryFileName(name.substr(prefix.size()));
+  return parsed ? parsed->device : std::string_view();
+}
+
+// Whether `name` is a sync engine's conflict copy, which only a second
+// writer of the file makes.
+bool IsSyncConflictCopy(std::string_view name) {
+  const std::string prefix = std::string(kHistoryFolder) + "/";
+  if (!name.starts_with(prefix)) return false;
+  const std::optional<HistoryFileName> parsed = ParseHistoryFileName(name.substr(prefix.size()));
+  return parsed && parsed->copy == HistoryFileName::Copy::SyncEngine;
+}
+
 std::string Plural(long long n, const char* one, const char* many) {
   return std::to_string(n) + (n == 1 ? one : many);
 }
@@ -102,6 +127,9 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
   std::vector<std::unique_ptr<HistoryPieces>> open;
   std::vector<HistoryPieces*> sources;
   std::vector<size_t> fileOf;
+  // Each device's file and its conflict copies are one file to the merge.
+  std::vector<size_t> copyOf;
+  std::map<std::string, size_t, std::less<>> devices;
   for (const std::string& name : HistoryReadingOrder(storage.HistoryNames())) {
     std::unique_ptr<HistoryPieces> pieces;
     const HistoryRead read = storage.Open(name, pieces);
@@ -110,10 +138,14 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
     sources.push_back(pieces.get());
     fileOf.push_back(book.files.size() - 1);
     open.push_back(std::move(pieces));
+    const std::string_view device = DeviceOfFile(name);
+    const auto [it, added] =
+        devices.try_emplace(std::string(device.empty() ? name : device), devices.size());
+    copyOf.push_back(it->second);
   }
   std::optional<UtcSeconds> latest;
   if (now) latest = *now + kClockAheadAllowance;
-  HistoryMerge merge(sources, latest);
+  HistoryMerge merge(sources, latest, copyOf);
   Replay replay(book);
   size_t source = 0;
   while (const RecordView* record = merge.Next(source)) {
@@ -134,23 +166,37 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
         (!book.earliestFuture || *counts.earliestFuture < *book.earliestFuture)) {
       book.earliestFuture = counts.earliestFuture;
     }
+    // A conflict copy of this device's own file with answers the file
+    // lacks: another machine has written as this one.
+    if (book.ownFile && !book.sharedIdentityCopy && counts.records > 0 &&
+        IsSyncConflictCopy(file.name) && DeviceOfFile(file.name) == DeviceOfFile(*book.ownFile)) {
+      book.sharedIdentityCopy = file.name;
+    }
   }
   book.unrecordedSince = storage.UnrecordedNote();
   return book;
 }
 
-std::vector<std::string> HistoryNotices(const MemoryBook& book) {
+std::vector<std::string> HistoryNotices(const MemoryBook& book, UnrecordedNote unrecorded) {
+  // What keeps answers from being recorded comes first.
+  std::vector<std::string> recording;
   std::vector<std::string> notices;
   for (const HistoryFileState& file : book.files) {
     const std::string& name = file.name;
     const bool own = book.ownFile && *book.ownFile == name;
     if (file.read == HistoryRead::NotAFile) {
       if (name == kHistoryFolder) {
-        notices.push_back(name + " is not a folder: answers cannot be recorded.");
+        recording.push_back(name + " is not a folder: answers cannot be recorded.");
       } else if (own) {
-        notices.push_back(name + " is not a file: answers cannot be recorded.");
+        recording.push_back(name + " is not a file: answers cannot be recorded.");
       } else {
         notices.push_back(name + " is not a file and is left out.");
+      }
+    } else if (file.read == HistoryRead::Linked) {
+      if (own) {
+        recording.push_back(name + " has a second name (a hard link): answers cannot be recorded.");
+      } else {
+        notices.push_back(name + " has a second name (a hard link) and is left out.");
       }
     } else if (file.read == HistoryRead::Unreadable) {
       notices.push_back("The history " + name + " cannot be read.");
@@ -165,16 +211,49 @@ std::vector<std::string> HistoryNotices(const MemoryBook& book) {
     }
   }
   if (book.futureRecords > 0 && book.earliestFuture) {
-    notices.push_back(Plural(book.futureRecords, " answer", " answers") +
-                      " dated ahead count from " + FormatIsoDate(DayOf(*book.earliestFuture)) +
-                      " on.");
+    // A record counts once the reader's clock is within the allowance of
+    // its time: that moment, to the minute (never before it).
+    const UtcSeconds counts = *book.earliestFuture - kClockAheadAllowance;
+    const std::string from = MinuteText(counts + (60 - counts % 60) % 60) + " UTC";
+    notices.push_back(book.futureRecords == 1
+                          ? "1 answer dated ahead counts from " + from + " on."
+                          : std::to_string(book.futureRecords) +
+                                " answers dated ahead wait; the first counts from " + from + ".");
   }
-  if (book.unrecordedSince) {
-    std::string when = FormatIsoTime(*book.unrecordedSince);
-    when = when.substr(0, 10) + " " + when.substr(11, 5);
-    notices.push_back("Answers since " + when + " UTC were not recorded.");
+  if (unrecorded == UnrecordedNote::Included) {
+    if (std::optional<std::string> note = UnrecordedNotice(book)) recording.push_back(*note);
   }
-  return notices;
+  recording.insert(recording.end(), notices.begin(), notices.end());
+  return recording;
+}
+
+std::optional<std::string> UnrecordedNotice(const MemoryBook& book) {
+  if (!book.unrecordedSince) return std::nullopt;
+  return "Answers since " + MinuteText(*book.unrecordedSince) + " UTC were not recorded.";
+}
+
+std::optional<std::string> IdentityNotice(const IdentityStatus& status,
+                                          const std::optional<std::string>& ownFile) {
+  const std::string file = ownFile ? *ownFile : std::string(kHistoryFolder);
+  switch (status.state) {
+    case IdentityStatus::State::Kept:
+      return std::nullopt;
+    case IdentityStatus::State::Repaired:
+      return "This device's identity " + status.why + "; it is made anew and records as " + file +
+             ".";
+    case IdentityStatus::State::Unkept:
+      return "This device's identity cannot be kept (" + status.why + "): it records as " + file +
+             ", which another machine may share.";
+  }
+  return std::nullopt;
+}
+
+std::string SharedIdentityNotice(const std::string& copy, const std::optional<std::string>& renewed,
+                                 const std::string& why) {
+  const std::string found =
+      "Two machines share this device's identity: " + copy + " holds answers of the other";
+  if (renewed) return found + ". This one records as " + *renewed + " from now on.";
+  return found + ", and this one cannot keep a new identity (" + why + ").";
 }
 
 }  // namespace zel

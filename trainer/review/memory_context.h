@@ -3,6 +3,7 @@
 // turned off).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,14 @@
 namespace zel {
 
 struct MemoryContext {
+  MemoryContext(HistoryStorage& s, Clock& c, HistoryRecorder* r = nullptr)
+      : storage(s), clock(c), recorder(r) {}
   HistoryStorage& storage;
   Clock& clock;
   HistoryRecorder* recorder = nullptr;
+  // Where the note of unrecorded answers is among the notices of the screen
+  // to come: it is deleted only once the learner was shown it.
+  std::optional<size_t> unrecordedNotice;
 };
 
 // Every answer the question cycle judges goes into the history.
@@ -30,10 +36,15 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
                                        std::vector<std::string>& notices);
 
 // The answer history as a review or progress screen shows it, with its
-// notices added to `notices`; a note of answers that could not be recorded
-// is cleared once it has been shown. An ending signal ends the program
-// while a long history is read.
+// notices put among `notices`: first those that decide where the next
+// answers go (the identity, the note of answers not recorded), then the
+// lists' notices already there, then the rest. An ending signal ends the
+// program while a long history is read.
 MemoryBook LoadShownBook(Console& console, MemoryContext& memory,
                          std::vector<std::string>& notices);
+
+// Once a screen showed its first `shown` notices: the note of unrecorded
+// answers, when it was among them, is deleted.
+void NoticesShown(MemoryContext& memory, size_t shown);
 
 }  // namespace zel

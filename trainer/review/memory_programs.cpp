@@ -83,8 +83,9 @@ void RunTrainerWithMemory(Trainer& t, MemoryContext& memory, const ProgramArgume
     std::vector<std::string> notices;
     const std::vector<NamedList> lists = LoadMemoryLists(t, args.operands(), notices);
     const MemoryBook book = LoadShownBook(t.console, memory, notices);
-    ShowProgress(t, lists, book, DayOf(memory.clock.Now()), notices,
-                 args.operands().empty() ? ProgressChart::AllAnswers : ProgressChart::ShownLists);
+    NoticesShown(memory, ShowProgress(t, lists, book, DayOf(memory.clock.Now()), notices,
+                                      args.operands().empty() ? ProgressChart::AllAnswers
+                                                              : ProgressChart::ShownLists));
     return;
   }
   RunTrainer(t);

@@ -83,7 +83,7 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
   const std::vector<CardRef> plan = PlanReview(cards, book, today, newPerDay);
 
   if (plan.empty()) {
-    ShowNothingDue(t, cards, book, today, notices);
+    NoticesShown(memory, ShowNothingDue(t, cards, book, today, notices));
     return;
   }
 
@@ -126,7 +126,7 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
   // What a review now would still ask today: cards left when the session
   // was ended early, and new cards of today's number not yet shown.
   const std::vector<CardRef> left = PlanReview(cards, book, today, newPerDay);
-  ShowReviewSummary(t, tally, cards, left, book, today, notices);
+  NoticesShown(memory, ShowReviewSummary(t, tally, cards, left, book, today, notices));
 }
 
 }  // namespace zel

@@ -19,6 +19,7 @@
 
 (function (parts) {
   const files = parts.folderFiles;
+  const copies = parts.copies;
   const STATE = parts.LISTS + '/.zelvora-webdav';
   // Apache tells a file changed within the last second by a weak tag that
   // no write's condition matches: a write refused for that waits a little.
@@ -38,7 +39,6 @@
     h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
     return (h1 >>> 0).toString(16) + '-' + (h2 >>> 0).toString(16) + '-' + bytes.length;
   }
-  const EMPTY = new Uint8Array(0);
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
   // ---- What the page knew -------------------------------------------------
@@ -184,36 +184,95 @@
     return true;
   }
 
-  // A history: the two copies merged by content go to both sides (the
-  // page's own device file with the page's lines first: only the page
-  // writes it into the folder, and what another writer put there comes
-  // in after them).
+  // A history, as copies.js joins two copies of one: the page takes every
+  // line of the folder's copy that its own lacks. Into the folder goes the
+  // page's own device file merged with the folder's; for another device's
+  // file that lacks answers the page holds, the page's copy goes beside it
+  // (ID.page-conflict-DATE-TIME.his, which every reader merges with it),
+  // since only a device writes its own file; the old single zelvora.his
+  // is written by none. Copies beside a device's file are the folder's.
   async function settleHistory(step) {
     const round = step.round;
+    const name = step.name;
     const mine = step.mine;
     const before = step.before;
+    if (step.unchanged && mine && [before.digest, before.beside].includes(digest(mine))) return;
+    if (files.isHistoryCopy(name)) {
+      await settleCopy(step);
+      return;
+    }
     let server = step.theirs;
     if (step.unchanged && !server) {
       // The known copy is the head of the page's file when the page only
       // appended to it since; otherwise it is read.
       const head = mine && mine.length >= before.size ? mine.subarray(0, before.size) : null;
       server = head && digest(head) === before.digest ? { bytes: head, version: before.version }
-                                                      : await round.folder.read(step.name);
+                                                      : await round.folder.read(name);
     }
-    const own = step.name === round.own;
-    const theirs = server ? server.bytes : EMPTY;
-    const together = own ? files.mergeHistories(mine || EMPTY, theirs)
-                         : files.mergeHistories(theirs, mine || EMPTY);
-    if (!mine || !files.same(together, mine)) {
+    const theirs = server ? server.bytes : null;
+    if (!theirs) {
+      if (mine) await send(round, name, mine, null);
+      return;
+    }
+    // Every answer of either, in the folder's file's order where the page
+    // adds none to it (so that both hold the same bytes).
+    const joined = copies.mergeHistory(theirs, mine);
+    const together = joined.added === 0 ? theirs : joined.bytes;
+    if (!mine || !files.same(mine, together)) {
       if (!mayChange(step)) return;
-      files.putInPage(step.name, together);
+      files.putInPage(name, together);
       round.pageChanged = true;
-      round.report[mine && server ? 'merged' : 'taken'].push(step.name);
+      round.report[mine ? 'merged' : 'taken'].push(name);
     }
-    if (server && files.same(together, server.bytes)) {
-      if (!before || before.digest !== digest(together)) mark(round, step.name, together, server.version);
+    const file = files.historyFile(name);
+    if (joined.added === 0 || !file) {
+      if (!before || before.digest !== digest(theirs) || before.version !== server.version) {
+        mark(round, name, theirs, server.version);
+      }
+      return;
+    }
+    if (file.device === copies.ownDevice()) {
+      await send(round, name, together, server.version);
+      return;
+    }
+    // (What the copies beside the folder's file hold counts as the folder's,
+    // so that the page's answers go beside it once.)
+    let beside = theirs;
+    const here = files.pageFiles();
+    for (const other of here.keys()) {
+      const copy = files.isHistoryCopy(other) && files.historyFile(other);
+      if (copy && copy.device === file.device) beside = copies.mergeHistory(beside, here.get(other)).bytes;
+    }
+    mark(round, name, theirs, server.version);
+    if (copies.mergeHistory(beside, mine).added > 0) {
+      const copy = copies.conflictName(name, (candidate) =>
+        files.pageFile(candidate) !== null || round.listed.has(candidate));
+      await send(round, copy, mine, null);
+    }
+    known.get(name).beside = digest(together);
+  }
+
+  // A copy beside a device's history: the folder's, taken as it is there,
+  // and gone from the page once the folder no longer has it; never sent.
+  async function settleCopy(step) {
+    const round = step.round;
+    const mine = step.mine;
+    const before = step.before;
+    let theirs = step.theirs;
+    if (step.unchanged && !theirs) {
+      if (mine) return;
+      theirs = await round.folder.read(step.name);
+    }
+    if (theirs) {
+      if (mine && files.same(mine, theirs.bytes)) mark(round, step.name, mine, theirs.version);
+      else take(step, theirs.bytes, theirs.version);
+    } else if (before && mine && digest(mine) === before.digest) {
+      if (!mayChange(step)) return;
+      files.removeFromPage(step.name);
+      forget(round, step.name);
+      round.pageChanged = true;
     } else {
-      await send(round, step.name, together, server ? server.version : null);
+      forget(round, step.name);
     }
   }
 
@@ -262,7 +321,7 @@
       return;
     }
     if (!mayChange(step)) return;
-    const copy = files.conflictName(name, (candidate) =>
+    const copy = copies.conflictName(name, (candidate) =>
       files.pageFile(candidate) !== null || round.listed.has(candidate));
     files.putInPage(copy, mine);
     take(step, theirs.bytes, theirs.version);
@@ -283,7 +342,7 @@
     const emptied = knownLists.length > 0 && knownLists.every((name) => !listing.found.has(name));
     if (emptied) known = new Map();
     const state = {
-      folder, report: newReport(), own: files.ownHistory(), history: listing.history,
+      folder, report: newReport(), history: listing.history,
       listed: listing.found, pageChanged: false, knownChanged: false, again: false,
     };
     state.report.emptied = emptied;

@@ -47,6 +47,7 @@ std::optional<CommandKind> CommandNamed(std::string_view word) {
   if (word == "fields") return CommandKind::Fields;
   if (word == "merge") return CommandKind::Merge;
   if (word == "speak") return CommandKind::Speak;
+  if (word == "take") return CommandKind::Take;
   return std::nullopt;
 }
 
@@ -62,6 +63,8 @@ std::string CommandWord(CommandKind kind) {
       return "merge";
     case CommandKind::Speak:
       return "speak";
+    case CommandKind::Take:
+      return "take";
     default:
       return "show";
   }
@@ -194,11 +197,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   if (operands.empty())
-    return fail("no command given (export, import, show, fields, merge or speak)");
+    return fail("no command given (export, import, show, fields, merge, speak or take)");
   const std::optional<CommandKind> kind = CommandNamed(operands.front());
   if (!kind) {
     return fail("unknown command '" + operands.front() +
-                "' (export, import, show, fields, merge or speak)");
+                "' (export, import, show, fields, merge, speak or take)");
   }
   command.kind = *kind;
   command.operands.assign(operands.begin() + 1, operands.end());
@@ -236,6 +239,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     case CommandKind::Speak:
       if (count != 2) return fail("speak takes a list and a folder");
       break;
+    case CommandKind::Take:
+      if (count < 1 || count > 2) return fail("take takes a zip file and at most one folder");
+      break;
     default:
       if (count != 1) return fail("show takes one list");
       break;
@@ -250,6 +256,7 @@ std::string HelpText() {
        zellist show LIST.rus
        zellist merge [--remove-copy] LIST.rus COPY.rus
        zellist speak [--wav] LIST.rus DIR
+       zellist take ZIP [DIR]
 Copy Zelvora word lists to and from UTF-8 text, flash-card decks and
 vocabulary files, without loss.
 
@@ -270,6 +277,11 @@ Commands:
   speak LIST.rus DIR     write the Russian of each pair as a sound file in DIR
                          (made when missing): 001.mp3 for the first pair, ...,
                          spoken by espeak-ng with the list's stress marks
+  take ZIP [DIR]         take the web page's zip of lists and histories into
+                         DIR (the current folder without DIR), replacing
+                         nothing: a list DIR lacks is added, one that differs
+                         goes beside it as NAME.page-conflict-TIME.rus for
+                         merge, and each device's history is merged by content
 
 Import reads, by what IN holds:
   Anki packages (.apkg, .colpkg), old and new: each note's English and

@@ -9,7 +9,7 @@
 
 namespace zel::zellist {
 
-enum class CommandKind { Help, Version, Export, Import, Show, Fields, Merge, Speak };
+enum class CommandKind { Help, Version, Export, Import, Show, Fields, Merge, Speak, Take };
 
 struct CommandLine {
   CommandKind kind = CommandKind::Help;
