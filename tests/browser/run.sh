@@ -28,10 +28,10 @@ done
 # The desktop page (session.mjs), the installed page offline (app.mjs), the
 # page on a phone, by touch (phone.mjs), the page on a folder of the disk
 # (disk_folder.mjs), the page on a WebDAV folder of real servers (webdav.mjs:
-# Apache with mod_dav, and rclone), and its Speak switch (speech.mjs); each
-# says what failed.
+# Apache with mod_dav; webdav_rclone.mjs: rclone), and its Speak switch
+# (speech.mjs); each says what failed.
 status=0
-for test in session app phone disk_folder webdav; do
+for test in session app phone disk_folder webdav webdav_rclone; do
   timeout 300 node "$source_dir/tests/browser/$test.mjs" "$site" "$bin" || status=1
 done
 timeout 120 node "$source_dir/tests/browser/speech.mjs" "$site" || status=1

@@ -1,195 +1,30 @@
-// The page as one of the learner's devices through a WebDAV folder, with
-// real servers on loopback: Apache with mod_dav serving the page and a
-// native lists' folder from one origin (the setup docs/devices.md gives),
-// and `rclone serve webdav` over another native folder. Two pages (two
+// The page as one of the learner's devices through a WebDAV folder of
+// Apache with mod_dav, on loopback, serving the page and a native lists'
+// folder from one origin (the setup docs/devices.md gives). Two pages (two
 // browser profiles, one of them a phone) and the native trainer answer on
 // the same lists; after syncing, every device's answers are in every
 // device's view, and the review and progress screens of each page are the
 // native program's for the folder on the disk. A list changed on two sides
-// gives a conflict copy that zellist merge joins. A server that goes away
-// in the middle of a write, a file changed just before a write arrives, a
-// password taken back, and hostile listings lose nothing, and the page
-// says what happened. A server that does not let the page's origin in is
-// said to refuse it; one that does (CORS, as the guide sets it up) works
-// from another origin.
+// gives a conflict copy that zellist merge joins; lists removed go on both
+// sides; another device's history gets the page's answers beside it. A
+// password taken back, a file changed just before a write arrives (412),
+// a server gone in the middle of a write, and no network lose nothing, and
+// the page says what happened. From another origin, the guide's CORS setup
+// lets the page in and a folder without it is said to refuse it.
 //
 // usage: node webdav.mjs SITE_DIR NATIVE_BIN_DIR
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { check, finish, folderFiles, sleep, startTests } from './harness.mjs';
+import { startApache, startForwarder } from './webdav_servers.mjs';
 import {
-  SEED, check, expectScreen, finish, firstDrawn, folderFiles, launch, newListsFolder, sleep, startTests,
-} from './harness.mjs';
-import { startApache, startForwarder, startRclone } from './webdav_servers.mjs';
+  DESKTOP, PASSWORD, PHONE, SHARED, TEST_KEYS, USER, answersIn, close, copiesOf, device, diskFiles,
+  historyNames, inStep, join, lineCount, nativeAnswers, nativeFolder, pageStore, sameScreens,
+  status, storageLine, syncNow, text, typeKeys, visit,
+} from './webdav_pages.mjs';
 
 const t = await startTests('webdav.mjs');
-const USER = 'learner';
-const PASSWORD = 'app-password-1';
-const SHARED = 'house,\x86o\x94,cat,\x91o\x98,table,c\x98o\x93,sugar,caxap,';
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const DESKTOP = { width: 1400, height: 1100 };
-
-// A native lists' folder: the samples and shared.rus.
-function nativeFolder(name) {
-  const dir = newListsFolder(name);
-  fs.writeFileSync(path.join(dir, 'shared.rus'), SHARED, 'latin1');
-  return dir;
-}
-
-// The native trainer answering a typed test on shared.rus in `dir`: four
-// answers, recorded in its own history file there.
-const TEST_KEYS = '{Enter}11shared{Enter}21house{Enter}{Enter}house{Enter}{Enter}house{Enter}' +
-                  '{Enter}house{Enter}{Enter}{Esc}{Esc}';
-function nativeAnswers(dir) {
-  execFileSync(path.join(t.binDir, 'screen_picture'),
-               [path.join(t.work, 'native-run.png'), '--dir', dir, '--seed', String(SEED), '--keys', TEST_KEYS]);
-}
-
-// The files of a folder on the disk that the devices share: name -> bytes.
-function diskFiles(dir) {
-  const found = {};
-  for (const sub of ['', 'history/']) {
-    if (!fs.existsSync(path.join(dir, sub))) continue;
-    for (const name of fs.readdirSync(path.join(dir, sub))) {
-      const file = path.join(dir, sub, name);
-      if (fs.statSync(file).isFile() && !name.startsWith('.')) found[sub + name] = Array.from(fs.readFileSync(file));
-    }
-  }
-  return found;
-}
-// The answers recorded in a folder on the disk, all devices' together.
-const answersIn = (dir) => {
-  const files = diskFiles(dir);
-  return historyNames(files).reduce((sum, name) => sum + lineCount(files[name]), 0);
-};
-const historyNames = (files) => Object.keys(files).filter((name) => /^history\/[0-9a-f]{16}\.his$/.test(name)).sort();
-const lineCount = (bytes) => Buffer.from(bytes).toString('latin1').split('\n').filter((l) => l && !l.startsWith('#')).length;
-
-// ---- The pages ------------------------------------------------------------------
-
-async function device(profile, viewport, origin) {
-  const browser = await launch(profile, { defaultViewport: viewport });
-  const page = await browser.newPage();
-  page.on('pageerror', (error) => check(false, profile + ': no error on the page', error.message));
-  page.on('dialog', (dialog) => {
-    check(false, profile + ': the page asks nothing in a dialog box', dialog.message());
-    dialog.dismiss();
-  });
-  const it = { browser, page, profile, origin };
-  await visit(it);
-  return it;
-}
-
-async function visit(it, query = '?seed=' + SEED) {
-  await it.page.goto(it.origin + '/index.html' + query);
-  await firstDrawn(it.page);
-}
-
-// Keys to the trainer, each step once the program waits for a key again.
-async function typeKeys(page, script) {
-  const idle = () => page.waitForFunction(() => Module.zelvoraPage.queue.length === 0 &&
-                                          Module.zelvoraPage.wake !== null, { timeout: 10000 })
-    .catch(async (error) => {
-      const ended = await page.evaluate(() => Module.zelvoraPage.endedWith);
-      throw new Error('the trainer does not wait for a key' + (ended ? ' (it ended)' : '') + ': ' + error.message);
-    });
-  for (const piece of script.match(/\{[A-Za-z0-9]+\}|[^{]/g)) {
-    await idle();
-    const named = /^\{(.+)\}$/.exec(piece);
-    await page.keyboard.press(named ? (named[1] === 'Esc' ? 'Escape' : named[1]) : piece);
-  }
-  await idle();
-}
-
-const storageLine = (page) => page.$eval('#storage', (e) => e.textContent);
-const formSaid = (page) => page.$eval('#webdav-said', (e) => e.textContent);
-
-// The dialog's button `value` pressed, resolving to what the form then says.
-async function press(page, value) {
-  if (!await page.$eval('#webdav-dialog', (e) => e.open)) await page.click('#webdav');
-  await page.$eval('#webdav-said', (e) => { e.textContent = ''; });
-  await page.click(`#webdav-dialog button[value="${value}"]`);
-  await page.waitForFunction(() => !['', '…'].includes(document.getElementById('webdav-said').textContent),
-                             { timeout: 30000 });
-  return formSaid(page);
-}
-
-async function join(page, address, { user = USER, password = PASSWORD, remember = true } = {}) {
-  await page.click('#webdav');
-  const fill = async (name, value) => {
-    await page.$eval(`#webdav-dialog input[name="${name}"]`, (e) => { e.value = ''; });
-    await page.type(`#webdav-dialog input[name="${name}"]`, value);
-  };
-  if (!await page.$eval('#webdav-dialog input[name="address"]', (e) => e.readOnly)) await fill('address', address);
-  await fill('username', user);
-  await fill('password', password);
-  const ticked = await page.$eval('#webdav-dialog input[name="remember"]', (e) => e.checked);
-  if (ticked !== remember) await page.click('#webdav-dialog input[name="remember"]');
-  const said = await press(page, 'join');
-  await close(page);
-  return said;
-}
-
-async function close(page) {
-  await page.click('#webdav-dialog button[value="close"]');
-  check(await page.evaluate(() => !document.getElementById('webdav-dialog').open &&
-                            document.activeElement.id === 'keys'),
-        'closing the form gives the trainer the keyboard back');
-}
-
-async function syncNow(page) {
-  const said = await press(page, 'sync');
-  await close(page);
-  return said;
-}
-
-// The review and progress screens of the page are the native program's for
-// the folder on the disk.
-async function sameScreens(it, dir, label) {
-  for (const run of ['progress', 'review']) {
-    const png = path.join(t.work, run + '.png');
-    execFileSync(path.join(t.binDir, 'screen_picture'), [png, '--dir', dir, '--seed', String(SEED), '--' + run]);
-    await visit(it, '?' + run + '&seed=' + SEED);
-    await expectScreen(it.page, fs.readFileSync(png).toString('base64'),
-                       label + ': index.html?' + run + ' shows what zelvora2 --' + run + ' shows for the folder');
-  }
-  await visit(it);
-}
-
-// Every device's answers are in the page's view and the folder's alike:
-// for each device, the answers of its file and the copies beside it, here
-// and there (the page may hold another device's answers in that device's
-// file where the folder holds them in a copy beside it).
-const answersByDevice = (files) => {
-  const found = {};
-  for (const [name, bytes] of Object.entries(files)) {
-    const device = /^history\/([0-9a-f]{16})[ .]/.exec(name);
-    if (!device) continue;
-    const lines = Buffer.from(bytes).toString('latin1').split('\n').filter((l) => l && !l.startsWith('#'));
-    found[device[1]] = [...new Set((found[device[1]] || []).concat(lines))].sort();
-  }
-  return found;
-};
-const pageHistories = (page) => page.evaluate(() => {
-  const found = {};
-  if (!FS.analyzePath('/lists/history').exists) return found;
-  for (const name of FS.readdir('/lists/history')) {
-    if (name.endsWith('.his')) found['history/' + name] = Array.from(FS.readFile('/lists/history/' + name));
-  }
-  return found;
-});
-async function inStep(it, dir, label) {
-  const disk = diskFiles(dir);
-  const names = historyNames(disk);
-  const here = answersByDevice(await pageHistories(it.page));
-  const there = answersByDevice(disk);
-  const differing = Object.keys({ ...here, ...there }).filter((device) =>
-    JSON.stringify(here[device]) !== JSON.stringify(there[device]));
-  check(names.length > 0 && differing.length === 0 &&
-        JSON.stringify(historyNames(await folderFiles(it.page))) === JSON.stringify(names),
-        label, JSON.stringify({ disk: names, differing }));
-  return names;
-}
 
 // ---- Apache: the page and the folder from one origin --------------------------
 
@@ -241,7 +76,6 @@ await sameScreens(desktop, apacheDir, 'second page');
 
 // ---- Another device's history with answers the page holds ------------------------------
 
-const text = (bytes) => (bytes ? Buffer.from(bytes).toString('latin1') : null);
 {
   // (As a zip of that device's folder would have brought them.) Only a
   // device writes its own file: the page's copy goes beside it, once. A
@@ -269,18 +103,6 @@ const text = (bytes) => (bytes ? Buffer.from(bytes).toString('latin1') : null);
 
 // ---- A list changed on two sides -------------------------------------------------
 
-const status = (page) => page.$eval('#status', (e) => e.textContent);
-// Files stored by the page as the trainer stores them (text as bytes, one
-// a character).
-const pageStore = (page, change) => page.evaluate((change) => {
-  for (const [name, text] of Object.entries(change)) {
-    if (text === null) FS.unlink('/lists/' + name);
-    else FS.writeFile('/lists/' + name, Uint8Array.from(text, (c) => c.charCodeAt(0)));
-  }
-  return Module.zelvoraStore.sync();
-}, change);
-const copiesOf = (files, stem) => Object.keys(files).filter((name) =>
-  new RegExp('^' + stem + '\\.page-conflict-\\d{8}-\\d{6}\\.rus$').test(name));
 {
   fs.writeFileSync(path.join(apacheDir, 'shared.rus'), SHARED + 'milk,\xacoo\xaeo,', 'latin1');
   await pageStore(phone.page, { 'shared.rus': SHARED + 'dog,co\xa1aka,' });
@@ -443,125 +265,6 @@ const tabletFile = 'history/' + tabletOwn + '.his';
 await tablet.browser.close();
 await breaker.stop();
 
-// ---- rclone serve webdav, behind a server that serves the page too -------------------
-
-const rcloneDir = nativeFolder('rclone-lists');
-nativeAnswers(rcloneDir);
-const rclone = await startRclone({ work: t.work, folder: rcloneDir, user: USER, password: PASSWORD });
-const front = await startForwarder({ backend: rclone.origin, siteDir: t.siteDir });
-const pocket = await device('phone-rclone', PHONE, front.origin);
-{
-  await pocket.page.click('#webdav');
-  const box = await pocket.page.$eval('#webdav-dialog', (e) => e.getBoundingClientRect().toJSON());
-  check(box.left >= 0 && box.right <= PHONE.width && box.height > 100, 'the form fits on the phone',
-        JSON.stringify(box));
-  await close(pocket.page);
-  const said = await join(pocket.page, front.origin + '/dav/');
-  check(/^Working on the WebDAV folder/.test(said), 'a phone joins rclone\'s folder', said);
-  await inStep(pocket, rcloneDir, 'rclone: the native trainer\'s answers come in');
-  await typeKeys(pocket.page, TEST_KEYS);
-  await syncNow(pocket.page);
-  nativeAnswers(rcloneDir);
-  await syncNow(pocket.page);
-  const names = await inStep(pocket, rcloneDir, 'rclone: after syncing, the phone has every device\'s answers');
-  check(names.length === 3 && answersIn(rcloneDir) === 12,
-        'rclone: the native trainer\'s and the phone\'s answers in the folder', names.join(' '));
-  check(front.seen.some((e) => e.method === 'MOVE') &&
-        fs.readdirSync(rcloneDir).concat(fs.readdirSync(path.join(rcloneDir, 'history')))
-          .every((name) => !/\.tmp$/.test(name)),
-        'where the server overlooks a write\'s conditions, files are moved into place, and nothing is left beside them');
-  await sameScreens(pocket, rcloneDir, 'rclone phone');
-}
-{
-  // The list changes on the disk just before the page's write arrives: the
-  // page sees it before moving its file into place.
-  await pageStore(pocket.page, { 'shared.rus': SHARED + 'tea,\x96a\x9e,' });
-  let changed = false;
-  front.faults.before = (entry) => {
-    if (entry.method === 'PUT' && /\.zelvora-[0-9a-f]+\.tmp$/.test(entry.path) && !changed) {
-      changed = true;
-      fs.writeFileSync(path.join(rcloneDir, 'shared.rus'), SHARED + 'bread,x\xabe\xa1,', 'latin1');
-    }
-  };
-  const said = await syncNow(pocket.page);
-  front.faults.before = null;
-  const disk = diskFiles(rcloneDir);
-  const copies = copiesOf(disk, 'shared');
-  check(changed && text(disk['shared.rus']) === SHARED + 'bread,x\xabe\xa1,' && copies.length === 1 &&
-        text(disk[copies[0]]) === SHARED + 'tea,\x96a\x9e,',
-        'rclone: a list changed just before the write keeps the folder\'s, the page\'s beside it', said);
-  check(/shared\.rus changed in the WebDAV folder while the page was writing it/.test(said) &&
-        said.includes(copies[0]), 'and the page says so', said);
-}
-{
-  // The server goes away in the middle of a write: no file is half written.
-  const before = text(diskFiles(rcloneDir)['shared.rus']);
-  await pageStore(pocket.page, { 'shared.rus': before + 'juice,co\xaa,'.repeat(2000) });
-  front.faults.cut = (entry) => entry.method === 'PUT';
-  const said = await syncNow(pocket.page);
-  front.faults.cut = null;
-  check(/did not answer/.test(said) && text(diskFiles(rcloneDir)['shared.rus']) === before,
-        'rclone: a write cut in the middle leaves the file as it was', said);
-  await syncNow(pocket.page);
-  check(text(diskFiles(rcloneDir)['shared.rus']) === before + 'juice,co\xaa,'.repeat(2000),
-        'rclone: and the next sync writes it whole');
-}
-{
-  // Listings the page does not take: nothing changes in the page, and it
-  // says why. Names that are not plain names inside the folder are left out.
-  const entry = (href) => `<D:response><D:href>${href}</D:href><D:propstat><D:prop><D:resourcetype/>` +
-    '<D:getetag>"x1"</D:getetag><D:getcontentlength>8</D:getcontentlength></D:prop>' +
-    '<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>';
-  const before = (body, extra) => body.replace('</D:multistatus>', extra + '</D:multistatus>');
-  const cases = [
-    ['a listing larger than the page takes', (body) => before(body, '<!--' + 'x'.repeat(5 * 1024 * 1024) + '-->'),
-     /larger than 4194304 bytes/],
-    ['a listing that declares entities', (body) => body.replace('?>', '?><!DOCTYPE m [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;">]>'),
-     /declares entities/],
-    ['a listing of too many entries', (body) => before(body, Array.from({ length: 5001 }, (x, i) => entry('/dav/n' + i + '.rus')).join('')),
-     /more than 5000 entries/],
-    ['a listing that is not WebDAV\'s', () => '<html>not here</html>', /not a WebDAV answer/],
-    ['names outside the folder or not plain', (body) => before(body, ['/dav/..%2Fevil.rus', '/dav/sub%2Fx.rus', '/elsewhere/y.rus',
-      'http://other.example/dav/z.rus', '/dav/.hidden.rus', '/dav/%00.rus', '/dav/history/../../up.rus', '/dav/%E0%A4%A.rus']
-      .map(entry).join('')), /already in step/],
-  ];
-  // The lists and histories of the page (not its own hidden files).
-  const shared = async () => JSON.stringify(Object.entries(await folderFiles(pocket.page))
-    .filter(([name]) => !name.startsWith('.')));
-  for (const [label, transform, said] of cases) {
-    const files = await shared();
-    front.faults.listing = (request, body) => transform(body);
-    const answer = await syncNow(pocket.page);
-    front.faults.listing = null;
-    check(said.test(answer) && await shared() === files &&
-          fs.readdirSync(t.work).every((name) => !/evil|up\.rus/.test(name)),
-          label + ': the page takes nothing from it and says so', answer);
-  }
-  check(/already in step|sent to it/.test(await syncNow(pocket.page)), 'after them, the folder is in step again');
-}
-{
-  // The server's folder is suddenly empty (a disk not mounted under it):
-  // the page removes nothing, and sends its files again.
-  fs.renameSync(rcloneDir, rcloneDir + '-away');
-  fs.mkdirSync(rcloneDir);
-  const said = await syncNow(pocket.page);
-  const files = await folderFiles(pocket.page);
-  check(/holds none of the lists this page had from it/.test(said) && text(files['shared.rus']) !== null &&
-        text(diskFiles(rcloneDir)['shared.rus']) === text(files['shared.rus']),
-        'a folder that suddenly holds none of the page\'s lists removes none of them', said);
-  fs.rmSync(rcloneDir, { recursive: true });
-  fs.renameSync(rcloneDir + '-away', rcloneDir);
-  await syncNow(pocket.page);
-  await inStep(pocket, rcloneDir, 'back on its folder, the page is in step with it');
-}
-{
-  rclone.setPassword('app-password-3');
-  const said = await syncNow(pocket.page);
-  check(/refused the user name or password \(401\)/.test(said), 'rclone: a password taken back is refused', said);
-  await join(pocket.page, '', { password: 'app-password-3' });
-  check(/in step at/.test(await storageLine(pocket.page)), 'rclone: and the new one works');
-}
-
 // ---- From another origin -------------------------------------------------------------
 
 const away = await device('elsewhere', DESKTOP, t.origin);
@@ -577,7 +280,7 @@ const away = await device('elsewhere', DESKTOP, t.origin);
     check(/^No WebDAV folder joined: /.test(said) && reason.test(said) && !said.includes('secret'),
           'the address ' + address + ' is refused', said);
   }
-  const refused = await join(away.page, rclone.origin + '/dav/', { password: 'app-password-3' });
+  const refused = await join(away.page, apache.origin + '/plain/', { password: 'app-password-2' });
   check(/did not answer, or does not let this page in \(cross-origin\)/.test(refused),
         'a server that does not let the page\'s origin in is said to refuse it', refused);
   const said = await join(away.page, apacheFolder, { password: 'app-password-2' });
@@ -586,10 +289,7 @@ const away = await device('elsewhere', DESKTOP, t.origin);
 }
 
 await away.browser.close();
-await pocket.browser.close();
-await front.stop();
-await rclone.stop();
 await phone.browser.close();
 await desktop.browser.close();
 await apache.stop();
-await finish('the page on a WebDAV folder');
+await finish('the page on a WebDAV folder of Apache');

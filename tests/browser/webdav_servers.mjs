@@ -61,7 +61,8 @@ function stopper(child, name) {
 
 // Apache serving `siteDir` at / and `folder` at /dav/ (a user and password
 // asked for everything but a preflight). With `corsOrigin`, /dav/ lets that
-// origin in (mod_headers); /plain/ serves the same folder without.
+// origin in (mod_headers); /plain/ serves the same folder without letting
+// any other origin in.
 // Resolves to {origin, stop(), setPassword(password)}.
 export async function startApache({ work, siteDir, folder, user, password, corsOrigin }) {
   const dir = path.join(work, 'apache');
@@ -78,19 +79,6 @@ export async function startApache({ work, siteDir, folder, user, password, corsO
                    'alias', 'mime', 'dir', 'headers', 'dav', 'dav_fs'];
   for (let attempt = 1; ; ++attempt) {
     const port = await freePort();
-    const davFolder = (where) => `
-Alias /${where}/ "${folder}/"
-<Directory "${folder}">
-  Dav On
-  Options None
-  AllowOverride None
-  AuthType Basic
-  AuthName "Zelvora lists"
-  AuthUserFile "${users}"
-  <LimitExcept OPTIONS>
-    Require valid-user
-  </LimitExcept>
-</Directory>`;
     fs.writeFileSync(path.join(dir, 'httpd.conf'), `
 ServerRoot "${dir}"
 PidFile "${dir}/httpd.pid"
@@ -109,7 +97,19 @@ DocumentRoot "${siteDir}"
   AllowOverride None
   Require all granted
 </Directory>
-${davFolder('dav')}
+Alias /dav/ "${folder}/"
+Alias /plain/ "${folder}/"
+<Directory "${folder}">
+  Dav On
+  Options None
+  AllowOverride None
+  AuthType Basic
+  AuthName "Zelvora lists"
+  AuthUserFile "${users}"
+  <LimitExcept OPTIONS>
+    Require valid-user
+  </LimitExcept>
+</Directory>
 <Location /dav/>${cors}
 </Location>
 `);

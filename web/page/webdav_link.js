@@ -128,7 +128,7 @@
   }
 
   function afterStore() {
-    const changed = rounds.changedHere();
+    const changed = parts.webdavKnown.changedHere();
     if (changed.lists) schedule(QUIET_MS);
     else if (changed.histories) schedule(ANSWERS_MS);
   }
@@ -185,7 +185,7 @@
     if (document.visibilityState === 'visible') {
       schedule(0);
     } else {
-      const changed = rounds.changedHere();
+      const changed = parts.webdavKnown.changedHere();
       if (changed.lists || changed.histories) schedule(0);
     }
   });
@@ -195,7 +195,7 @@
 
   function link(address, user, password) {
     joined = { folder: parts.webdav.webdavFolder(address, user, password), address, user, password };
-    rounds.readKnown(address);
+    parts.webdavKnown.read(address);
     mirror.name = 'the WebDAV folder ' + shown(address);
     parts.store.mirror = mirror;
   }
@@ -278,7 +278,7 @@
   async function leave() {
     if (running) await running.catch(() => {});
     unlink();
-    rounds.forgetKnown();
+    parts.webdavKnown.forget();
     await parts.store.sync().catch(() => {});
     parts.showStorage();
   }

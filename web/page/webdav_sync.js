@@ -1,72 +1,27 @@
 // The lists' folder kept in step with a WebDAV folder (webdav_client.js),
 // which holds what a native lists' folder holds: the lists, their marks
-// files and history/*.his. The page keeps working on its own copy; a round
-// of syncing reads the server's listing, takes what changed there, and
-// sends what changed here, file by file, as folder_files.js joins two
-// copies: a list changed on both sides keeps the server's version and sets
-// the page's beside it as a conflict copy (on both sides), a history is
-// merged by content and never shortened, the page's own history file is
-// only ever the page's.
-//
-// What the page last knew of each file (the server's version tag, and a
-// digest of the bytes both sides had) is stored with the lists, in the
-// hidden .zelvora-webdav, so that a change is told from the other side's
-// change across visits. A round runs when the page opens, when it comes
-// back to the front, a while after each store, and every minute while it
-// is shown; one that fails (offline, the server away) loses nothing, and
-// the next catches up.
+// files and history/ with each device's file and the copies beside it. The
+// page keeps working on its own copy; a round reads the server's listing,
+// takes what changed there and sends what changed here, file by file
+// (what changed is told by what the page last knew, webdav_known.js), with
+// the rules every way into the page follows (copies.js): a list changed on
+// both sides keeps the server's version and sets the page's beside it as a
+// conflict copy, on both sides; a history is merged by content and never
+// shortened, and the page writes only its own device's file. When rounds
+// run is webdav_link.js's business.
 'use strict';
 
 (function (parts) {
   const files = parts.folderFiles;
   const copies = parts.copies;
-  const STATE = parts.LISTS + '/.zelvora-webdav';
   // Apache tells a file changed within the last second by a weak tag that
   // no write's condition matches: a write refused for that waits a little.
   const SETTLE_MS = 1200;
   const TRIES = 4;
 
-  // A digest of a file's bytes (two 32-bit multiplicative hashes and the
-  // length): what tells whether a side changed since the page last knew it.
-  function digest(bytes) {
-    let h1 = 0xdeadbeef;
-    let h2 = 0x41c6ce57;
-    for (let i = 0; i < bytes.length; ++i) {
-      h1 = Math.imul(h1 ^ bytes[i], 2654435761);
-      h2 = Math.imul(h2 ^ bytes[i], 1597334677);
-    }
-    h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
-    h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
-    return (h1 >>> 0).toString(16) + '-' + (h2 >>> 0).toString(16) + '-' + bytes.length;
-  }
+  const known = parts.webdavKnown;
+  const digest = known.digest;
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-  // ---- What the page knew -------------------------------------------------
-
-  // name -> {version, digest, size}: the file as both sides last had it.
-  let known = new Map();
-
-  function readKnown(address) {
-    known = new Map();
-    if (!FS.analyzePath(STATE).exists) return;
-    try {
-      const saved = JSON.parse(new TextDecoder().decode(FS.readFile(STATE)));
-      if (saved.address !== address) return;
-      for (const name of Object.keys(saved.files)) known.set(name, saved.files[name]);
-    } catch (error) {
-      known = new Map();  // a damaged state is a first join, which loses nothing
-    }
-  }
-
-  function writeKnown(address) {
-    const saved = { address, files: Object.fromEntries(known) };
-    FS.writeFile(STATE, JSON.stringify(saved));
-  }
-
-  function forgetKnown() {
-    known = new Map();
-    if (FS.analyzePath(STATE).exists) FS.unlink(STATE);
-  }
 
   // ---- One round ------------------------------------------------------------
 
@@ -105,7 +60,7 @@
   // server's listing (undefined: not there).
   async function settle(round, name, listed) {
     const mine = files.pageFile(name);
-    let before = known.get(name);
+    let before = known.files.get(name);
 
     // The server's bytes, read unless its version is the one known.
     let theirs = null;
@@ -117,7 +72,7 @@
       if (theirs && !theirs.version) theirs.version = listed.version;
       if (theirs && before && digest(theirs.bytes) === before.digest) {
         mark(round, name, theirs.bytes, theirs.version);
-        before = known.get(name);
+        before = known.files.get(name);
         unchanged = true;
       }
     }
@@ -130,13 +85,13 @@
   }
 
   function mark(round, name, bytes, version) {
-    known.set(name, { version, digest: digest(bytes), size: bytes.length });
+    known.files.set(name, { version, digest: digest(bytes), size: bytes.length });
     round.knownChanged = true;
   }
 
   function forget(round, name) {
-    if (!known.has(name)) return;
-    known.delete(name);
+    if (!known.files.has(name)) return;
+    known.files.delete(name);
     round.knownChanged = true;
   }
 
@@ -249,7 +204,7 @@
         files.pageFile(candidate) !== null || round.listed.has(candidate));
       await send(round, copy, mine, null);
     }
-    known.get(name).beside = digest(together);
+    known.files.get(name).beside = digest(together);
   }
 
   // A copy beside a device's history: the folder's, taken as it is there,
@@ -338,15 +293,15 @@
     // likely another folder (a disk not mounted under the server) than one
     // emptied on purpose: the page takes nothing as removed, and joins it
     // as a new folder, which sends the page's files again.
-    const knownLists = [...known.keys()].filter((name) => !files.isHistory(name));
+    const knownLists = [...known.files.keys()].filter((name) => !files.isHistory(name));
     const emptied = knownLists.length > 0 && knownLists.every((name) => !listing.found.has(name));
-    if (emptied) known = new Map();
+    if (emptied) known.files.clear();
     const state = {
       folder, report: newReport(), history: listing.history,
       listed: listing.found, pageChanged: false, knownChanged: false, again: false,
     };
     state.report.emptied = emptied;
-    const names = new Set([...listing.found.keys(), ...files.pageFiles().keys(), ...known.keys()]);
+    const names = new Set([...listing.found.keys(), ...files.pageFiles().keys(), ...known.files.keys()]);
     let failure = null;
     for (const name of [...names].sort()) {
       let entry = listing.found.get(name);
@@ -363,7 +318,7 @@
           entry = (await folder.look(name)) || undefined;
           // (Refused for a version that is still the known one: Apache's
           // second of weak tags, no change of anyone's.)
-          const before = known.get(name);
+          const before = known.files.get(name);
           if ((!entry || !before || entry.version !== before.version) &&
               !state.report.changedMeanwhile.includes(name)) {
             state.report.changedMeanwhile.push(name);
@@ -373,7 +328,7 @@
       if (failure) break;
     }
     if (state.pageChanged || state.knownChanged || emptied) {
-      writeKnown(address);
+      known.write(address);
       await ownStore();
     }
     if (failure) {
@@ -396,21 +351,5 @@
     }
   }
 
-  // What the page changed since the last round: {lists, histories}, each
-  // whether any such file is new, changed or removed here.
-  function changedHere() {
-    const here = files.pageFiles();
-    const changed = { lists: false, histories: false };
-    const note = (name) => { changed[files.isHistory(name) ? 'histories' : 'lists'] = true; };
-    for (const name of here.keys()) {
-      const before = known.get(name);
-      if (!before || before.digest !== digest(here.get(name))) note(name);
-    }
-    for (const name of known.keys()) {
-      if (!here.has(name) && !files.isHistory(name)) note(name);
-    }
-    return changed;
-  }
-
-  parts.webdavRound = { round, readKnown, forgetKnown, changedHere, isOwnStore: () => storing };
+  parts.webdavRound = { round, isOwnStore: () => storing };
 })(zelvoraParts);
