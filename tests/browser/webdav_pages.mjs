@@ -96,7 +96,7 @@ export async function press(page, value) {
   await page.$eval('#webdav-said', (e) => { e.textContent = ''; });
   await page.click(`#webdav-dialog button[value="${value}"]`);
   await page.waitForFunction(() => !['', '…'].includes(document.getElementById('webdav-said').textContent),
-                             { timeout: 30000 });
+                             { timeout: 60000 });
   return formSaid(page);
 }
 

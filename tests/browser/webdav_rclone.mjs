@@ -4,7 +4,8 @@
 // its files into place). A phone and the native trainer answer on the same
 // lists, in every view after syncing, with the native review and progress
 // screens; a list changed just before a write keeps the folder's with the
-// page's beside it; a write cut in the middle leaves no half file;
+// page's beside it; a server that stops answering is waited for so long; a
+// write cut in the middle leaves no half file;
 // listings too large, with entities, of too many entries, not WebDAV's or
 // naming files outside the folder change nothing; a folder suddenly empty
 // removes nothing; a password taken back is refused, and a new one works.
@@ -71,6 +72,18 @@ const pocket = await device('phone-rclone', PHONE, front.origin);
         'rclone: a list changed just before the write keeps the folder\'s, the page\'s beside it', said);
   check(/shared\.rus changed in the WebDAV folder while the page was writing it/.test(said) &&
         said.includes(copies[0]), 'and the page says so', said);
+}
+{
+  // The network goes away without a word: the page waits so long, says so,
+  // and catches up once it is back.
+  await pageStore(pocket.page, { 'quiet.rus': 'quiet,\x9fo\xa2o,' });
+  front.faults.hang = (entry) => entry.method === 'PROPFIND';
+  const said = await syncNow(pocket.page);
+  front.faults.hang = null;
+  check(/did not answer in 30 s/.test(said) && /did not answer at \d\d:\d\d/.test(await storageLine(pocket.page)),
+        'rclone: a server that stops answering is said not to answer, in time', said);
+  await syncNow(pocket.page);
+  check(text(diskFiles(rcloneDir)['quiet.rus']) === 'quiet,\x9fo\xa2o,', 'rclone: and the change goes once it answers');
 }
 {
   // The server goes away in the middle of a write: no file is half written.

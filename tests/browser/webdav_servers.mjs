@@ -170,10 +170,12 @@ export async function startRclone({ work, folder, user, password }) {
 //     body went to the server;
 //   listing(request, body): what to answer a PROPFIND with, given the
 //     server's answer;
+//   hang(request): true to leave the request unanswered, the connection
+//     open (a network that went away without a word);
 //   offline: every request is cut unanswered.
 // `seen` keeps {method, path, status} of every request to the folder.
 export async function startForwarder({ backend, siteDir }) {
-  const faults = { before: null, cut: null, listing: null, offline: false };
+  const faults = { before: null, cut: null, listing: null, hang: null, offline: false };
   const seen = [];
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                   '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
@@ -209,6 +211,10 @@ export async function startForwarder({ backend, siteDir }) {
     seen.push(entry);
     if (faults.offline) {
       request.socket.destroy();
+      return;
+    }
+    if (faults.hang && faults.hang(entry)) {
+      entry.status = 'hung';
       return;
     }
     if (faults.before) await faults.before(entry, request.headers);

@@ -13,6 +13,10 @@
   const MOST_LISTING_BYTES = 4 * 1024 * 1024;
   const MOST_ENTRIES = 5000;
   const MOST_FILE_BYTES = 16 * 1024 * 1024;
+  // How long the page waits for a server: for its answer to begin (longer
+  // for a larger upload, counted at 32 KB a second), and then between two
+  // pieces of it. A connection that died without a word ends so.
+  const WAIT_MS = 30000;
   // A new name is put in place by the server at once or not at all; the
   // temporary one beside it is hidden from every reader of the folder.
   const TEMPORARY = () => '.zelvora-' + Math.random().toString(16).slice(2, 10) + '.tmp';
@@ -71,17 +75,30 @@
   async function boundedBody(response, most, what) {
     const length = Number(response.headers.get('Content-Length'));
     if (length > most) throw new WebdavError('hostile', what + ' is larger than ' + most + ' bytes');
-    if (!response.body) return new Uint8Array(await response.arrayBuffer());
+    if (!response.body) return new Uint8Array(0);
     const reader = response.body.getReader();
     const pieces = [];
     let size = 0;
-    for (let step = await reader.read(); !step.done; step = await reader.read()) {
-      size += step.value.length;
-      if (size > most) {
-        reader.cancel().catch(() => {});
-        throw new WebdavError('hostile', what + ' is larger than ' + most + ' bytes');
+    let idle = null;
+    const next = () => {
+      clearTimeout(idle);
+      idle = setTimeout(() => response.stop.abort(), WAIT_MS);
+      return reader.read();
+    };
+    try {
+      for (let step = await next(); !step.done; step = await next()) {
+        size += step.value.length;
+        if (size > most) {
+          reader.cancel().catch(() => {});
+          throw new WebdavError('hostile', what + ' is larger than ' + most + ' bytes');
+        }
+        pieces.push(step.value);
       }
-      pieces.push(step.value);
+    } catch (error) {
+      if (error instanceof WebdavError) throw error;
+      throw new WebdavError('unreachable', 'the server stopped in the middle of its answer');
+    } finally {
+      clearTimeout(idle);
     }
     const whole = new Uint8Array(size);
     let at = 0;
@@ -176,15 +193,22 @@
     async function request(method, name, headers, body) {
       const all = Object.assign({}, headers);
       if (authorization) all.Authorization = authorization;
+      const stop = new AbortController();
+      const timer = setTimeout(() => stop.abort(), WAIT_MS + (body ? body.length : 0) / 32);
       let response;
       try {
         response = await fetch(address + encodeName(name), {
           method, headers: all, body, credentials: 'omit', cache: 'no-store', redirect: 'manual',
+          signal: stop.signal,
         });
       } catch (error) {
-        throw new WebdavError('unreachable', 'the server did not answer, or does not let this ' +
-                                             'page in (cross-origin)');
+        throw new WebdavError('unreachable', stop.signal.aborted
+          ? 'the server did not answer in ' + Math.round((WAIT_MS + (body ? body.length : 0) / 32) / 1000) + ' s'
+          : 'the server did not answer, or does not let this page in (cross-origin)');
+      } finally {
+        clearTimeout(timer);
       }
+      response.stop = stop;
       if (response.type === 'opaqueredirect' || (response.status >= 300 && response.status < 400)) {
         throw new WebdavError('failed', 'the server sends this address elsewhere (give the ' +
                                         'folder\'s address as the server names it)');
