@@ -9,6 +9,7 @@
 #include "zellist/commands/command_files.h"
 #include "zellist/commands/commands.h"
 #include "zellist/commands/spoken_exports.h"
+#include "zellist/commands/stress_sources.h"
 #include "zellist/formats/anki_package.h"
 #include "zellist/formats/kvtml.h"
 
@@ -53,6 +54,19 @@ std::string FormatKvtml(const WordList&, const stress::StressTable&, const std::
                         ColumnOrder, std::string& problem) {
   problem = kNoKvtml;
   return {};
+}
+
+// zellist stress reads the stress dictionary from the host's own file
+// (Debian's mueller7accent-dict), which the page does not have; the
+// engine's stress alone would mark too many words wrong to offer.
+StressMakers HostStressMakers() {
+  return {[](const std::string&, std::string&, std::string& error) {
+            error =
+                "the web page has no stress dictionary (mark the list with zellist stress "
+                "where mueller7accent-dict is installed, then upload its export)";
+            return false;
+          },
+          {}};
 }
 
 // The page has neither the native engine nor an encoder; the writers below

@@ -1,7 +1,8 @@
 // The answer history on a POSIX host: each device's file history/ID.his in
 // the lists' folder (and the single zelvora.his of older versions, read
-// only), the device's identity and the note of unrecorded answers in the
-// user's state folder, and the clock (which ZELVORA_NOW can set for tests).
+// only), the device's identity, the note of unrecorded answers and the note
+// of the memory's last fit (fit_notes.cpp) in the user's state folder, and
+// the clock (which ZELVORA_NOW can set for tests).
 #pragma once
 
 #include <functional>
@@ -34,6 +35,8 @@ class PosixHistoryStorage : public HistoryStorage {
   void NoteUnrecorded(UtcSeconds since) override;
   std::optional<UtcSeconds> UnrecordedNote() override;
   void ClearUnrecordedNote() override;
+  std::optional<std::string> FitNote() override;
+  void KeepFitNote(std::string_view note) override;
 
   // The device's own file, its identity made when there is none.
   std::string OwnFile();
@@ -51,6 +54,7 @@ class PosixHistoryStorage : public HistoryStorage {
   bool nameToWrite_ = false;
   std::function<int(HistoryStep)> faultHook_;
   std::string NotePath() const;
+  std::string FitNotePath() const;
 };
 
 // The history folder inside the lists' folder (the descriptor `lists`),

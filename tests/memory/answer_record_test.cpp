@@ -73,6 +73,15 @@ TEST(AnswerRecord, RandomRecordsUpToTheLongestTextsReadBack) {
     const std::optional<RecordView> view = ParseRecordLine(line);
     ASSERT_TRUE(view) << i;
     EXPECT_EQ(DecodeRecord(*view), r) << i;
+
+    const RenameRecord renamed{r.time, r.list, text(kMostRecordTextBytes), text(kMostRecordTextBytes),
+                               text(kMostRecordTextBytes), text(kMostRecordTextBytes)};
+    const std::string renameWritten = FormatRenameLine(renamed);
+    const std::string renameLine = renameWritten.substr(0, renameWritten.size() - 1);
+    ASSERT_LE(renameLine.size(), kMaxRecordLineBytes);
+    const std::optional<RecordView> renameView = ParseRecordLine(renameLine);
+    ASSERT_TRUE(renameView) << i;
+    EXPECT_EQ(renameView->recordKind, RecordKind::Renamed) << i;
   }
 }
 
@@ -91,9 +100,11 @@ TEST(AnswerRecord, VersionOneLinesAreReadForever) {
 }
 
 TEST(AnswerRecord, LinesOfANewerVersionAreToldApartFromDamagedOnes) {
-  EXPECT_TRUE(FromNewerVersion("3\t2027-01-01T00:00:00Z\twhatever it holds"));
+  EXPECT_TRUE(FromNewerVersion("4\t2027-01-01T00:00:00Z\twhatever it holds"));
   EXPECT_TRUE(FromNewerVersion("12\tx"));
-  for (const char* damaged : {"2\tx", "1\tx", "03\tx", "3", "3x\ty", "\t3", "x3\ty"}) {
+  // Version 3 (a changed pair) is this program's own: a line of it that
+  // does not parse is damaged.
+  for (const char* damaged : {"3\tx", "2\tx", "1\tx", "03\tx", "4", "4x\ty", "\t4", "x4\ty"}) {
     EXPECT_FALSE(FromNewerVersion(damaged)) << damaged;
   }
 }
@@ -104,7 +115,8 @@ TEST(AnswerRecord, DamagedLinesAreRefused) {
   const std::vector<std::string> damaged = {
       "",
       line.substr(0, 30),                           // torn
-      "3" + line.substr(1),                         // unknown version
+      "4" + line.substr(1),                         // unknown version
+      "3" + line.substr(1),                         // an answer as a changed pair
       line + "\textra",                             // a tenth field
       "1\t2026-13-23T19:47:18Z" + line.substr(22),  // month 13
       "1\t2026-02-30T19:47:18Z" + line.substr(22),  // 30 February

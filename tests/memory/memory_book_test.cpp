@@ -98,8 +98,8 @@ TEST(MemoryBook, EveryLineTheWriterMakesIsReadBackAsTheSameCard) {
   MemoryStorage storage;
   FixedClock clock(kDay0);
   HistoryRecorder recorder(storage, clock);
-  EXPECT_FALSE(recorder.Record(
-      Answer({longest + longest, longest + longest}, Direction::EnglishToRussian, true)));
+  const std::string beyond(kMaxRecordLineBytes / 4, '$');
+  EXPECT_FALSE(recorder.Record(Answer({beyond, beyond}, Direction::EnglishToRussian, true)));
   EXPECT_EQ(storage.note, kDay0);
 }
 
@@ -144,7 +144,7 @@ TEST(MemoryBook, NoticesForFilesThatAreNotHistories) {
   EXPECT_EQ(HistoryNotices(LoadMemoryBook(storage)),
             std::vector<std::string>{"history is not a folder: answers cannot be recorded."});
   MemoryStorage damaged;
-  damaged.others["zelvora.his"] = "junk\n2\tx\n3\t2027-01-01T00:00:00Z\tlater\n";
+  damaged.others["zelvora.his"] = "junk\n2\tx\n4\t2027-01-01T00:00:00Z\tlater\n";
   EXPECT_EQ(HistoryNotices(LoadMemoryBook(damaged)),
             (std::vector<std::string>{"2 damaged lines of zelvora.his were skipped.",
                                       "1 line of zelvora.his from a newer Zelvora skipped."}));

@@ -89,6 +89,14 @@ class MemoryStorage : public HistoryStorage {
   }
   std::optional<UtcSeconds> UnrecordedNote() override { return note; }
   void ClearUnrecordedNote() override { note.reset(); }
+  // The note of the memory's last fit, and how often one was kept.
+  std::optional<std::string> fitNote;
+  int fitNotesKept = 0;
+  std::optional<std::string> FitNote() override { return fitNote; }
+  void KeepFitNote(std::string_view text) override {
+    fitNote = std::string(text);
+    ++fitNotesKept;
+  }
 };
 
 class FixedClock : public Clock {

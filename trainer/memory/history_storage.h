@@ -79,6 +79,11 @@ class HistoryStorage {
   virtual void NoteUnrecorded(UtcSeconds since) = 0;
   virtual std::optional<UtcSeconds> UnrecordedNote() = 0;
   virtual void ClearUnrecordedNote() = 0;
+  // The note of the last fit of the memory's weights to this folder's
+  // history (memory_fit.h), kept where the device's own state is; a host
+  // without a place for it keeps none, and the fit is made again.
+  virtual std::optional<std::string> FitNote() { return std::nullopt; }
+  virtual void KeepFitNote(std::string_view /*note*/) {}
 };
 
 class Clock {

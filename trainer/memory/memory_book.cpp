@@ -10,12 +10,19 @@
 namespace zel {
 namespace {
 
+// The records into the log, cards by number; the cards' states are
+// replayed from the log once it is whole, since a rename can make two
+// cards' answers one card's.
 class Replay {
  public:
   explicit Replay(MemoryBook& book) : book_(book) {}
 
   // False when the pair's texts are not valid.
   bool Take(const RecordView& record) {
+    if (record.recordKind == RecordKind::Renamed) {
+      Rename(record);
+      return true;
+    }
     std::string_view key = record.cardKey;
     if (record.version < kRecordVersion) {
       if (std::optional<std::string> current = CurrentCardKey(record)) {
@@ -32,9 +39,10 @@ class Replay {
         return false;
       }
       it = book_.cards.emplace(std::string(key), CardState{}).first;
+      it->second.number = NewNumber();
     }
     const UtcDay day = DayOf(record.time);
-    ReviewCard(it->second, record.right, day);
+    book_.log.push_back({it->second.number, day, record.right});
     // Answers come day by day: the tally of the last record's day is kept.
     if (!tally_ || day != tallyDay_) {
       tally_ = &book_.days[day];
@@ -53,8 +61,48 @@ class Replay {
     return true;
   }
 
+  // Every answer under the number of the card it ended in, then the states.
+  void Finish() {
+    for (LoggedAnswer& answer : book_.log) answer.card = Root(answer.card);
+    for (auto& [key, card] : book_.cards) card.number = Root(card.number);
+    book_.Reschedule(book_.model);
+  }
+
  private:
+  uint32_t NewNumber() {
+    parent_.push_back(book_.cardNumbers);
+    return book_.cardNumbers++;
+  }
+
+  uint32_t Root(uint32_t n) {
+    while (parent_[n] != n) n = parent_[n] = parent_[parent_[n]];
+    return n;
+  }
+
+  // The old pair's cards, in both directions, become the new pair's.
+  void Rename(const RecordView& record) {
+    ++book_.renames;
+    for (const char* direction : {"\tru-en", "\ten-ru"}) {
+      const std::string from =
+          std::string(record.english) + '\t' + std::string(record.russian) + direction;
+      const std::string to =
+          std::string(record.newEnglish) + '\t' + std::string(record.newRussian) + direction;
+      if (from == to) continue;
+      const auto old = book_.cards.find(std::string_view(from));
+      if (old == book_.cards.end()) continue;
+      const uint32_t number = old->second.number;
+      book_.cards.erase(old);
+      const auto [it, added] = book_.cards.emplace(to, CardState{});
+      if (added) {
+        it->second.number = number;
+      } else {
+        parent_[Root(number)] = Root(it->second.number);
+      }
+    }
+  }
+
   MemoryBook& book_;
+  std::vector<uint32_t> parent_;  // of each card number: the card it was joined to
   std::string rewritten_;
   DayTally* tally_ = nullptr;
   UtcDay tallyDay_ = 0;
@@ -114,11 +162,26 @@ const CardState* MemoryBook::Find(const WordEntry& pair, Direction d) const {
 
 void MemoryBook::Take(const WordEntry& pair, Direction d, bool right, UtcSeconds time) {
   const UtcDay day = DayOf(time);
-  ReviewCard(cards[CardKey(pair, d)], right, day);
+  const auto [it, added] = cards.emplace(CardKey(pair, d), CardState{});
+  if (added) it->second.number = cardNumbers++;
+  log.push_back({it->second.number, day, right});
+  ReviewCard(it->second, right, day, model);
   DayTally& tally = days[day];
   ++tally.answers;
   if (right) ++tally.right;
   ++records;
+}
+
+void MemoryBook::Reschedule(const FsrsModel& scheduling) {
+  model = scheduling;
+  std::vector<CardState> states(cardNumbers);
+  for (const LoggedAnswer& answer : log)
+    ReviewCard(states[answer.card], answer.right, answer.day, model);
+  for (auto& [key, card] : cards) {
+    const uint32_t number = card.number;
+    card = states[number];
+    card.number = number;
+  }
 }
 
 MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now) {
@@ -151,6 +214,7 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
   while (const RecordView* record = merge.Next(source)) {
     if (!replay.Take(*record)) merge.RefuseLast();
   }
+  replay.Finish();
   for (size_t i = 0; i < sources.size(); ++i) {
     const MergeCounts& counts = merge.Counts(i);
     HistoryFileState& file = book.files[fileOf[i]];

@@ -5,7 +5,10 @@
 //
 // A card is a pair in one direction. Its key is the written form of both
 // texts and the direction as a history line holds them, so the same pair in
-// two lists is one card.
+// two lists is one card. A record that a pair was changed (a typo fixed)
+// moves the pair's cards to the new texts at its time: their answers before
+// and after are one card's, and where the new pair had answers of its own
+// the two cards become one, its answers all of both in time order.
 #pragma once
 
 #include <map>
@@ -15,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "trainer/memory/answer_log.h"
 #include "trainer/memory/answer_record.h"
 #include "trainer/memory/fsrs.h"
 #include "trainer/memory/history_storage.h"
@@ -48,6 +52,13 @@ struct HistoryFileState {
 
 struct MemoryBook {
   std::unordered_map<std::string, CardState, KeyHash, std::equal_to<>> cards;
+  // Every answer taken, in the merged order.
+  AnswerLog log;
+  uint32_t cardNumbers = 0;  // the numbers given to cards so far
+  // What scheduled the cards: the default model until Reschedule.
+  FsrsModel model;
+  // Records that a pair was changed.
+  long long renames = 0;
   std::map<UtcDay, DayTally> days;
   // The same per list the answers were given in, by ListDaysKey of its name.
   std::map<std::string, std::map<UtcDay, DayTally>, std::less<>> listDays;
@@ -69,6 +80,8 @@ struct MemoryBook {
   const CardState* Find(const WordEntry& pair, Direction d) const;
   // Takes an answer given now into the book, as the history will replay it.
   void Take(const WordEntry& pair, Direction d, bool right, UtcSeconds time);
+  // Every card's state replayed from the log with `model`.
+  void Reschedule(const FsrsModel& model);
 };
 
 // Reads every history file (and the note of unrecorded answers), each

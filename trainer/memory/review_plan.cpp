@@ -37,9 +37,9 @@ std::vector<CardRef> PlanReview(const std::vector<CardRef>& cards, const MemoryB
     }
     if (state->firstDay == today) ++newToday;
     if (state->dueDay <= today) {
-      due.push_back(
-          {i, state->dueDay,
-           Retrievability(static_cast<double>(today - state->lastDay), state->memory.stability)});
+      due.push_back({i, state->dueDay,
+                     book.model.Retrievability(static_cast<double>(today - state->lastDay),
+                                               state->memory.stability)});
     }
   }
   std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) {

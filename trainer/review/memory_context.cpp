@@ -98,6 +98,9 @@ void RecordAnswers(Trainer& t, HistoryRecorder& recorder) {
     recorder.Record({0, std::string(a.list), std::string(a.english), std::string(a.russian),
                      a.direction, a.kind, a.style, a.right});
   };
+  t.pairsChanged = [&recorder](std::string_view list, const PairChanges& changes) {
+    recorder.RecordRenames(list, changes);
+  };
 }
 
 std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string>& names,

@@ -1,6 +1,6 @@
 // What the trainer's memory features share in one run: the history's
-// storage and clock, and the recorder of answers (absent when recording is
-// turned off).
+// storage and clock, the recorder of answers (absent when recording is
+// turned off), and the recall the schedule aims at.
 #pragma once
 
 #include <optional>
@@ -22,9 +22,11 @@ struct MemoryContext {
   // Where the note of unrecorded answers is among the notices of the screen
   // to come: it is deleted only once the learner was shown it.
   std::optional<size_t> unrecordedNotice;
+  double retention = kDesiredRetention;
 };
 
-// Every answer the question cycle judges goes into the history.
+// Every answer the question cycle judges goes into the history, and every
+// pair the edit flow changes.
 void RecordAnswers(Trainer& t, HistoryRecorder& recorder);
 
 // The lists a review or progress screen covers: the named ones (with or

@@ -7,6 +7,8 @@
 // light red, with the day of the month below every seventh day back from
 // today. Without list names the chart counts every answer of the history
 // (lists since deleted included); with names, those of the named lists.
+// Under the title, which weights schedule the learner; above the chart,
+// the reviews a day ahead at the desired retention.
 #include <algorithm>
 #include <cstdio>
 
@@ -144,9 +146,12 @@ void DrawDays(Screen& screen, const std::array<DayTally, kProgressDays>& days, U
 
 void DrawProgressPage(Trainer& t, const std::vector<NamedList>& lists,
                       const std::vector<ListProgress>& progress, const MemoryBook& book,
-                      UtcDay today, NoticeBoard& notices, ProgressChart chart, size_t page) {
+                      UtcDay today, NoticeBoard& notices, ProgressChart chart,
+                      const MemoryOutlook& outlook, size_t page) {
   Screen& screen = t.screen;
   StartMemoryScreen(screen, 34, "Your progress");
+  At(screen, 4, 6, kMemoryHint, outlook.weights.substr(0, 72));
+  At(screen, 13, 6, kMemoryHint, outlook.workload.substr(0, 72));
   DrawLists(screen, progress, page);
   std::vector<std::string> names;
   for (const NamedList& named : lists) names.push_back(named.name);
@@ -161,19 +166,21 @@ void DrawProgressPage(Trainer& t, const std::vector<NamedList>& lists,
 }  // namespace
 
 void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
-                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart) {
+                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart,
+                  const MemoryOutlook& outlook) {
   NoticeBoard board(notices);
-  DrawProgressPage(t, lists, ProgressOf(lists, book), book, today, board, chart, 0);
+  DrawProgressPage(t, lists, ProgressOf(lists, book), book, today, board, chart, outlook, 0);
 }
 
 size_t ShowProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
-                    UtcDay today, const std::vector<std::string>& notices, ProgressChart chart) {
+                    UtcDay today, const std::vector<std::string>& notices, ProgressChart chart,
+                    const MemoryOutlook& outlook) {
   const std::vector<ListProgress> progress = ProgressOf(lists, book);
   NoticeBoard board(notices);
   const size_t pages = ListPages(progress.size());
   size_t page = 0;
   for (;;) {
-    DrawProgressPage(t, lists, progress, book, today, board, chart, page);
+    DrawProgressPage(t, lists, progress, book, today, board, chart, outlook, page);
     for (;;) {
       const Key key = t.console.WaitKey();
       if (board.TakeKey(t, key)) break;

@@ -23,6 +23,9 @@ struct ReviewTally {
   int right = 0;
 };
 
+// How much of a notice the panel shows.
+inline constexpr size_t kMemoryNoticeWidth = 72;
+
 // Clears the graphics screen to the framed panel with `title` on row 3.
 void StartMemoryScreen(Screen& screen, int titleColumn, std::string_view title);
 
@@ -42,13 +45,23 @@ size_t ShowNothingDue(Trainer& t, const std::vector<CardRef>& cards, const Memor
 // in tests and reviews of the lists shown.
 enum class ProgressChart { AllAnswers, ShownLists };
 
+// What the progress screen says of the memory under its title (the
+// weights that schedule) and above the chart of answers (the reviews a day
+// ahead); an empty line is not drawn.
+struct MemoryOutlook {
+  std::string weights;
+  std::string workload;
+};
+
 // Draws the progress screen with its first lists (for pictures and tests);
 // ShowProgress also pages through the lists (PgDn, PgUp) and the notices
 // (N) until Enter or Esc.
 void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
                   UtcDay today, const std::vector<std::string>& notices,
-                  ProgressChart chart = ProgressChart::AllAnswers);
+                  ProgressChart chart = ProgressChart::AllAnswers,
+                  const MemoryOutlook& outlook = {});
 size_t ShowProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
-                    UtcDay today, const std::vector<std::string>& notices, ProgressChart chart);
+                    UtcDay today, const std::vector<std::string>& notices, ProgressChart chart,
+                    const MemoryOutlook& outlook = {});
 
 }  // namespace zel

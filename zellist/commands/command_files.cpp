@@ -67,8 +67,9 @@ WordList ReadWholeList(const std::string& path, std::ostream& err, stress::Stres
 
 ListFile::ListFile(const std::string& path, const std::string& verb, std::ostream& err) {
   const size_t slash = path.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string prefix = "cannot " + verb + " " + path + ": ";
   struct stat st;
@@ -80,9 +81,8 @@ ListFile::ListFile(const std::string& path, const std::string& verb, std::ostrea
   }
   files_ = std::make_unique<Files>(directory);
   const bool writing = verb == "write";
-  files_->SetFailureHandler([&err, prefix, writing](int code) {
-    StopWith(err, prefix + FailureText(code, writing));
-  });
+  files_->SetFailureHandler(
+      [&err, prefix, writing](int code) { StopWith(err, prefix + FailureText(code, writing)); });
 }
 
 InputFile::InputFile(const std::string& path, std::istream& in, std::ostream& err)
@@ -102,10 +102,11 @@ InputFile::InputFile(const std::string& path, std::istream& in, std::ostream& er
     const bool directory = S_ISDIR(st.st_mode);
     close(fd_);
     fd_ = -1;
-    StopWith(err, "cannot read " + path + ": " +
-                      (directory ? "it is a directory"
-                                 : "it is not a regular file (a device, a pipe or a socket; give it "
-                                   "on standard input as -)"));
+    StopWith(err,
+             "cannot read " + path + ": " +
+                 (directory ? "it is a directory"
+                            : "it is not a regular file (a device, a pipe or a socket; give it "
+                              "on standard input as -)"));
   }
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   head_.resize(1 << 12);
@@ -126,7 +127,6 @@ size_t InputFile::Fill(char* buffer, size_t size) {
   return FillFromFile(buffer, size);
 }
 
-
 size_t InputFile::FillFromFile(char* buffer, size_t size) {
   if (fd_ < 0) {
     in_.read(buffer, static_cast<std::streamsize>(size));
@@ -143,8 +143,8 @@ size_t InputFile::FillFromFile(char* buffer, size_t size) {
 TextReplacement::TextReplacement(const std::string& path, std::ostream& err)
     : path_(path), err_(err) {
   const size_t slash = path.rfind('/');
-  temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-               ".zellist-XXXXXX";
+  temporary_ =
+      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".zellist-XXXXXX";
   fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
   if (fd_ < 0) StopWith(err, "cannot write " + path + ": " + ErrnoText(errno, true));
   const mode_t mask = umask(0);
