@@ -19,28 +19,23 @@
 
 (function (parts) {
   const $ = parts.$;
-  const LISTS = parts.LISTS;
   const describe = parts.describe;
   const say = parts.say;
   const button = $('folder');
   if (!window.showDirectoryPicker || !button) return;
   button.hidden = false;
 
-  const REMEMBERED = { database: 'zelvora-folder', table: 'handles', key: 'folder' };
   const MODE = { mode: 'readwrite' };
 
   const copies = parts.copies;
-  // What a name of the history folder is (see copies.historyFile), or null.
-  const historyFile = (name) => name.startsWith('history/') ? copies.historyFile(name.slice(8)) : null;
-  // The files the two folders share: lists and their marks files (not the
-  // page's hidden ones), the old single history, each device's history and
-  // the copies beside it.
-  function isShared(name) {
-    return /^[^./][^/]*\.(rus|str)$/i.test(name) || name === 'zelvora.his' || !!historyFile(name);
-  }
-  const isHistory = (name) => /\.his$/.test(name);
-  const isHistoryCopy = (name) => !!historyFile(name) && historyFile(name).copy !== '';
-  const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+  // The files the two folders share (folder_files.js).
+  const historyFile = parts.folderFiles.historyFile;
+  const isShared = parts.folderFiles.isShared;
+  const isHistory = parts.folderFiles.isHistory;
+  const isHistoryCopy = parts.folderFiles.isHistoryCopy;
+  const same = parts.folderFiles.same;
+  const pageFiles = parts.folderFiles.pageFiles;
+  const putInPage = parts.folderFiles.putInPage;
 
   let folder = null;  // the handle of the folder joined
   // The bytes of each shared file as last read from or written to the
@@ -110,30 +105,6 @@
     const history = await subfolder(handle, 'history/x', false);
     if (history) await take(history.dir, 'history/');
     return found;
-  }
-
-  // ---- The page's folder ---------------------------------------------------
-
-  function pageFiles() {
-    const files = new Map();
-    const take = (prefix) => {
-      const dir = LISTS + (prefix ? '/' + prefix.slice(0, -1) : '');
-      if (!FS.analyzePath(dir).exists) return;
-      for (const name of FS.readdir(dir)) {
-        const path = prefix + name;
-        if (isShared(path) && FS.isFile(FS.stat(dir + '/' + name).mode)) {
-          files.set(path, FS.readFile(dir + '/' + name));
-        }
-      }
-    };
-    take('');
-    take('history/');
-    return files;
-  }
-
-  function putInPage(name, bytes) {
-    if (name.startsWith('history/') && !FS.analyzePath(parts.HISTORY).exists) FS.mkdir(parts.HISTORY);
-    FS.writeFile(LISTS + '/' + name, bytes);
   }
 
   // The name beside `name` for the page's version of a list that changed
@@ -255,33 +226,15 @@
 
   // ---- Remembering the folder ------------------------------------------------
 
-  function remembered(change) {
-    return new Promise((resolve, reject) => {
-      const opening = indexedDB.open(REMEMBERED.database, 1);
-      opening.onupgradeneeded = () => opening.result.createObjectStore(REMEMBERED.table);
-      opening.onerror = () => reject(opening.error);
-      opening.onsuccess = () => {
-        const db = opening.result;
-        const transaction = db.transaction(REMEMBERED.table, change ? 'readwrite' : 'readonly');
-        const table = transaction.objectStore(REMEMBERED.table);
-        const request = change ? change(table) : table.get(REMEMBERED.key);
-        transaction.oncomplete = () => {
-          db.close();
-          resolve(request.result);
-        };
-        transaction.onerror = () => reject(transaction.error);
-      };
-    });
-  }
-  const remember = (handle) => remembered((table) => handle
-    ? table.put(handle, REMEMBERED.key) : table.delete(REMEMBERED.key));
+  const remembered = parts.keptValue('zelvora-folder', 'handles', 'folder');
+  const remember = remembered.keep;
 
   // Before the trainer starts: the folder of the last visit, joined when
   // the browser still grants its use; otherwise the button offers it again
   // (the browser asks the user only within a click).
   let offered = null;
   parts.rejoinFolder = async () => {
-    const handle = await remembered(null).catch(() => null);
+    const handle = await remembered.read().catch(() => null);
     if (!handle) return;
     if (await handle.queryPermission(MODE) !== 'granted') {
       offered = handle;
@@ -303,6 +256,10 @@
         await remember(null).catch(() => {});
         say('The lists are kept in this browser only.');
       }
+      return;
+    }
+    if (parts.store.mirror) {
+      say('The page keeps its lists in ' + parts.store.mirror.name + ': leave that first.', true);
       return;
     }
     let handle = offered;
