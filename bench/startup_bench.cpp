@@ -44,6 +44,7 @@
 namespace {
 
 using zel_bench::Clock;
+using zel_bench::Median;
 using zel_bench::MsSince;
 using zel_bench::Run;
 
@@ -57,11 +58,6 @@ constexpr Program kPrograms[] = {
     {"zelstart", "Enter your choice:"},
     {"zelconv", "Type file number and press Enter:"},
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // Milliseconds from the start to the text in the pseudo-terminal, or a
 // negative number when it does not come. The program is then killed: how it
@@ -100,7 +96,8 @@ struct Yardstick {
 // in turns, and prints one line; false when a run failed.
 template <typename Measure>
 bool Compare(const std::string& what, const std::string& program, int runs,
-             const std::vector<Yardstick>& yardsticks, Measure measure) {
+             const std::vector<Yardstick>& yardsticks, Measure measure,
+             const char* goal = "within 2x of bare") {
   std::vector<double> own;
   std::vector<std::vector<double>> theirs(yardsticks.size());
   std::vector<std::vector<double>> ratios(yardsticks.size());
@@ -130,25 +127,18 @@ bool Compare(const std::string& what, const std::string& program, int runs,
     std::printf("  %s %5.2f ms ratio %.2f", yardsticks[k].name.c_str(), Median(theirs[k]),
                 Median(ratios[k]));
   }
-  std::printf("  (runs %d; goal: within 2x of bare)\n", runs);
+  std::printf("  (runs %d; goal: %s)\n", runs, goal);
   return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string bin = ZELVORA_BIN_DIR;
-  std::string old;
-  int runs = 20;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else if (std::strcmp(argv[i], "--vs") == 0 && i + 1 < argc) {
-      old = argv[++i];
-    } else {
-      bin = argv[i];
-    }
-  }
+  const zel_bench::BuildComparison options =
+      zel_bench::ParseBuildComparison(argc, argv, ZELVORA_BIN_DIR, 20);
+  const std::string& bin = options.bin;
+  const std::string& old = options.old;
+  const int runs = options.runs;
   const std::string bare = ZELVORA_BARE_PROGRAM;
   const std::string bareCpp = ZELVORA_BARE_CPP_PROGRAM;
   bool ok = true;
@@ -164,6 +154,23 @@ int main(int argc, char** argv) {
                  }) &&
          ok;
   }
+  // --speak against the same trainer without it. The audio goes to SDL's
+  // disk driver writing to /dev/null, so that the device opens as one that
+  // plays would, on any machine.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  const std::string trainer = bin + "/zelvora2";
+  const std::string plain = trainer + " (without --speak)";
+  ok = Compare(
+           "zelvora2 --speak first screen", trainer, runs, {{"without", plain}},
+           [&](const std::string& path) {
+             return TimeToText(
+                 trainer,
+                 path == plain ? std::vector<std::string>{} : std::vector<std::string>{"--speak"},
+                 "Press <Enter> to begin.");
+           },
+           "within 1.5x of without") &&
+       ok;
   for (const Program& p : kPrograms) {
     std::vector<Yardstick> yardsticks = {{"bare", bare}, {"c++", bareCpp}};
     if (!old.empty()) yardsticks.push_back({"old", old + "/" + p.name});

@@ -14,9 +14,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 site=${1:?usage: web-worker.sh SITE-FOLDER}
 
-opening=(index.html manifest.webmanifest key_pad.js zelvora2.js zelvora2.wasm fflate.js icon-192.png
-         icon-512.png icon-maskable-480.png LICENSE.txt fflate.LICENSE.txt)
-later=(speech.js speech-engine.js)
+source "$source_dir/scripts/lib/web-files.sh"
 
 # "['NAME', 'DIGEST'], ..." for the files of the site among those named.
 listed() {
@@ -28,11 +26,11 @@ listed() {
   printf '%s' "${entries%, }"
 }
 
-for name in "${opening[@]}"; do
+for name in "${web_opening_files[@]}"; do
   [ -f "$site/$name" ] || { echo "web-worker.sh: $site/$name is missing" >&2; exit 1; }
 done
-files=$(listed "${opening[@]}")
-speech=$(listed "${later[@]}")
+files=$(listed "${web_opening_files[@]}")
+speech=$(listed "${web_speech_files[@]}")
 version=$(printf '%s\n%s\n' "$files" "$speech" | sha256sum | cut -c1-16)
 sed -e "s|@VERSION@|$version|" -e "s|\[@FILES@\]|[$files]|" -e "s|\[@LATER@\]|[$speech]|" \
   "$source_dir/web/service_worker.js" >"$site/service_worker.js"

@@ -64,4 +64,24 @@ cp "$source_dir/docs/pictures/page-wide.png" "$site/screenshot-wide.png"
 
 # The service worker, with this build's files and their digests.
 version=$(bash "$source_dir/scripts/web-worker.sh" "$site")
+# The page's sizes as this build made them, each file and the page with and
+# without its speech, as they are and gzipped (-9, as a server would send
+# them): printed, and kept in sizes.txt beside the page, where the guide
+# points for its figures.
+source "$source_dir/scripts/lib/web-files.sh"
+sizes() {  # files...
+  local plain=0 packed=0 name bytes gz
+  for name in "$@"; do
+    bytes=$(stat -c %s "$site/$name")
+    gz=$(gzip -9 -c "$site/$name" | wc -c)
+    printf '%-24s %10d bytes %10d gzipped\n' "$name" "$bytes" "$gz"
+    plain=$((plain + bytes))
+    packed=$((packed + gz))
+  done
+  printf '%-24s %10d bytes %10d gzipped\n' "$label" "$plain" "$packed"
+}
+{
+  label="the page" sizes "${web_opening_files[@]}"
+  label="its speech" sizes "${web_speech_files[@]}"
+} | tee "$site/sizes.txt"
 echo "The page is in $site (index.html), version $version"

@@ -48,12 +48,12 @@ bool MayHoldStressMarksInCodes(std::string_view codes, Notations notations);
 
 // Removes the stress marks of `text` in place and returns them. U+0301
 // after a vowel; and, when asked for, an apostrophe (' or ’) after a vowel
-// when every apostrophe of the field is one (a vowel before it, not the
-// capital first letter of a word, at most one a word); a plus before a
-// vowel when every plus of the field is one (at most one a word); one
-// capital vowel inside an otherwise lower-case word, made small. A word
-// with a mark of one kind is not read for the others. Anything else stays
-// in the text.
+// when every apostrophe of the field is one (a vowel before it, and not a
+// name's: a capital vowel first in a word with a capital after it, as in
+// О'Коннор); a plus before a vowel when every plus of the field is one;
+// one capital vowel inside an otherwise lower-case word, made small. A
+// word with a mark of one kind is not read for the others. Anything else
+// stays in the text.
 VowelMarks ReadStressMarks(std::u32string& text, Notations notations);
 
 // The byte positions in the list expression `codes` (made from the text
@@ -71,8 +71,20 @@ std::string MarkedRussian(std::string_view codes, const StressPositions& stress)
 // after anything but a vowel.
 bool ReadMarkedRussian(std::string_view utf8, std::string& codes, StressPositions& stress);
 
+// A word of an expression in letter codes, [first, last): a run of
+// Russian letters, in which a hyphen between two letters joins the parts
+// into one word that is stressed as one (по-русски, кто-нибудь, из-за).
+struct RussianWord {
+  size_t first = 0;
+  size_t last = 0;
+  bool hyphenated = false;
+};
+std::vector<RussianWord> RussianWords(std::string_view codes);
+
 // The syllables a speaker stresses in a word of the expression: the marks
-// given, and where a word has none, its ё (which is always stressed).
+// given, and where a word has none, its ё (which is always stressed). A
+// hyphenated word without a mark is left to the speech engine, which
+// stresses each of its parts (всё-та́ки, чёрно-бе́лый).
 StressPositions SpokenStress(std::string_view codes, const StressPositions& marks);
 
 }  // namespace zel::stress

@@ -118,6 +118,8 @@ async function keepIfThisBuild(cache, file, digest, response) {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || !request.url.startsWith(SCOPE)) return;
+  // The page's own reads of a WebDAV folder on this site, never cached.
+  if (request.cache === 'no-store') return;
   const bare = request.url.replace(/[?#].*$/, '');
   const later = LATER.find(([file]) => address(file) === bare);
   const known = later || bare === SCOPE || FILES.some(([file]) => address(file) === bare);

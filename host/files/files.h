@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@
 #include "host/files/file_lock.h"
 
 namespace zel {
+
+class FolderNames;
 
 // Failure codes, as the programs' handlers know them.
 enum FailureCode : int {
@@ -82,6 +85,9 @@ class Files {
   using FaultHook = std::function<int(HostOperation)>;
   void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
   const std::string& Directory() const { return directory_; }
+  // How many times the folder's names have been read to find a name (for
+  // tests and benchmarks: a start in a folder of many files reads them once).
+  size_t NameScans() const;
 
   // Only regular files are opened: a folder, a FIFO or a device under the
   // name (or a link to one) is a file that does not exist. No open waits.
@@ -104,6 +110,7 @@ class Files {
   void SetDataDirectories(std::vector<std::string> directories) {
     dataDirectories_ = std::move(directories);
     dataDirectoriesSet_ = true;
+    dataFoundIn_.clear();
   }
 
   // Takes the advisory lock on the existing file `name` for as long as the
@@ -163,8 +170,11 @@ class Files {
   FileId Adopt(int fd, std::string target, std::string temporary);
   // The host name for a typed name: the name itself when it exists, else an
   // existing name that matches without regard to ASCII case, else the name
-  // itself. Empty for a name that must not reach the file system.
+  // itself. Empty for a name that must not reach the file system. The
+  // folder's names are read once and again only when they have changed.
   std::string HostName(std::string_view name);
+  // Where OpenDataForReading looks after the folder, found once.
+  const std::vector<std::string>& DataDirectoryList();
   bool Refill(OpenFile& file);
   // The errno the fault hook gives for `operation`, or 0.
   int InjectedError(HostOperation operation);
@@ -186,8 +196,11 @@ class Files {
   bool mountTop_ = false;  // the directory was the top of a mounted disk
   FailureHandler handler_;
   FaultHook faultHook_;
+  std::unique_ptr<FolderNames> names_;
   std::vector<std::string> dataDirectories_;
   bool dataDirectoriesSet_ = false;
+  // For each shipped file found there, the data directory that held it.
+  std::map<std::string, size_t> dataFoundIn_;
   std::vector<std::unique_ptr<OpenFile>> open_;
   FileId nextId_ = 1;
 };

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "stress/stress_table.h"
 #include "letters/letter_codes.h"
+#include "stress/stress_table.h"
 
 namespace zel::stress {
 namespace {
@@ -68,9 +68,14 @@ TEST(StressMarks, EachNotationBecomesTheSameMark) {
       {"ООН", "ООН"},                   // an abbreviation
       {"О'Коннор", "О'Коннор"},         // a name's apostrophe
       {"д'Артаньян", "д'Артаньян"},     // an apostrophe after a consonant
-      {"ко'ло'кол", "ко'ло'кол"},       // two in one word: not plainly marks
       {"2+2=4", "2+2=4"},               // a plus before no vowel
       {"всЁ", "всё́"},                   // a capital ё is a mark too
+
+      // A stressed capital first, and two marks in one word.
+      {"Э'то моя' кни'га", "Э́то моя́ кни́га"},
+      {"Я'блоко", "Я́блоко"},
+      {"тре'хэта'жный", "тре́хэта́жный"},
+      {"тр+ехэт+ажный", "тре́хэта́жный"},
   };
   for (const Case& c : cases) EXPECT_EQ(Read(c.in), c.out) << c.in;
 }
@@ -108,6 +113,17 @@ TEST(StressMarks, SpokenStressIsTheMarksOrElseYo) {
   // A mark in a word outweighs its ё (a compound: трёхэта́жный).
   const std::string compound = Codes("трёхэтажный");
   EXPECT_EQ(SpokenStress(compound, {7}), (StressPositions{7}));
+  // A hyphenated word is one word: its marks alone; unmarked, the engine's.
+  const std::string hyphenated = Codes("по-русски всё-таки");
+  EXPECT_EQ(SpokenStress(hyphenated, {4}), (StressPositions{4}));
+  EXPECT_EQ(SpokenStress(hyphenated, {}), (StressPositions{}));
+}
+
+TEST(StressMarks, AHyphenJoinsLettersIntoOneWord) {
+  const std::string codes = Codes("кто-то - из-за -да дом-");
+  std::vector<std::pair<size_t, size_t>> words;
+  for (const RussianWord& w : RussianWords(codes)) words.push_back({w.first, w.last});
+  EXPECT_EQ(words, (std::vector<std::pair<size_t, size_t>>{{0, 6}, {9, 14}, {16, 18}, {19, 22}}));
 }
 
 TEST(StressTable, PairsAreFoundByBothExpressionsAndWrittenOnce) {

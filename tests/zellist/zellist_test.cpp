@@ -351,7 +351,8 @@ TEST(Zellist, ASplitThatFillsTheDiskLeavesNoListBehind) {
   const std::vector<std::string> left = Names(dir);
   umount2(dir.path().c_str(), MNT_DETACH);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "zellist: cannot write " + dir.File("verbs.rus") + ": the disk is full\n");
+  // The message names the list the disk filled on (8 KiB hold two of them).
+  EXPECT_EQ(run.err, "zellist: cannot write " + dir.File("verbs3.rus") + ": the disk is full\n");
   EXPECT_TRUE(left.empty()) << left.front();
 }
 
@@ -361,8 +362,8 @@ TEST(Zellist, UsageErrorsExitWith2) {
     std::string message;
   };
   const Case cases[] = {
-      {{}, "no command given (export, import, show, fields, merge or speak)"},
-      {{"list", "a.rus"}, "unknown command 'list' (export, import, show, fields, merge or speak)"},
+      {{}, "no command given (export, import, show, fields, merge, speak, stress or take)"},
+      {{"list", "a.rus"}, "unknown command 'list' (export, import, show, fields, merge, speak, stress or take)"},
       {{"fields"}, "fields takes one input file"},
       {{"import", "--fields=Front", "a", "b"},
        "option '--fields' takes the English and the Russian field, named or numbered from 1 "

@@ -4,11 +4,21 @@
 // letter it is, for presenters that show the text with its language.
 #include "trainer/cyrillic/russian_text.h"
 
+#include "stress/stress_marks.h"
+#include "trainer/cyrillic/stress_mark.h"
+
 namespace zel {
 
 void DrawRussianText(Screen& screen, const GlyphStore& glyphs, const RussianText& text,
                      TextPen& pen) {
-  for (char c : text) {
+  DrawRussianText(screen, glyphs, text, pen, {});
+}
+
+void DrawRussianText(Screen& screen, const GlyphStore& glyphs, const RussianText& text,
+                     TextPen& pen, const std::vector<int>& stressed) {
+  size_t nextMark = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<uint8_t>(c);
     if (IsGlyphCode(byte)) {
       screen.PlaceGlyph(pen.x, pen.y, GlyphFor(glyphs, byte));
@@ -18,6 +28,12 @@ void DrawRussianText(Screen& screen, const GlyphStore& glyphs, const RussianText
       if (const char32_t letter = CyrillicForLookAlike(byte)) {
         screen.MarkRussianLetter(pen.row, pen.column, letter);
       }
+    }
+    // A printed letter redraws its whole cell, so its mark comes after it.
+    while (nextMark < stressed.size() && stressed[nextMark] < static_cast<int>(i)) ++nextMark;
+    if (nextMark < stressed.size() && stressed[nextMark] == static_cast<int>(i) &&
+        stress::IsVowelCode(c)) {
+      DrawStressMark(screen, byte, pen.x, pen.y);
     }
     pen.x += kCellWidthPx;
     ++pen.column;

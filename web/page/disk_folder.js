@@ -5,34 +5,37 @@
 // folder; from then on every store is written to the disk folder as well
 // (see folder.js, store.mirror). The browser keeps its own copy, as before.
 //
-// A device's history file is only ever appended to, so the longer of two
-// copies holds every line of the shorter: a shorter one never replaces a
-// longer one, in either direction. A list that differs between the two is
-// the folder's (the user is asked first when joining from the button). The
-// folder chosen is remembered, and joined again at the next visit before
-// the trainer starts, when the browser still grants the page its use.
+// The two copies of a device's history are merged by content (copies.js):
+// no answer of either is lost. Into the folder the page writes only its own
+// device's history; where another device's file there lacks answers the
+// page holds, the page's goes beside it as a copy that every reader merges
+// with it, so that no file is written by two devices. A sync engine's
+// conflict copies of histories come into the page as they are, and stay
+// the folder's. A list that differs between the two is the folder's (the
+// user is asked first when joining from the button). The folder chosen is
+// remembered, and joined again at the next visit before the trainer starts,
+// when the browser still grants the page its use.
 'use strict';
 
 (function (parts) {
   const $ = parts.$;
-  const LISTS = parts.LISTS;
   const describe = parts.describe;
   const say = parts.say;
   const button = $('folder');
   if (!window.showDirectoryPicker || !button) return;
   button.hidden = false;
 
-  const REMEMBERED = { database: 'zelvora-folder', table: 'handles', key: 'folder' };
   const MODE = { mode: 'readwrite' };
 
-  // The files the two folders share: lists and their marks files (not the
-  // page's hidden ones), the old single history and each device's history.
-  function isShared(name) {
-    return /^[^./][^/]*\.(rus|str)$/i.test(name) || name === 'zelvora.his' ||
-           parts.historyName(name) === name;
-  }
-  const isHistory = (name) => /\.his$/.test(name);
-  const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+  const copies = parts.copies;
+  // The files the two folders share (folder_files.js).
+  const historyFile = parts.folderFiles.historyFile;
+  const isShared = parts.folderFiles.isShared;
+  const isHistory = parts.folderFiles.isHistory;
+  const isHistoryCopy = parts.folderFiles.isHistoryCopy;
+  const same = parts.folderFiles.same;
+  const pageFiles = parts.folderFiles.pageFiles;
+  const putInPage = parts.folderFiles.putInPage;
 
   let folder = null;  // the handle of the folder joined
   // The bytes of each shared file as last read from or written to the
@@ -104,56 +107,46 @@
     return found;
   }
 
-  // ---- The page's folder ---------------------------------------------------
-
-  function pageFiles() {
-    const files = new Map();
-    const take = (prefix) => {
-      const dir = LISTS + (prefix ? '/' + prefix.slice(0, -1) : '');
-      if (!FS.analyzePath(dir).exists) return;
-      for (const name of FS.readdir(dir)) {
-        const path = prefix + name;
-        if (isShared(path) && FS.isFile(FS.stat(dir + '/' + name).mode)) {
-          files.set(path, FS.readFile(dir + '/' + name));
-        }
-      }
-    };
-    take('');
-    take('history/');
-    return files;
-  }
-
-  function putInPage(name, bytes) {
-    if (name.startsWith('history/') && !FS.analyzePath(parts.HISTORY).exists) FS.mkdir(parts.HISTORY);
-    FS.writeFile(LISTS + '/' + name, bytes);
-  }
-
   // The name beside `name` for the page's version of a list that changed
   // in the folder too, as a sync engine names its conflict copies: the
   // trainer lists it, and `zellist merge` joins it with the list.
   const conflicts = new Map();
   function conflictName(name) {
-    if (!conflicts.has(name)) {
-      const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
-      conflicts.set(name, name.replace(/\.([a-z]+)$/i, '.page-conflict-' + stamp + '.$1'));
-    }
+    if (!conflicts.has(name)) conflicts.set(name, copies.conflictName(name, () => false));
     return conflicts.get(name);
+  }
+
+  // Writes the page's history `name` into the folder, which holds `there`
+  // of it: nothing when the folder holds every line of it; the merge of the
+  // two for the page's own device, whose file only it writes; else the
+  // page's beside the folder's, as a copy that every reader merges with it.
+  async function writeHistory(name, bytes, there) {
+    if (!there) return writeOne(folder, name, bytes);
+    const merged = copies.mergeHistory(there, bytes);
+    if (merged.added === 0) return;
+    const file = historyFile(name);
+    if (file && file.device === copies.ownDevice()) return writeOne(folder, name, merged.bytes);
+    await writeOne(folder, conflictName(name), bytes);
   }
 
   // Every shared file of the page that the folder lacks or holds otherwise
   // is written there; a list the page removed is removed there, unless it
-  // changed there meanwhile. A history file is never shortened. A list
-  // changed in both since it was last read or written stays as the folder
-  // has it, and the page's version goes beside it as a conflict copy.
+  // changed there meanwhile. A history goes there as writeHistory says, and
+  // no copy of one goes back. A list changed in both since it was last read
+  // or written stays as the folder has it, and the page's version goes
+  // beside it as a conflict copy.
   async function writeOut() {
     const here = pageFiles();
     for (const name of [...here.keys()]) {
       const bytes = here.get(name);
       const before = known.get(name);
       if (before && same(before, bytes)) continue;
+      if (isHistoryCopy(name)) continue;
       const there = await readOne(folder, name);
       if (isHistory(name)) {
-        if (there && there.length >= bytes.length) continue;
+        await writeHistory(name, bytes, there);
+        known.set(name, bytes);
+        continue;
       } else if (there && !same(there, before || bytes)) {
         await writeOne(folder, conflictName(name), bytes);
         known.set(name, bytes);
@@ -189,8 +182,17 @@
     for (const name of [...there.keys()]) {
       const bytes = there.get(name);
       const mine = here.get(name);
-      if (mine && (isHistory(name) ? mine.length >= bytes.length : same(mine, bytes))) continue;
-      if (!isHistory(name) && parts.isOpenInTrainer(name)) {
+      if (isHistory(name)) {
+        // Merged by content with the page's (the folder's copies too).
+        const merged = mine ? copies.mergeHistory(mine, bytes) : { bytes, added: 1 };
+        if (merged.added > 0) {
+          putInPage(name, merged.bytes);
+          ++taken;
+        }
+        continue;
+      }
+      if (mine && same(mine, bytes)) continue;
+      if (parts.isOpenInTrainer(name)) {
         kept.push(name);
         continue;
       }
@@ -224,26 +226,8 @@
 
   // ---- Remembering the folder ------------------------------------------------
 
-  function remembered(change) {
-    return new Promise((resolve, reject) => {
-      const opening = indexedDB.open(REMEMBERED.database, 1);
-      opening.onupgradeneeded = () => opening.result.createObjectStore(REMEMBERED.table);
-      opening.onerror = () => reject(opening.error);
-      opening.onsuccess = () => {
-        const db = opening.result;
-        const transaction = db.transaction(REMEMBERED.table, change ? 'readwrite' : 'readonly');
-        const table = transaction.objectStore(REMEMBERED.table);
-        const request = change ? change(table) : table.get(REMEMBERED.key);
-        transaction.oncomplete = () => {
-          db.close();
-          resolve(request.result);
-        };
-        transaction.onerror = () => reject(transaction.error);
-      };
-    });
-  }
-  const remember = (handle) => remembered((table) => handle
-    ? table.put(handle, REMEMBERED.key) : table.delete(REMEMBERED.key));
+  const remembered = parts.keptValue('zelvora-folder', 'handles', 'folder');
+  const remember = remembered.keep;
 
   // Before the trainer starts: the folder of the last visit, joined when
   // the browser still grants its use; otherwise the button offers it again
@@ -251,7 +235,7 @@
   let offered = null;
   // Asked for at once, beside the reading of the lists' folder, and joined
   // once that is read.
-  const rememberedAtStart = remembered(null).catch(() => null);
+  const rememberedAtStart = remembered.read().catch(() => null);
   parts.rejoinFolder = async () => {
     const handle = await rememberedAtStart;
     if (!handle) return;
@@ -275,6 +259,10 @@
         await remember(null).catch(() => {});
         say('The lists are kept in this browser only.');
       }
+      return;
+    }
+    if (parts.store.mirror) {
+      say('The page keeps its lists in ' + parts.store.mirror.name + ': leave that first.', true);
       return;
     }
     let handle = offered;

@@ -35,7 +35,7 @@ std::string TitleOf(const std::string& path) {
 template <typename Write>
 void StreamPairText(const std::string& path, ColumnOrder order, Write write, std::ostream& err) {
   ListFile file(path, "read", err);
-  const stress::StressTable stress = stress::ReadStressFile(file.files(), file.name());
+  const stress::StressTable stress = ReadMarksOf(file, path, err);
   ListEntries entries(file.files(), file.name());
   constexpr size_t kPieceBytes = 1 << 16;
   std::string piece;
@@ -68,9 +68,7 @@ SoundFormat SoundFormatOf(const CommandLine& command) {
 
 void ExportAnki(const std::string& listPath, const std::string& outPath, const CommandLine& command,
                 std::ostream& err) {
-  stress::StressTable stress;
-  const WordList list = ReadWholeList(listPath, err, &stress);
-  WriteAnkiPackage(list, stress, TitleOf(listPath), outPath, command.audio, SoundFormatOf(command),
+  WriteAnkiPackage(listPath, TitleOf(listPath), outPath, command.audio, SoundFormatOf(command),
                    err);
 }
 
@@ -80,7 +78,8 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
   const std::string& listPath = command.operands[0];
   const std::string outPath = command.operands.size() > 1 ? command.operands[1] : "-";
   struct stat st;
-  if (outPath != "-" && HasListExtension(outPath) && !command.force && stat(outPath.c_str(), &st) == 0) {
+  if (outPath != "-" && HasListExtension(outPath) && !command.force &&
+      stat(outPath.c_str(), &st) == 0) {
     StopWith(err, outPath + " looks like a word list; not writing text over it (--force would)");
   }
   if (EndsWithApkg(outPath)) {
@@ -114,7 +113,7 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
     StreamPairText(
         listPath, command.import.order, [&out](const std::string& piece) { out << piece; }, err);
     out.flush();
-    if (!out) StopWith(err, "cannot write standard output");
+    if (!out) StopWithOutputFailure(err);
     return;
   }
   TextReplacement file(outPath, err);
@@ -129,7 +128,7 @@ void Show(const CommandLine& command, std::ostream& out, std::ostream& err) {
   const WordList list = ReadWholeList(command.operands[0], err, &stress);
   out << FormatShowText(list, stress);
   out.flush();
-  if (!out) StopWith(err, "cannot write standard output");
+  if (!out) StopWithOutputFailure(err);
 }
 
 void Speak(const CommandLine& command, std::ostream& out, std::ostream& err) {

@@ -14,6 +14,7 @@
 #include <istream>
 #include <ostream>
 
+#include "host/program/standard_output.h"
 #include "screen/cp437.h"
 #include "wordfile/marks_file.h"
 #include "zellist/pairs/list_file.h"
@@ -52,6 +53,11 @@ void StopWith(std::ostream& err, const std::string& message) {
   throw Stop{};
 }
 
+void StopWithOutputFailure(std::ostream& err) {
+  err << StandardOutputFailure("zellist", errno);
+  throw Stop{};
+}
+
 void StopDamaged(const std::string& path, int entry, std::ostream& err) {
   StopWith(err, "cannot read " + path + ": the list ends inside entry " + std::to_string(entry) +
                     " (an odd number of fields)");
@@ -61,14 +67,32 @@ WordList ReadWholeList(const std::string& path, std::ostream& err, stress::Stres
   ListFile file(path, "read", err);
   ListRead read = ReadList(file.files(), file.name());
   if (read.damagedEntry != 0) StopDamaged(path, read.damagedEntry, err);
-  if (stress) *stress = stress::ReadStressFile(file.files(), file.name());
+  if (stress) *stress = ReadMarksOf(file, path, err);
   return std::move(read.list);
+}
+
+stress::StressTable ReadMarksOf(ListFile& file, const std::string& path, std::ostream& err) {
+  std::string problem;
+  stress::StressTable marks = stress::ReadStressFile(file.files(), file.name(), &problem);
+  if (!problem.empty()) {
+    err << "zellist: note: " << stress::StressFileName(path) << " " << problem << "; " << path
+        << " is read without stress marks\n";
+  }
+  return marks;
+}
+
+void NoteMarksNotWritten(const std::string& listPath, const std::string& problem,
+                         std::ostream& err) {
+  if (problem.empty()) return;
+  err << "zellist: note: " << stress::StressFileName(listPath) << " " << problem
+      << "; it is left as it is, and the stress marks of " << listPath << " are not written\n";
 }
 
 ListFile::ListFile(const std::string& path, const std::string& verb, std::ostream& err) {
   const size_t slash = path.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string prefix = "cannot " + verb + " " + path + ": ";
   struct stat st;
@@ -80,9 +104,8 @@ ListFile::ListFile(const std::string& path, const std::string& verb, std::ostrea
   }
   files_ = std::make_unique<Files>(directory);
   const bool writing = verb == "write";
-  files_->SetFailureHandler([&err, prefix, writing](int code) {
-    StopWith(err, prefix + FailureText(code, writing));
-  });
+  files_->SetFailureHandler(
+      [&err, prefix, writing](int code) { StopWith(err, prefix + FailureText(code, writing)); });
 }
 
 InputFile::InputFile(const std::string& path, std::istream& in, std::ostream& err)
@@ -102,11 +125,13 @@ InputFile::InputFile(const std::string& path, std::istream& in, std::ostream& er
     const bool directory = S_ISDIR(st.st_mode);
     close(fd_);
     fd_ = -1;
-    StopWith(err, "cannot read " + path + ": " +
-                      (directory ? "it is a directory"
-                                 : "it is not a regular file (a device, a pipe or a socket; give it "
-                                   "on standard input as -)"));
+    StopWith(err,
+             "cannot read " + path + ": " +
+                 (directory ? "it is a directory"
+                            : "it is not a regular file (a device, a pipe or a socket; give it "
+                              "on standard input as -)"));
   }
+  size_ = static_cast<uint64_t>(st.st_size);
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   head_.resize(1 << 12);
   head_.resize(FillFromFile(head_.data(), head_.size()));
@@ -126,7 +151,6 @@ size_t InputFile::Fill(char* buffer, size_t size) {
   return FillFromFile(buffer, size);
 }
 
-
 size_t InputFile::FillFromFile(char* buffer, size_t size) {
   if (fd_ < 0) {
     in_.read(buffer, static_cast<std::streamsize>(size));
@@ -143,8 +167,8 @@ size_t InputFile::FillFromFile(char* buffer, size_t size) {
 TextReplacement::TextReplacement(const std::string& path, std::ostream& err)
     : path_(path), err_(err) {
   const size_t slash = path.rfind('/');
-  temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-               ".zellist-XXXXXX";
+  temporary_ =
+      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".zellist-XXXXXX";
   fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
   if (fd_ < 0) StopWith(err, "cannot write " + path + ": " + ErrnoText(errno, true));
   const mode_t mask = umask(0);

@@ -80,6 +80,7 @@ void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
         list.files(), list.name(), MergedMarks(merged, own.entries.size(), listMarks, copyMarks));
     WriteList(list.files(), list.name(), merged.list);
     marks.Commit();
+    NoteMarksNotWritten(listPath, marks.problem(), err);
     const size_t added = merged.added.size();
     report = listPath + ": " + std::to_string(added) + (added == 1 ? " pair" : " pairs") +
              " added from " + copyPath + " (" + std::to_string(count) + " in all)\n";
@@ -107,7 +108,7 @@ void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
   }
   out << report;
   out.flush();
-  if (!out) StopWith(err, "cannot write standard output");
+  if (!out) StopWithOutputFailure(err);
 }
 
 }  // namespace zel::zellist

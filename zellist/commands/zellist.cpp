@@ -49,7 +49,16 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
       case CommandKind::Speak:
         Speak(command, out, err);
         break;
+      case CommandKind::Stress:
+        Stress(command, in, out, err);
+        break;
+      case CommandKind::Take:
+        Take(command, out, err);
+        break;
     }
+    // Whatever went to standard output must have reached it.
+    out.flush();
+    if (!out) StopWithOutputFailure(err);
   } catch (const Stop&) {
     return 1;
   } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 // reader every reader of lists uses, written whole in one replacement.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +56,12 @@ void WriteList(Files& files, std::string_view name, const WordList& list);
 // its temporary file (PrepareLists) before CommitLists puts any in place, so
 // a failure while writing leaves every old file (or none), and a writer can
 // put other files (the lists' marks) in place with them.
+// `starting`, when given, is told the number of each list before it is
+// written or put in place (so that a failure can name that list).
 std::vector<FileId> PrepareLists(Files& files, const std::vector<std::string>& names,
-                                 PairStore& pairs, int perList);
-void CommitLists(Files& files, const std::vector<FileId>& written);
+                                 PairStore& pairs, int perList,
+                                 const std::function<void(size_t)>& starting = {});
+void CommitLists(Files& files, const std::vector<FileId>& written,
+                 const std::function<void(size_t)>& starting = {});
 
 }  // namespace zel::zellist
