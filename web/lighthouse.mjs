@@ -1,18 +1,23 @@
-// Lighthouse's mobile audit of the page (its default: a mid-range phone on
-// a slow 4G network, simulated), on the project's own static server with
-// compression (headless.mjs), each round in a fresh profile: the scores of
-// its categories and the figures of its performance score, median of the
-// rounds. A figure for notes, not a test.
+// Lighthouse's mobile audit of the page (a mid-range phone on a slow 4G
+// network), on the project's own static server with compression
+// (headless.mjs), each round in a fresh profile: the scores of its
+// categories and the figures of its performance score, median of the
+// rounds. By default the slow network and phone are simulated from a run at
+// full speed, as Lighthouse does; with --applied the browser is slowed
+// down for the run itself (Lighthouse's "devtools" throttling), which
+// times what actually happens. A figure for notes, not a test.
 //
-// usage: node web/lighthouse.mjs SITE_DIR [ROUNDS]
+// usage: node web/lighthouse.mjs SITE_DIR [ROUNDS] [--applied]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import lighthouse from 'lighthouse';
 import { launchChromium, serveSite } from './headless.mjs';
 
-const siteDir = process.argv[2] && path.resolve(process.argv[2]);
-const rounds = Number(process.argv[3] || 3);
+const given = process.argv.slice(2).filter((arg) => arg !== '--applied');
+const applied = process.argv.includes('--applied');
+const siteDir = given[0] && path.resolve(given[0]);
+const rounds = Number(given[1] || 3);
 if (!siteDir) {
   console.error('usage: node web/lighthouse.mjs SITE_DIR [ROUNDS]');
   process.exit(2);
@@ -31,6 +36,7 @@ for (let round = 0; round < rounds; ++round) {
   const result = await lighthouse(origin + '/index.html', {
     port, output: 'json', logLevel: 'error',
     onlyCategories: ['performance', 'accessibility', 'best-practices'],
+    ...(applied ? { throttlingMethod: 'devtools' } : {}),
   });
   await browser.close();
   last = result.lhr;

@@ -9,7 +9,7 @@
 // cannot be kept for use offline there.
 //
 // usage: node one_page.mjs SITE_DIR NATIVE_BIN_DIR
-import { check, finish, firstDrawn, launch, sleep, startTests } from './harness.mjs';
+import { check, finish, launch, sleep, startTests } from './harness.mjs';
 
 const t = await startTests('one_page.mjs');
 const port = new URL(t.origin).port;
@@ -25,7 +25,10 @@ async function open() {
   await page.goto(url);
   return page;
 }
-const started = (page, timeout = 20000) => firstDrawn(page, timeout).then(() => true, () => false);
+// (Polled by time: a page in the background may have no animation frames.)
+const started = (page, timeout = 20000) => page.waitForFunction(
+  () => window.Module && Module.zelvoraPage && Module.zelvoraPage.firstDrawAt !== null,
+  { timeout, polling: 100 }).then(() => true, () => false);
 const waiting = (page) => page.evaluate(() => !document.getElementById('elsewhere').hidden &&
                                         Module.zelvoraPage.firstDrawAt === null);
 // A list stored as the trainer stores one (the whole folder into IndexedDB).
@@ -90,7 +93,8 @@ await third.evaluate(() => {
 });
 check(await started(fourth, 30000), 'the waiting page takes the folder of a page stuck past its lease');
 check(await makeList(fourth, 'gamma.rus') === 'stored', 'the page that took over stores its list');
-const stopped = await third.waitForFunction(() => !document.getElementById('taken').hidden, { timeout: 20000 })
+const stopped = await third.waitForFunction(() => !document.getElementById('taken').hidden,
+                                            { timeout: 20000, polling: 100 })
   .then(() => true, () => false);
 check(stopped, 'the page that was stuck says another page has the lists now');
 check((await makeList(third, 'stale.rus')).startsWith('refused'), 'the page that was stuck stores nothing');

@@ -41,6 +41,7 @@
       context.putImageData(frame, 0, 0, 0, top, FRAME_WIDTH, bottom - top + 1);
       if (page.firstDrawAt === null) {
         page.firstDrawAt = performance.now();
+        $('starting').hidden = true;
         performance.mark('zelvora-first-draw');
         setTimeout(() => parts.afterFirstScreen(), 0);
       }
@@ -112,6 +113,7 @@
       $('ended-text').textContent = text + ' Your lists are kept in this browser.';
       $('ended').hidden = false;
       $('hint').hidden = true;
+      $('starting').hidden = true;
       $('restart').focus();
     },
   };
