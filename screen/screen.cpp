@@ -190,13 +190,16 @@ void Screen::DrawCellPixels(int row, int column, uint8_t ch, int colour) {
 }
 
 void Screen::ForgetGlyphsAt(int row, int column) {
-  const auto at = [&](const GlyphMark& mark) { return mark.Row() == row && mark.Column() == column; };
+  const auto at = [&](const GlyphMark& mark) {
+    return mark.Row() == row && mark.Column() == column;
+  };
   std::erase_if(glyphMarks_, at);
   std::erase_if(letterMarks_, at);
 }
 
 void Screen::MarkRussianLetter(int row, int column, char32_t letter) {
-  if (mode_ != GraphicsMode || letter == 0 || row < 1 || row > kRows || column < 1 || column > kColumns) {
+  if (mode_ != GraphicsMode || letter == 0 || row < 1 || row > kRows || column < 1 ||
+      column > kColumns) {
     return;
   }
   ForgetGlyphsAt(row, column);

@@ -150,13 +150,15 @@ class BrowserPresenter : public Presenter {
     const bool cursorShown = PictureChanges::CursorBlinks(screen);
     const int cursorRow = cursorShown ? screen.CursorRow() : 0;
     const int cursorColumn = cursorShown ? screen.CursorColumn() : 0;
-    if (toldRevision_ == screen.Revision() && toldCursor_ == std::pair(cursorRow, cursorColumn)) return;
+    if (toldRevision_ == screen.Revision() && toldCursor_ == std::pair(cursorRow, cursorColumn))
+      return;
     std::vector<ViewCell> view = CellView(screen);
     // Russian stored as Latin look-alikes is told as the Cyrillic it is,
     // where no glyph has been placed over it.
     for (const GlyphMark& mark : screen.RussianLetterMarks()) {
       ViewCell& cell = view[static_cast<size_t>((mark.Row() - 1) * kColumns + (mark.Column() - 1))];
-      if (cell.ch == Cp437ToUnicode(screen.CellAt(mark.Row(), mark.Column()).ch)) cell.ch = mark.letter;
+      if (cell.ch == Cp437ToUnicode(screen.CellAt(mark.Row(), mark.Column()).ch))
+        cell.ch = mark.letter;
     }
     text_.resize(view.size());
     for (size_t i = 0; i < view.size(); ++i) {
