@@ -101,6 +101,35 @@ export function* keysOf(script) {
   }
 }
 
+// ---- Taps on a touch screen ------------------------------------------------
+
+// Taps on `page`: on an element (once the browser has painted what the
+// program last showed, scrolled into view), and a screen_picture script on
+// the key pad, a named key as itself, a character on its key, with Shift
+// first where the character is shifted.
+export function tapsOn(page) {
+  const painted = () => page.evaluate(() => new Promise((resolve) =>
+    requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const padKey = (key) => `#pad [data-key="${key.replace(/["\\]/g, '\\$&')}"]`;
+  async function tapElement(selector) {
+    await painted();
+    await page.waitForSelector(selector, { timeout: 5000 });
+    const box = await page.$eval(selector, (e) => {
+      e.scrollIntoView({ block: 'nearest' });
+      return e.getBoundingClientRect().toJSON();
+    });
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  }
+  async function tapKeys(script) {
+    for (const { named, character } of keysOf(script)) {
+      const key = named || character;
+      if (!await page.$(padKey(key))) await tapElement(padKey('Shift'));
+      await tapElement(padKey(key));
+    }
+  }
+  return { padKey, tapElement, tapKeys };
+}
+
 // ---- Pictures -----------------------------------------------------------
 
 const samples = fs.readdirSync(path.join(sourceDir, 'data'))

@@ -13,8 +13,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  SEED, check, expectScreen, finish, firstDrawn, keysOf, launch, layoutShiftOfLoad, newListsFolder, readList,
-  reference, same, sleep, startTests,
+  SEED, check, expectScreen, finish, firstDrawn, launch, layoutShiftOfLoad, newListsFolder, readList,
+  reference, same, sleep, startTests, tapsOn,
 } from './harness.mjs';
 
 const t = await startTests('phone.mjs');
@@ -35,21 +35,10 @@ async function open(query = '') {
 
 // ---- Taps -----------------------------------------------------------------
 
-async function tapElement(selector) {
-  const box = await page.$eval(selector, (e) => e.getBoundingClientRect().toJSON());
-  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-}
-const padKey = (key) => `#pad [data-key="${key.replace(/["\\]/g, '\\$&')}"]`;
-
-// Taps a screen_picture script on the pad: a named key as itself, a
-// character on its key, with Shift first where the character is shifted.
-async function tapKeys(script) {
-  for (const { named, character } of keysOf(script)) {
-    const key = named || character;
-    if (!await page.$(padKey(key))) await tapElement(padKey('Shift'));
-    await tapElement(padKey(key));
-  }
-}
+const taps = tapsOn(page);
+const padKey = taps.padKey;
+const tapElement = taps.tapElement;
+const tapKeys = taps.tapKeys;
 
 // What the page queues for the program while `act` runs (the program does
 // not get it).

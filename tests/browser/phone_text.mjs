@@ -9,8 +9,9 @@
 // still composing shows over the screen until it is committed.
 //
 // usage: node phone_text.mjs SITE_DIR NATIVE_BIN_DIR
-import { SEED, check, expectScreen, finish, firstDrawn, keysOf, launch, reference, same, sleep, startTests }
-  from './harness.mjs';
+import {
+  SEED, check, expectScreen, finish, firstDrawn, launch, reference, same, sleep, startTests, tapsOn,
+} from './harness.mjs';
 
 const t = await startTests('phone_text.mjs');
 const PHONE = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -25,27 +26,11 @@ async function open() {
   await page.waitForSelector('#pad .pad-key');
 }
 
-async function tapElement(selector) {
-  await painted();
-  await page.waitForSelector(selector, { timeout: 5000 });
-  const box = await page.$eval(selector, (e) => {
-    e.scrollIntoView({ block: 'nearest' });
-    return e.getBoundingClientRect().toJSON();
-  });
-  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-}
+const taps = tapsOn(page);
+const padKey = taps.padKey;
+const tapElement = taps.tapElement;
+const tapKeys = taps.tapKeys;
 const choice = (key) => `#screen-text .choice[data-key="${key}"]`;
-// The text once the browser has painted what the program last showed.
-const painted = () => page.evaluate(() => new Promise((resolve) =>
-  requestAnimationFrame(() => requestAnimationFrame(resolve))));
-const padKey = (key) => `#pad [data-key="${key.replace(/["\\]/g, '\\$&')}"]`;
-async function tapKeys(script) {
-  for (const { named, character } of keysOf(script)) {
-    const key = named || character;
-    if (!await page.$(padKey(key))) await tapElement(padKey('Shift'));
-    await tapElement(padKey(key));
-  }
-}
 
 // How the text view shows the screen: the size of its characters, whether
 // anything sticks out at its sides, whether the row being worked on (the
