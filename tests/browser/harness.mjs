@@ -103,6 +103,14 @@ export function* keysOf(script) {
 
 // ---- Taps on a touch screen ------------------------------------------------
 
+// Opens the page on `page` (a touch screen) at `query` and waits for its
+// first screen and its key pad.
+export async function openWithPad(page, query) {
+  await page.goto(t.origin + '/index.html' + query);
+  await firstDrawn(page);
+  await page.waitForSelector('#pad .pad-key');
+}
+
 // Taps on `page`: on an element (once the browser has painted what the
 // program last showed, scrolled into view), and a screen_picture script on
 // the key pad, a named key as itself, a character on its key, with Shift

@@ -13,7 +13,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  SEED, check, expectScreen, finish, firstDrawn, launch, layoutShiftOfLoad, newListsFolder, readList,
+  SEED, check, expectScreen, finish, launch, layoutShiftOfLoad, newListsFolder, openWithPad, readList,
   reference, same, sleep, startTests, tapsOn,
 } from './harness.mjs';
 
@@ -27,11 +27,7 @@ const page = await browser.newPage();
 page.on('pageerror', (error) => check(false, 'no error on the page', error.message));
 const cdp = await page.createCDPSession();
 
-async function open(query = '') {
-  await page.goto(t.origin + '/index.html?seed=' + SEED + query);
-  await firstDrawn(page);
-  await page.waitForSelector('#pad .pad-key');
-}
+const open = (query = '') => openWithPad(page, '?seed=' + SEED + query);
 
 // ---- Taps -----------------------------------------------------------------
 

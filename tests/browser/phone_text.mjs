@@ -10,7 +10,7 @@
 //
 // usage: node phone_text.mjs SITE_DIR NATIVE_BIN_DIR
 import {
-  SEED, check, expectScreen, finish, firstDrawn, launch, reference, same, sleep, startTests, tapsOn,
+  SEED, check, expectScreen, finish, launch, openWithPad, reference, same, sleep, startTests, tapsOn,
 } from './harness.mjs';
 
 const t = await startTests('phone_text.mjs');
@@ -20,11 +20,7 @@ const page = await browser.newPage();
 page.on('pageerror', (error) => check(false, 'no error on the page', error.message));
 const cdp = await page.createCDPSession();
 
-async function open() {
-  await page.goto(t.origin + '/index.html?seed=' + SEED);
-  await firstDrawn(page);
-  await page.waitForSelector('#pad .pad-key');
-}
+const open = () => openWithPad(page, '?seed=' + SEED);
 
 const taps = tapsOn(page);
 const padKey = taps.padKey;
