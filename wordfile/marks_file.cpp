@@ -102,6 +102,13 @@ void StressFileReplacement::Commit() {
   }
 }
 
+void StressFileReplacement::CommitAs(std::string_view listName) {
+  committed_ = true;
+  if (file_ >= 0 && !files_.CommitReplacementAs(file_, StressFileName(listName))) {
+    files_.Close(file_);
+  }
+}
+
 std::string ExistingStressFile(const std::string& listPath) {
   const size_t slash = listPath.rfind('/');
   if (slash == std::string::npos) return ExistingName(".", StressFileName(listPath));

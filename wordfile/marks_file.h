@@ -36,6 +36,10 @@ class StressFileReplacement {
   StressFileReplacement& operator=(const StressFileReplacement&) = delete;
 
   void Commit();
+  // For a list kept under another name (a conflict copy, `listName`): the
+  // marks go beside it, never over a file there; the list's own marks
+  // file stays as it was.
+  void CommitAs(std::string_view listName);
 
  private:
   Files& files_;

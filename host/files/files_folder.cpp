@@ -126,7 +126,23 @@ std::string Files::HostName(std::string_view name) {
     if (entry == host) exact = true;
     if (match.empty() && EqualIgnoringAsciiCase(entry, host)) match = entry;
   });
-  return exact || match.empty() ? host : match;
+  if (exact || !match.empty()) return exact ? host : match;
+  if (shortNames_ && name.find('~') != std::string_view::npos) {
+    std::vector<std::string> names;
+    ForEachEntry(directoryFd_, [&](std::string_view entry) {
+      std::string bytes;
+      if (Cp437FromUtf8(entry, bytes)) names.push_back(std::move(bytes));
+    });
+    const std::string found = shortNames_(name, names);
+    if (!found.empty()) return Cp437ToUtf8(found);
+  }
+  return host;
+}
+
+std::string Files::FolderName(std::string_view name) {
+  std::string bytes;
+  const std::string host = Reattach() ? HostName(name) : std::string();
+  return !host.empty() && Cp437FromUtf8(host, bytes) ? bytes : std::string(name);
 }
 
 bool Files::Exists(std::string_view name) {

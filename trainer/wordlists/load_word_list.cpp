@@ -16,7 +16,7 @@ void TakeKeysWhileReading(Trainer& t) {
   }
 }
 
-WordList LoadWordList(Trainer& t, std::string_view typedName) {
+WordList LoadWordList(Trainer& t, std::string_view typedName, FileVersion* read) {
   Screen& s = t.screen;
   if (s.Mode() != TextMode) s.SetScreenMode(TextMode);
   s.SetColors(15, 3);
@@ -44,6 +44,7 @@ WordList LoadWordList(Trainer& t, std::string_view typedName) {
     s.SetColors(15, 1);
     s.PrintAt(10, 42, NumberText(list.Count()));
   }
+  if (read) *read = t.files.VersionOfOpen(file);
   t.files.CloseAll();
   list.expressionsCut = reading.cut;
   return list;

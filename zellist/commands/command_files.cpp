@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <istream>
 #include <ostream>
 
 #include "screen/cp437.h"
+#include "wordfile/conflict_copy.h"
 #include "wordfile/marks_file.h"
 #include "zellist/pairs/list_file.h"
 
@@ -57,12 +59,37 @@ void StopDamaged(const std::string& path, int entry, std::ostream& err) {
                     " (an odd number of fields)");
 }
 
-WordList ReadWholeList(const std::string& path, std::ostream& err, stress::StressTable* stress) {
+WordList ReadWholeList(const std::string& path, std::ostream& err, stress::StressTable* stress,
+                       FileVersion* version) {
   ListFile file(path, "read", err);
   ListRead read = ReadList(file.files(), file.name());
   if (read.damagedEntry != 0) StopDamaged(path, read.damagedEntry, err);
+  if (version) *version = read.version;
   if (stress) *stress = stress::ReadStressFile(file.files(), file.name());
   return std::move(read.list);
+}
+
+std::string KeepAsConflictCopy(Files& files, FileId file, std::string_view listName) {
+  const std::time_t now = std::time(nullptr);
+  const std::string list = files.FolderName(listName);
+  for (int attempt = 1;; ++attempt) {
+    const std::string copy = OwnConflictCopyName(list, "zellist", now, attempt);
+    if (files.CommitReplacementAs(file, copy)) return copy;
+  }
+}
+
+std::string PathBeside(const std::string& listPath, const std::string& name) {
+  const size_t slash = listPath.rfind('/');
+  return (slash == std::string::npos ? std::string() : listPath.substr(0, slash + 1)) +
+         Cp437ToUtf8(name);
+}
+
+std::string ConflictCopyNote(const std::string& listPath, const std::string& copyName) {
+  const std::string copy = PathBeside(listPath, copyName);
+  return listPath +
+         " changed on the disk meanwhile (a sync engine or another program wrote it): it is "
+         "left as it is, and the new list is kept as " +
+         copy + " (zellist merge " + listPath + " " + copy + " joins the two)";
 }
 
 ListFile::ListFile(const std::string& path, const std::string& verb, std::ostream& err) {

@@ -33,7 +33,19 @@ std::string ErrnoText(int error, bool writing);
 // list that ends inside an entry stops the command, since a part of it
 // would pass for the whole list.
 WordList ReadWholeList(const std::string& path, std::ostream& err,
-                       stress::StressTable* stress = nullptr);
+                       stress::StressTable* stress = nullptr, FileVersion* version = nullptr);
+
+// For a list that changed on the disk while a command wrote its new
+// version (a sync engine brought another device's list, another program
+// replaced it): the written list `file` takes the name of a conflict copy
+// of zellist's own beside the list `listName`, never replacing a file.
+// Returns the copy's name (CP437).
+std::string KeepAsConflictCopy(Files& files, FileId file, std::string_view listName);
+// The line that says so: the list at `listPath` left as it is, the copy
+// `copyName` beside it, and the way to join the two.
+std::string ConflictCopyNote(const std::string& listPath, const std::string& copyName);
+// The path of the file `name` (CP437) in the folder of the list at `listPath`.
+std::string PathBeside(const std::string& listPath, const std::string& name);
 
 // A list given on the command line: the folder it lies in and its name in
 // the CP437 bytes of the file layer, with a handler that reports failures

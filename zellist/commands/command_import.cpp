@@ -165,16 +165,20 @@ std::unique_ptr<stress::StressFileReplacement> PrepareMarks(Files& files, std::s
 }
 
 // The trainer's lock on each of the lists that exist, or the message that
-// one is in use.
+// one is in use; `versions` gets the version of each list locked (none for
+// a list that is new), which is the one it may replace.
 std::vector<FileLock> LockExisting(Files& files, const std::vector<std::string>& names,
-                                   const std::vector<std::string>& shown, std::ostream& err) {
+                                   const std::vector<std::string>& shown, std::ostream& err,
+                                   std::vector<FileVersion>& versions) {
   std::vector<FileLock> locks;
+  versions.assign(names.size(), FileVersion{});
   for (size_t n = 0; n < names.size(); ++n) {
     if (!files.Exists(names[n])) continue;
     locks.push_back(files.LockForWriting(names[n]));
     if (!locks.back().Held()) {
       StopWith(err, shown[n] + " is in use by another program; no list written");
     }
+    versions[n] = locks.back().version();
   }
   return locks;
 }
@@ -193,9 +197,11 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   // list and its marks are in place. The lists of --split are locked once
   // their names are known.
   FileLock lock;
+  FileVersion replaced;  // none: a new list, which replaces nothing
   if (!command.split && list.files().Exists(list.name())) {
     lock = list.files().LockForWriting(list.name());
     if (!lock.Held()) StopWith(err, listPath + " is in use by another program; nothing written");
+    replaced = lock.version();
   }
   InputFile input(inPath, in, err);
   PairBuilder builder(command.import, NamingOf(FormatOf(input.Head())));
@@ -228,7 +234,14 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
     // only a rename stands between the new list and its own marks: the old
     // marks file never outlives the list whose pairs it names.
     const auto marks = PrepareMarks(list.files(), list.name(), builder, 0, imported);
-    WriteList(list.files(), list.name(), builder.Pairs());
+    const FileId written = PrepareList(list.files(), list.name(), builder.Pairs());
+    if (!CommitLists(list.files(), {written}, {replaced}).front()) {
+      const std::string copy = KeepAsConflictCopy(list.files(), written, list.name());
+      marks->CommitAs(copy);
+      out << FormatSummary(report, imported, shownIn, PathBeside(listPath, copy));
+      out.flush();
+      StopWith(err, ConflictCopyNote(listPath, copy));
+    }
     marks->Commit();
     out << FormatSummary(report, imported, shownIn, listPath);
     if (report.stressedPairs > 0) {
@@ -248,7 +261,9 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
       }
     }
   }
-  const std::vector<FileLock> locks = LockExisting(list.files(), lists.names, lists.shown, err);
+  std::vector<FileVersion> versions;
+  const std::vector<FileLock> locks =
+      LockExisting(list.files(), lists.names, lists.shown, err, versions);
   // Every list and every marks file is written whole before any is put in
   // place: a failure leaves all the old files, or none.
   const std::vector<FileId> written =
@@ -259,15 +274,28 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
     marks.push_back(PrepareMarks(list.files(), lists.names[n], builder, first,
                                  std::min(kMaxListEntries, imported - first)));
   }
-  CommitLists(list.files(), written);
-  for (const auto& file : marks) file->Commit();
+  // A list that changed on the disk meanwhile stays, and its new version
+  // goes beside it; the others are in place.
+  const std::vector<bool> placed = CommitLists(list.files(), written, versions);
+  std::vector<std::string> writtenAs = lists.shown;
+  std::vector<std::string> conflicts;
+  for (size_t n = 0; n < lists.names.size(); ++n) {
+    if (placed[n]) {
+      marks[n]->Commit();
+      continue;
+    }
+    const std::string copy = KeepAsConflictCopy(list.files(), written[n], lists.names[n]);
+    marks[n]->CommitAs(copy);
+    writtenAs[n] = PathBeside(lists.shown[n], copy);
+    conflicts.push_back(ConflictCopyNote(lists.shown[n], copy));
+  }
   const std::string into =
       std::to_string(lists.names.size()) + (lists.names.size() == 1 ? " list" : " lists");
   out << FormatSummary(report, imported, shownIn, into);
   for (size_t n = 0; n < lists.names.size(); ++n) {
     const int first = static_cast<int>(n) * kMaxListEntries + 1;
     const int last = std::min(imported, first + kMaxListEntries - 1);
-    out << "zellist: " << lists.shown[n] << ": " << (last - first + 1)
+    out << "zellist: " << writtenAs[n] << ": " << (last - first + 1)
         << (last == first ? " pair" : " pairs") << " (" << first << " to " << last << ")\n";
   }
   if (report.stressedPairs > 0) {
@@ -282,6 +310,10 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
         << " is left from before and is not one of these lists\n";
   }
   WarnIfTrainerCannotOpen(lists.names.back(), lists.shown.back(), err);
+  if (!conflicts.empty()) {
+    for (size_t n = 0; n + 1 < conflicts.size(); ++n) err << "zellist: " << conflicts[n] << "\n";
+    StopWith(err, conflicts.back());
+  }
 }
 
 void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {

@@ -29,6 +29,12 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+// Whether the two lists are one file, however each was named (the other's
+// name in another case reaches it too).
+bool SameList(ListFile& a, ListFile& b) {
+  return a.files().VersionOf(a.name()).SameFileAs(b.files().VersionOf(b.name()));
+}
+
 // The marks of the merged list: the list's own for its pairs; for a pair
 // added from the copy, the copy's (from the copy's own marks file), else
 // the list's, whose marks file a sync engine may have brought over whole
@@ -54,15 +60,15 @@ void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
   const std::string& copyPath = command.operands[1];
   ListFile list(listPath, "write", err);
   ListFile copy(copyPath, "read", err);
-  if (SameFile(listPath, copyPath))
-    StopWith(err, copyPath + " is the list itself; nothing written");
+  if (SameList(list, copy)) StopWith(err, copyPath + " is the list itself; nothing written");
   // Held until the merged list is in place, so that no trainer adds to the
   // list (or to the copy about to go) in the meantime.
   const FileLock listLock = LockList(list, listPath, err);
   FileLock copyLock;
   if (command.removeCopy) copyLock = LockList(copy, copyPath, err);
   stress::StressTable listMarks, copyMarks;
-  const WordList own = ReadWholeList(listPath, err, &listMarks);
+  FileVersion read;
+  const WordList own = ReadWholeList(listPath, err, &listMarks, &read);
   const MergedLists merged = MergeLists(own, ReadWholeList(copyPath, err, &copyMarks));
   const size_t count = merged.list.entries.size();
   if (count > static_cast<size_t>(kMaxListEntries) && !command.import.noLimit) {
@@ -78,7 +84,15 @@ void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
     // an import writes them, under the same lock.
     stress::StressFileReplacement marks(
         list.files(), list.name(), MergedMarks(merged, own.entries.size(), listMarks, copyMarks));
-    WriteList(list.files(), list.name(), merged.list);
+    const FileId written = PrepareList(list.files(), list.name(), merged.list);
+    // A list that changed since it was read stays as it is; the merged list
+    // goes beside it, and the copy stays too, since its pairs are in the
+    // list no more than before.
+    if (!CommitLists(list.files(), {written}, {read}).front()) {
+      const std::string kept = KeepAsConflictCopy(list.files(), written, list.name());
+      marks.CommitAs(kept);
+      StopWith(err, ConflictCopyNote(listPath, kept));
+    }
     marks.Commit();
     const size_t added = merged.added.size();
     report = listPath + ": " + std::to_string(added) + (added == 1 ? " pair" : " pairs") +
