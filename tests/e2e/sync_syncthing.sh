@@ -32,64 +32,8 @@ st_setup B
 st_start A
 st_start B
 
-# Each instance learns of the other at its static address, and shares the
-# folder with it (no restart needed).
-share() {
-  local me=$1 peer=$2 folder=$3
-  local myId="ST_ID_$me" peerId="ST_ID_$peer" peerPort="ST_SYNC_$peer"
-  st_rest "$me" POST /rest/config/devices "{\"deviceID\": \"${!peerId}\", \"name\": \"$peer\",
-    \"addresses\": [\"tcp://127.0.0.1:${!peerPort}\"]}" >/dev/null ||
-    { fail "$me cannot add the device $peer"; return 1; }
-  st_rest "$me" POST /rest/config/folders "{\"id\": \"zelvora\", \"label\": \"zelvora\",
-    \"path\": \"$folder\", \"type\": \"sendreceive\", \"rescanIntervalS\": 3600,
-    \"fsWatcherEnabled\": true, \"fsWatcherDelayS\": 1,
-    \"devices\": [{\"deviceID\": \"${!myId}\"}, {\"deviceID\": \"${!peerId}\"}]}" >/dev/null ||
-    { fail "$me cannot share the folder"; return 1; }
-}
 share A B "$work/a"
 share B A "$work/b"
-
-# Files of the folder with their checksums, Syncthing's own marker and
-# temporary files (which it may keep for a while to reuse) aside.
-tree_of() {
-  (cd "$1" && find . -path ./.stfolder -prune -o -type f ! -name '.syncthing.*.tmp' -print0 |
-    sort -z | xargs -0 -r sha256sum)
-}
-
-# Both sides scanned, idle, needing nothing, and holding the same files.
-in_sync() {
-  local side peer status done deadline=$((SECONDS + 60))
-  for side in A B; do st_rest "$side" POST "/rest/db/scan?folder=zelvora" >/dev/null 2>&1; done
-  while [ $SECONDS -lt $deadline ]; do
-    done=1
-    for side in A B; do
-      peer=$([ $side = A ] && echo B || echo A)
-      local peerId="ST_ID_$peer"
-      status=$(st_rest "$side" GET "/rest/db/status?folder=zelvora" 2>/dev/null |
-        json_get 'j["state"] == "idle" and j["needTotalItems"] == 0 and j["pullErrors"] == 0')
-      [ "$status" = True ] || done=0
-      status=$(st_rest "$side" GET "/rest/db/completion?folder=zelvora&device=${!peerId}" 2>/dev/null |
-        json_get 'j["completion"] == 100 and j["needItems"] == 0')
-      [ "$status" = True ] || done=0
-    done
-    if [ $done = 1 ] && [ "$(tree_of "$work/a")" = "$(tree_of "$work/b")" ]; then return 0; fi
-    sleep 0.1
-  done
-  fail "the folders did not come into sync: $(tree_of "$work/a") / $(tree_of "$work/b")
-$(st_rest A GET "/rest/db/status?folder=zelvora") $(st_rest B GET "/rest/db/status?folder=zelvora")"
-  return 1
-}
-
-connected() {
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [ "$(st_rest A GET /rest/system/connections | json_get "j['connections']['$ST_ID_B']['connected']")" = True ] &&
-      return 0
-    sleep 0.05
-  done
-  fail "the two instances did not connect"
-  return 1
-}
 
 case_name="first sync"
 connected && in_sync

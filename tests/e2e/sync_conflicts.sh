@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The seams between a sync engine and the programs that write lists, with
+# two Syncthing instances on 127.0.0.1 (as sync_syncthing.sh runs them):
+# device B edits a list in the trainer while device A adds a pair to it,
+# which Syncthing renames over B's list in the middle of the walk; B's F
+# then keeps B's version beside the list as a conflict copy (A's pair is
+# on both devices), says so, and `zellist merge --remove-copy` joins the
+# two on one device and the copy goes from both.
+# Usage: sync_conflicts.sh BIN_DIR   (exit 77: tmux or syncthing is missing)
+set -u
+bin=${1:?usage: sync_conflicts.sh BIN_DIR}
+here=$(dirname "$0")
+source "$here/lib/terminal.sh"
+source "$here/lib/devices.sh"
+source "$here/lib/syncthing.sh"
+require_tmux
+require_syncthing
+built_program trainer "$bin" zelvora2
+built_program zellist "$bin" zellist
+begin_work
+trap 'st_stop_all; cleanup' EXIT
+
+mkdir -p "$work/a" "$work/b"
+printf 'cat,\x91o\x98,dog,\x95\x9f\x8e,' >"$work/a/animals.rus"
+st_setup A
+st_setup B
+st_start A
+st_start B
+share A B "$work/a"
+share B A "$work/b"
+case_name="first sync"
+connected && in_sync
+
+case_name="an edit while the sync brings a pair"
+side_run B "$work/b" 2026-12-01T09:00:00Z
+use_side B
+expect_screen "Press <Enter> to begin."
+tm send-keys -t zel Enter
+expect_screen "<2> do file management?"
+tm send-keys -t zel 2
+expect_screen "<2> edit an existing word list?"
+tm send-keys -t zel 2
+expect_screen "Which file do you want to edit?"
+tm send-keys -t zel -l animals
+tm send-keys -t zel Enter
+expect_screen "English:   cat"
+tm send-keys -t zel k
+expect_screen "English:   dog"
+# Device A adds moth as the trainer's add flow does (an entry appended);
+# Syncthing brings it to B by renaming its own file over B's list.
+printf 'moth,mo\x8c\x9c,' >>"$work/a/animals.rus"
+in_sync
+grep -q moth "$work/b/animals.rus" || fail "the pair did not reach B: $(cat "$work/b/animals.rus")"
+tm send-keys -t zel f
+expect_screen "Another program changed animals.rus while you edited it." \
+  "Your version is kept beside it as animal~1.rus."
+tm send-keys -t zel Escape
+expect_screen "<1> make a new word list?"
+tm send-keys -t zel Escape
+expect_screen "<1> test yourself?"
+tm send-keys -t zel Escape
+side_ended B
+in_sync
+copy=$(cd "$work/b" && ls animals.trainer-conflict-*.rus 2>/dev/null)
+[ -n "$copy" ] && [ -f "$work/a/$copy" ] || fail "no conflict copy on both sides: $(ls "$work/a" "$work/b")"
+for side in a b; do
+  [ "$(cat "$work/$side/animals.rus")" = "$(printf 'cat,\x91o\x98,dog,\x95\x9f\x8e,moth,mo\x8c\x9c,')" ] ||
+    fail "$side's list lost the pair: $(cat "$work/$side/animals.rus")"
+done
+
+case_name="merging the trainer's copy"
+out=$("$zellist" merge --remove-copy "$work/b/animals.rus" "$work/b/$copy" 2>&1)
+[ $? -eq 0 ] || fail "zellist merge: $out"
+in_sync
+for side in a b; do
+  [ ! -e "$work/$side/$copy" ] || fail "the copy is still on $side"
+  pairs=$("$zellist" export "$work/$side/animals.rus" | cut -f1 | tr '\n' ' ')
+  [ "$pairs" = "cat dog moth " ] || fail "$side holds $pairs"
+done
+
+st_stop_all
+if [ $failures -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "ok"
