@@ -144,7 +144,9 @@ StressTable ReadListMarks(const std::string& directory, const std::string& listN
   // way, without regard to ASCII case.
   const std::string name = ExistingName(directory, Cp437ToUtf8(StressFileName(listName)));
   if (name.empty()) return {};
-  const int fd = open((directory + "/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // As the file layer reads a list's files: only as a file of the folder.
+  const int fd =
+      open((directory + "/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return {};
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

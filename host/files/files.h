@@ -53,6 +53,11 @@ enum class HostOperation { Create, Write, Sync, Rename };
 // Why a name that is taken was still not opened as a file of the folder.
 enum class NotAFile { None, Link, Folder, Pipe, Device, Socket };
 
+struct Refusal {
+  NotAFile kind = NotAFile::None;
+  std::string name;  // CP437, as the folder has it
+};
+
 struct DirectoryEntry {
   std::string name;  // CP437 bytes
   bool isDirectory = false;
@@ -103,9 +108,10 @@ class Files {
   // delivers must not bring a file from outside the folder into a list or
   // a history that syncs to every device. No open waits.
   FileId OpenForReading(std::string_view name);
-  // What the name of the last open for reading or appending was, when the
-  // open failed although the name was taken; None after any other open.
-  NotAFile Refused() const { return refused_; }
+  // What the name was when the last failure is an open for reading or
+  // appending that failed (as a file that is not there) although the name
+  // was taken; kind None for any other failure.
+  const Refusal& Refused() const { return refusal_; }
   // Creates the file, or empties it when it exists. A name that is a link
   // to a file elsewhere gets a new file of its own; the other file stays.
   FileId OpenForWriting(std::string_view name);
@@ -225,6 +231,12 @@ class Files {
   // taken up, once no file of the old one is open. False when there is no
   // directory to work in.
   bool Reattach();
+  // Reports a name that is taken but no regular file of the folder, as a
+  // file that is not there, with what it is.
+  void Refuse(NotAFile kind, std::string name);
+  // Calls the handler in force and throws when it returns (but for a
+  // taken rename target).
+  void Report(int code);
   // The failure code for a host errno; a directory that went away is a
   // drive that is not ready, whatever the errno says.
   int FailureCodeFor(int error);
@@ -240,7 +252,7 @@ class Files {
   bool dataDirectoriesSet_ = false;
   std::vector<std::unique_ptr<OpenFile>> open_;
   FileId nextId_ = 1;
-  NotAFile refused_ = NotAFile::None;
+  Refusal refusal_;
 };
 
 // Where the files that ship with the programs are found, in order.

@@ -122,7 +122,6 @@ FileId Files::Adopt(int fd, std::string target, std::string temporary) {
 }
 
 FileId Files::Open(std::string_view name, OpenMode mode) {
-  if (mode == OpenMode::Read || mode == OpenMode::Append) refused_ = NotAFile::None;
   if (!Reattach()) {
     Fail(kDiskNotReady);
     return -1;
@@ -144,18 +143,20 @@ FileId Files::Open(std::string_view name, OpenMode mode) {
   // and appended to only as a file of the folder itself, never through a
   // link.
   const bool ownFileOnly = mode == OpenMode::Read || mode == OpenMode::Append;
-  if (ownFileOnly) refused_ = NotAFileOfTheFolder(directoryFd_, host.c_str());
-  if ((ownFileOnly && refused_ != NotAFile::None) ||
-      NamesOtherThanFile(directoryFd_, host.c_str())) {
-    Fail(kFileNotFound);
+  const auto refuse = [&](NotAFile kind) {
+    std::string bytes;
+    Refuse(kind, Cp437FromUtf8(host, bytes) ? bytes : std::string(name));
     return -1;
-  }
+  };
+  const NotAFile itself = NotAFileOfTheFolder(directoryFd_, host.c_str());
+  if (ownFileOnly && itself != NotAFile::None) return refuse(itself);
+  // A link may lead to a list, to be locked or replaced; never to a
+  // folder, a FIFO or a device.
+  if (NamesOtherThanFile(directoryFd_, host.c_str())) return refuse(itself);
   int fd = -1;
   switch (mode) {
     case OpenMode::Read:
       fd = OpenRegularFile(directoryFd_, host.c_str(), O_RDONLY | O_NOFOLLOW);
-      // A link put in the name's place since it was looked at.
-      if (fd < 0 && errno == ELOOP) refused_ = NotAFile::Link;
       break;
     case OpenMode::Lock:
       fd = OpenRegularFile(directoryFd_, host.c_str(), O_RDONLY);
@@ -165,11 +166,12 @@ FileId Files::Open(std::string_view name, OpenMode mode) {
       break;
     default:
       fd = OpenForAppendingAt(directoryFd_, host.c_str());
-      if (fd < 0 && errno == ELOOP) refused_ = NotAFile::Link;
       break;
   }
+  // A link put in the name's place since it was looked at.
+  if (fd < 0 && ownFileOnly && errno == ELOOP) return refuse(NotAFile::Link);
   if (fd < 0) {
-    Fail(ownFileOnly && refused_ != NotAFile::None ? kFileNotFound : FailureCodeFor(errno));
+    Fail(FailureCodeFor(errno));
     return -1;
   }
   return Adopt(fd, {}, {});

@@ -5,7 +5,9 @@
 # which Syncthing renames over B's list in the middle of the walk; B's F
 # then keeps B's version beside the list as a conflict copy (A's pair is
 # on both devices), says so, and `zellist merge --remove-copy` joins the
-# two on one device and the copy goes from both.
+# two on one device and the copy goes from both. A copy (and its marks)
+# that a peer delivers as links to files outside the folder is refused by
+# zellist merge, with its reason.
 # Usage: sync_conflicts.sh BIN_DIR   (exit 77: tmux or syncthing is missing)
 set -u
 bin=${1:?usage: sync_conflicts.sh BIN_DIR}
@@ -77,6 +79,30 @@ for side in a b; do
   pairs=$("$zellist" export "$work/$side/animals.rus" | cut -f1 | tr '\n' ' ')
   [ "$pairs" = "cat dog moth " ] || fail "$side holds $pairs"
 done
+
+case_name="a copy that a peer delivers as a link"
+mkdir -p "$work/outside"
+printf 'password,hunter2,' >"$work/outside/secret"
+printf 'zelvora stress marks 1\nred\tкра́сный\n' >"$work/outside/marks"
+printf 'red,\x8apac\x9b\xa3,' >"$work/a/colours.rus"
+in_sync
+copy=colours.sync-conflict-20261226-021500-ABCDEFG
+ln -s "$work/outside/secret" "$work/a/$copy.rus"
+ln -s "$work/outside/marks" "$work/a/$copy.str"
+for ((i = 0; i < 200; i++)); do
+  [ -L "$work/b/$copy.rus" ] && [ -L "$work/b/$copy.str" ] && break
+  st_rest B POST "/rest/db/scan?folder=zelvora" >/dev/null 2>&1
+  sleep 0.1
+done
+[ -L "$work/b/$copy.rus" ] || fail "Syncthing did not bring the links: $(ls -l "$work/b")"
+before=$(cat "$work/b/colours.rus")
+out=$("$zellist" merge --remove-copy "$work/b/colours.rus" "$work/b/$copy.rus" 2>&1)
+[ $? -eq 1 ] || fail "zellist merge took the link: $out"
+echo "$out" | grep -q "cannot read $work/b/$copy.rus: it is a symbolic link" ||
+  fail "zellist merge does not name the link: $out"
+[ "$(cat "$work/b/colours.rus")" = "$before" ] || fail "the list changed: $(cat "$work/b/colours.rus")"
+[ ! -e "$work/b/colours.str" ] || fail "marks came through the link: $(cat "$work/b/colours.str")"
+[ -L "$work/b/$copy.rus" ] || fail "the link was removed"
 
 st_stop_all
 if [ $failures -ne 0 ]; then

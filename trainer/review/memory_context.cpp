@@ -118,13 +118,17 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
   for (const std::string& name : wanted) {
     NamedList named{name, {}};
     bool whole = false;
+    NotAFile refused = NotAFile::None;
     try {
       whole = ReadList(t.console, t.files, name, named.list);
     } catch (const ListUnreadable&) {
+      refused = t.files.Refused().kind;
       t.files.CloseAll();
     }
     if (whole) {
       lists.push_back(std::move(named));
+    } else if (refused != NotAFile::None) {
+      notices.push_back("The list " + name + " is left out: it is " + WhatItIs(refused) + ".");
     } else {
       notices.push_back("The list " + name + " could not be read and is left out.");
     }

@@ -43,6 +43,22 @@ std::string FailureText(int code, bool writing) {
   }
 }
 
+std::string RefusalText(NotAFile kind) {
+  switch (kind) {
+    case NotAFile::Link:
+      return "it is a symbolic link (a list, its copy and its marks are read only as files of "
+             "their folder, never through a link)";
+    case NotAFile::Folder:
+      return "it is a directory";
+    case NotAFile::Pipe:
+      return "it is a named pipe, not a file";
+    case NotAFile::Socket:
+      return "it is a socket, not a file";
+    default:
+      return "it is a device, not a file";
+  }
+}
+
 std::string ErrnoText(int error, bool writing) {
   if (error == EISDIR) return "it is a directory";
   if (error == ENOTDIR || (writing && error == ENOENT)) return "there is no such directory";
@@ -107,7 +123,14 @@ ListFile::ListFile(const std::string& path, const std::string& verb, std::ostrea
   }
   files_ = std::make_unique<Files>(directory);
   const bool writing = verb == "write";
-  files_->SetFailureHandler([&err, prefix, writing](int code) {
+  // A name that is taken by something else than a file of the folder is
+  // named with what it is (the list's marks file has a name of its own).
+  files_->SetFailureHandler([&err, prefix, writing, verb, path, files = files_.get()](int code) {
+    const Refusal& refusal = files->Refused();
+    if (refusal.kind != NotAFile::None) {
+      StopWith(err, "cannot " + verb + " " + PathBeside(path, refusal.name) + ": " +
+                        RefusalText(refusal.kind));
+    }
     StopWith(err, prefix + FailureText(code, writing));
   });
 }

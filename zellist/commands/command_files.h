@@ -21,6 +21,8 @@ struct Stop {};
 
 // The reason for a failure code of the file layer, as zellist words it.
 std::string FailureText(int code, bool writing);
+// The reason for a name that is no file of its folder.
+std::string RefusalText(NotAFile kind);
 // The reason for a host errno.
 std::string ErrnoText(int error, bool writing);
 

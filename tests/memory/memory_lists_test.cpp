@@ -1,0 +1,45 @@
+// The lists a review or progress screen reads: only files of the folder
+// itself, each refusal named in a notice.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/support/session.h"
+#include "trainer/review/memory_context.h"
+
+namespace zel {
+namespace {
+
+using test::TempDir;
+using test::TrainerSession;
+
+std::vector<std::string> Names(const std::vector<NamedList>& lists) {
+  std::vector<std::string> names;
+  for (const NamedList& named : lists) names.push_back(named.name);
+  return names;
+}
+
+TEST(MemoryLists, OnlyFilesOfTheFolderAreReadAndEachRefusalIsNamed) {
+  TrainerSession s;
+  TempDir outside;
+  outside.Write("secret.rus", "password,hunter2,");
+  s.dir.Write("animals.rus", "cat,\x91o\x98,");
+  std::filesystem::create_symlink(outside.File("secret.rus"), s.dir.File("link.rus"));
+  ASSERT_EQ(mkfifo(s.dir.File("pipe.rus").c_str(), 0644), 0);
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named lists" : "every list");
+    std::vector<std::string> notices;
+    const std::vector<NamedList> lists = LoadMemoryLists(
+        s.trainer,
+        named ? std::vector<std::string>{"animals", "link", "pipe"} : std::vector<std::string>{},
+        notices);
+    EXPECT_EQ(Names(lists), std::vector<std::string>{"animals"});
+    EXPECT_EQ(notices,
+              (std::vector<std::string>{"The list link is left out: it is a link to another file.",
+                                        "The list pipe is left out: it is a named pipe."}));
+  }
+}
+
+}  // namespace
+}  // namespace zel
