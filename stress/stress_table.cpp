@@ -43,15 +43,19 @@ void StressFileText::Add(std::string_view english, std::string_view russian,
   ++lines_;
 }
 
-bool ReadStressLine(std::string_view line, StressTable& table) {
+bool ParseStressLine(std::string_view line, MarkedPair& pair) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const size_t tab = line.find('\t');
   if (tab == std::string_view::npos) return false;
-  std::string english, russian;
-  StressPositions stress;
-  if (!Cp437FromUtf8(line.substr(0, tab), english) || english.empty()) return false;
-  if (!ReadMarkedRussian(line.substr(tab + 1), russian, stress) || stress.empty()) return false;
-  table.Set(english, russian, std::move(stress));
+  pair.stress.clear();
+  if (!Cp437FromUtf8(line.substr(0, tab), pair.english) || pair.english.empty()) return false;
+  return ReadMarkedRussian(line.substr(tab + 1), pair.russian, pair.stress) && !pair.stress.empty();
+}
+
+bool ReadStressLine(std::string_view line, StressTable& table) {
+  MarkedPair pair;
+  if (!ParseStressLine(line, pair)) return false;
+  table.Set(pair.english, pair.russian, std::move(pair.stress));
   return true;
 }
 

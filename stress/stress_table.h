@@ -50,6 +50,16 @@ class StressFileText {
   StressTable written_;
 };
 
+// One line of the file: a pair and its marks.
+struct MarkedPair {
+  std::string english;
+  std::string russian;  // letter codes
+  StressPositions stress;
+};
+
+// Reads one line of the file into `pair`; false for the header or a line
+// that is not a pair with marks.
+bool ParseStressLine(std::string_view line, MarkedPair& pair);
 // Reads one line of the file into `table`; false (and nothing read) for
 // the header or a line that is not a pair with marks.
 bool ReadStressLine(std::string_view line, StressTable& table);

@@ -74,6 +74,22 @@ StressTable ReadStressFile(Files& files, std::string_view listName) {
   return table;
 }
 
+std::vector<MarkedPair> ReadStressPairs(Files& files, std::string_view marksName,
+                                        FileVersion* read) {
+  std::vector<MarkedPair> pairs;
+  if (read) *read = {};
+  if (!files.Exists(marksName)) return pairs;
+  const FileId file = files.OpenForReading(marksName);
+  std::string line;
+  MarkedPair pair;
+  while (files.ReadLine(file, line)) {
+    if (ParseStressLine(line, pair)) pairs.push_back(pair);
+  }
+  if (read) *read = files.VersionOfOpen(file);
+  files.Close(file);
+  return pairs;
+}
+
 void WriteStressFile(Files& files, std::string_view listName, const StressFileText& text) {
   StressFileReplacement(files, listName, text).Commit();
 }
@@ -102,11 +118,19 @@ void StressFileReplacement::Commit() {
   }
 }
 
-void StressFileReplacement::CommitAs(std::string_view listName) {
-  committed_ = true;
-  if (file_ >= 0 && !files_.CommitReplacementAs(file_, StressFileName(listName))) {
-    files_.Close(file_);
+bool StressFileReplacement::CommitIfUnchanged(const FileVersion& expected) {
+  if (file_ >= 0) {
+    committed_ = files_.CommitReplacementIfUnchanged(file_, expected);
+    return committed_;
   }
+  committed_ = true;
+  return files_.RemoveIfUnchanged(name_, expected) != Removal::Changed;
+}
+
+bool StressFileReplacement::CommitAs(std::string_view listName) {
+  if (file_ >= 0 && !files_.CommitReplacementAs(file_, StressFileName(listName))) return false;
+  committed_ = true;
+  return true;
 }
 
 std::string ExistingStressFile(const std::string& listPath) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/files/files.h"
 #include "stress/stress_table.h"
@@ -18,6 +19,12 @@ std::string StressFileName(std::string_view listName);
 // The marks of the list `listName`: none when it has no marks file.
 // Failures go to the files' handler; lines that are not pairs are passed.
 StressTable ReadStressFile(Files& files, std::string_view listName);
+
+// Every marked pair of the marks file `marksName` (NAME.str itself, or a
+// conflict copy of one), in the file's order: none when there is no such
+// file. `read`, when given, receives the version read.
+std::vector<MarkedPair> ReadStressPairs(Files& files, std::string_view marksName,
+                                        FileVersion* read = nullptr);
 
 // Puts `text` in place of the list's marks file, or removes that file when
 // `text` holds no pair.
@@ -36,10 +43,13 @@ class StressFileReplacement {
   StressFileReplacement& operator=(const StressFileReplacement&) = delete;
 
   void Commit();
+  // The same only while the marks file is still the version `expected`
+  // (read, or none); false, with nothing changed, when it is not.
+  bool CommitIfUnchanged(const FileVersion& expected);
   // For a list kept under another name (a conflict copy, `listName`): the
-  // marks go beside it, never over a file there; the list's own marks
-  // file stays as it was.
-  void CommitAs(std::string_view listName);
+  // marks go beside it, never over a file there (false, and nothing done,
+  // when that name is taken); the list's own marks file stays as it was.
+  bool CommitAs(std::string_view listName);
 
  private:
   Files& files_;

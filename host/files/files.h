@@ -19,6 +19,7 @@
 
 #include "host/files/file_lock.h"
 #include "host/files/file_version.h"
+#include "host/files/replace_if_unchanged.h"
 
 namespace zel {
 
@@ -158,6 +159,14 @@ class Files {
   FileVersion VersionOf(std::string_view name);
   // The version of the open `file` (read to its end: the version read).
   FileVersion VersionOfOpen(FileId file);
+
+  // Removes `name` only while it reaches `expected`, the version a
+  // program read (see host/files/replace_if_unchanged.h): a file another
+  // program put in its place meanwhile, or changed, is kept. A failure to
+  // remove is reported to the handler; a version kept goes back under its
+  // name, else `keptAs` gives the hidden name it has.
+  Removal RemoveIfUnchanged(std::string_view name, const FileVersion& expected,
+                            std::string* keptAs = nullptr);
 
   void Close(FileId file);
   void CloseAll();

@@ -12,6 +12,7 @@
 #include "host/files/rename_no_replace.h"
 #include "host/files/replace_if_unchanged.h"
 #include "host/files/temporary_files.h"
+#include "screen/cp437.h"
 
 namespace zel {
 
@@ -111,6 +112,30 @@ bool Files::NameReplacement(FileId id, const std::function<int(OpenFile&)>& rena
   Close(id);
   if (DirectoryGone()) Fail(kDiskNotReady);
   return true;
+}
+
+Removal Files::RemoveIfUnchanged(std::string_view name, const FileVersion& expected,
+                                 std::string* keptAs) {
+  if (!Reattach()) {
+    Fail(kDiskNotReady);
+    return Removal::Changed;
+  }
+  const std::string host = HostName(name);
+  if (host.empty()) return Removal::Gone;
+  if (const int error = InjectedError(HostOperation::Rename)) {
+    Fail(FailureCodeFor(error));
+    return Removal::Changed;
+  }
+  std::string aside;
+  errno = 0;
+  const Removal removal = zel::RemoveIfUnchanged(directoryFd_, host.c_str(), expected, aside);
+  if (removal == Removal::Changed && errno != 0) Fail(FailureCodeFor(errno));
+  if (removal == Removal::Removed) fsync(directoryFd_);
+  if (keptAs) {
+    std::string bytes;
+    *keptAs = aside.empty() || !Cp437FromUtf8(aside, bytes) ? aside : bytes;
+  }
+  return removal;
 }
 
 void Files::Rename(std::string_view from, std::string_view to) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 
 #include "host/files/rename_no_replace.h"
 
@@ -52,6 +53,35 @@ int ReplaceIfUnchanged(int directoryFd, const char* from, const char* to,
   if (!now.exists) return intoFreeName();
   if (now != expected) return ESTALE;
   return renameat(directoryFd, from, directoryFd, to) == 0 ? 0 : errno;
+}
+
+Removal RemoveIfUnchanged(int directoryFd, const char* name, const FileVersion& expected,
+                          std::string& keptAs) {
+  keptAs.clear();
+  // Not a temporary file's name: no sweep of abandoned files may take
+  // another program's file while it is aside.
+  std::random_device random;
+  std::string aside;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    char candidate[40];
+    std::snprintf(candidate, sizeof candidate, ".zelvora-aside-%08x",
+                  static_cast<unsigned>(random()));
+    aside = candidate;
+    error = RenameWithoutReplacing(directoryFd, name, aside.c_str());
+  }
+  if (error == ENOENT) return Removal::Gone;
+  if (error != 0) {
+    errno = error;
+    return Removal::Changed;
+  }
+  if (VersionAt(directoryFd, aside.c_str()) == expected) {
+    if (unlinkat(directoryFd, aside.c_str(), 0) == 0) return Removal::Removed;
+    error = errno;
+  }
+  if (RenameWithoutReplacing(directoryFd, aside.c_str(), name) != 0) keptAs = aside;
+  errno = error;
+  return Removal::Changed;
 }
 
 }  // namespace zel

@@ -1,7 +1,9 @@
-// Replacing a file of a directory by a rename only while its name still
-// reaches the version a writer read, so that a file another program (a
+// Replacing and removing a file of a directory only while its name still
+// reaches the version a program read, so that a file another program (a
 // sync engine) renamed into the name's place meanwhile is never lost.
 #pragma once
+
+#include <string>
 
 #include "host/files/file_version.h"
 
@@ -19,5 +21,19 @@ namespace zel {
 // before a plain rename.
 int ReplaceIfUnchanged(int directoryFd, const char* from, const char* to,
                        const FileVersion& expected);
+
+// What RemoveIfUnchanged did.
+enum class Removal { Removed, Changed, Gone };
+
+// Removes `name` (in `directoryFd`) only while it reaches `expected`. The
+// file is first moved aside to a hidden name, in one step, so that nothing
+// can take the name between the look and the removal; there it is looked
+// at, and removed when it is the version expected. Another version goes
+// back under its name (Changed); where that name was taken again in the
+// meantime, it stays under the hidden name, which `keptAs` then gives.
+// Gone when there was nothing to remove; errno set and Changed when the
+// file could not be moved aside or removed for another reason.
+Removal RemoveIfUnchanged(int directoryFd, const char* name, const FileVersion& expected,
+                          std::string& keptAs);
 
 }  // namespace zel

@@ -75,7 +75,7 @@ TEST_F(MergeCommand, AddsTheCopysPairsReportsThemAndKeepsTheCopy) {
   // A second merge finds nothing to add and writes nothing.
   const Outcome again = Zellist({"merge", dir.File("verbs.rus"), dir.File(kCopy)});
   EXPECT_EQ(again.status, 0);
-  EXPECT_NE(again.out.find("holds every pair of"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("holds every pair and mark of"), std::string::npos) << again.out;
 }
 
 TEST_F(MergeCommand, RemovesTheCopyOnlyWhenAsked) {
@@ -162,6 +162,10 @@ TEST_F(MergeCommand, RefusalsWriteNothing) {
       {"the list itself",
        {"merge", dir.File("verbs.rus"), dir.File("verbs.rus")},
        "is the list itself"},
+      {"the list itself in another case",
+       {"merge", "--remove-copy", dir.File("verbs.rus"), dir.File("VERBS.RUS")},
+       dir.File("VERBS.RUS") + " is the list itself; nothing written"},
+
       {"past 200 pairs",
        {"merge", dir.File("verbs.rus"), dir.File("big.rus")},
        "it would hold 201 pairs"},

@@ -139,5 +139,57 @@ TEST(ReplacedLists, AMergeKeepsTheMergedListAndTheCopyBesideTheNewVersion) {
   EXPECT_NE(run.err.find("changed on the disk meanwhile"), std::string::npos) << run.err;
 }
 
+TEST(ReplacedLists, MergeRemovesOnlyTheCopyItRead) {
+  // `mv new.rus copy.rus` while the copy is merged: before the list is
+  // written, after it, and when the list needs nothing from the copy (then
+  // the removal is the only step).
+  const std::string copy = "verbs.sync-conflict-20261226-021500-ABCDEFG.rus";
+  const std::string newer =
+      "go,id\x9b,see,vi\x8e"
+      "e\x9c,fly,l,";
+  struct Case {
+    const char* what;
+    std::string copyRead;
+    std::function<bool(const TempDir&)> now;  // the moment of the rename
+    std::string list;                         // after the merge
+  };
+  const std::string read =
+      "go,id\x9b,see,vi\x8e"
+      "e\x9c,";
+  const Case cases[] = {
+      {"before the list is written", read, [](const TempDir&) { return true; }, read},
+      {"after the list is written", read,
+       [&](const TempDir& d) { return d.Read("verbs.rus") == read; }, read},
+      {"with nothing to add", "go,id\x9b,", [](const TempDir&) { return true; }, "go,id\x9b,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("verbs.rus", "go,id\x9b,");
+    dir.Write(copy, c.copyRead);
+    bool brought = false;
+    Outcome run;
+    {
+      Files::SetProcessFaultHook([&](HostOperation operation) {
+        if (operation == HostOperation::Rename && !brought && c.now(dir)) {
+          brought = true;
+          SyncBrings(dir, copy, newer);
+        }
+        return 0;
+      });
+      run = Zellist({"merge", "--remove-copy", dir.File("verbs.rus"), dir.File(copy)});
+      Files::SetProcessFaultHook({});
+    }
+    EXPECT_TRUE(brought);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.Read("verbs.rus"), c.list);
+    EXPECT_EQ(dir.Read(copy), newer);  // the pair it brought is not lost
+    EXPECT_EQ(run.out.find("removed"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(dir.File(copy) + " changed while it was merged"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"verbs.rus", copy}));
+  }
+}
+
 }  // namespace
 }  // namespace zel::zellist
