@@ -165,10 +165,10 @@ std::string BinaryBytes() {
   return bytes;
 }
 
-std::string ManyEntries() {
+std::string ManyEntries(int count = kManyEntries) {
   std::string bytes;
-  bytes.reserve(16 * static_cast<size_t>(kManyEntries));
-  for (int i = 0; i < kManyEntries; ++i) {
+  bytes.reserve(16 * static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
     bytes += "e" + std::to_string(i) + ",a" + std::to_string(i) + ",";
   }
   return bytes;
@@ -176,7 +176,7 @@ std::string ManyEntries() {
 
 // LoadsCut: a field longer than a list keeps; it loads cut, and the edit
 // flow refuses it rather than write it back cut.
-enum class Outcome { Loads, LoadsCut, Damaged, Refused, TooLong, Any };
+enum class Outcome { Loads, LoadsCut, Damaged, Refused, ConflictMarks, TooLong, Any };
 
 struct Message {
   int row, column;
@@ -208,6 +208,15 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
       {"a link to a list outside the folder", "is a link to another file.", Outcome::Refused,
        LinkOutside},
       {"a million entries", many, Outcome::TooLong},
+      // A list that git could not merge: its two sides and the marker
+      // lines would load as pairs.
+      {"git's conflict marks",
+       "<<<<<<< HEAD\nred,kr,green,ze,\n=======\nred,kr,colour; color,cv,\n"
+       ">>>>>>> 1a2b3c4 (colours: colour, color)\n",
+       Outcome::ConflictMarks},
+      {"git's conflict marks after 200 entries",
+       ManyEntries(300) + "\n<<<<<<< HEAD\nred,kr,\n=======\ngreen,ze,\n>>>>>>> 1a2b3c4\n",
+       Outcome::ConflictMarks},
   };
   const Message damaged = {8, 13, "This file is damaged"};
   const Message refused = {8, 14, "This file holds an expression too long to edit."};
@@ -280,6 +289,11 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
         } break;
         case Outcome::TooLong:
           EXPECT_TRUE(saw(flow.tooLong));
+          break;
+        case Outcome::ConflictMarks:
+          EXPECT_TRUE(saw({8, 13, "This file holds the marks of a version-control conflict."}));
+          EXPECT_TRUE(saw({10, 12, "To mend it, see devices.md: \"A list with conflict marks\"."}));
+          EXPECT_EQ(s.Read("x.rus"), list.bytes);
           break;
         case Outcome::Any:
           EXPECT_TRUE(saw(flow.loaded) || saw(flow.tooLong) || saw(damaged));

@@ -1,5 +1,5 @@
 // The lists a review or progress screen reads: only files of the folder
-// itself, each refusal named in a notice.
+// itself that are lists, each refusal named in a notice.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -27,17 +27,22 @@ TEST(MemoryLists, OnlyFilesOfTheFolderAreReadAndEachRefusalIsNamed) {
   s.dir.Write("animals.rus", "cat,\x91o\x98,");
   std::filesystem::create_symlink(outside.File("secret.rus"), s.dir.File("link.rus"));
   ASSERT_EQ(mkfifo(s.dir.File("pipe.rus").c_str(), 0644), 0);
+  s.dir.Write("colours.rus",
+              "<<<<<<< HEAD\nred,kr,\n=======\nred,kr,colour; color,cv,\n>>>>>>> 1a2b3c4\n");
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named lists" : "every list");
     std::vector<std::string> notices;
-    const std::vector<NamedList> lists = LoadMemoryLists(
-        s.trainer,
-        named ? std::vector<std::string>{"animals", "link", "pipe"} : std::vector<std::string>{},
-        notices);
+    const std::vector<NamedList> lists =
+        LoadMemoryLists(s.trainer,
+                        named ? std::vector<std::string>{"animals", "colours", "link", "pipe"}
+                              : std::vector<std::string>{},
+                        notices);
     EXPECT_EQ(Names(lists), std::vector<std::string>{"animals"});
-    EXPECT_EQ(notices,
-              (std::vector<std::string>{"The list link is left out: it is a link to another file.",
-                                        "The list pipe is left out: it is a named pipe."}));
+    EXPECT_EQ(notices, (std::vector<std::string>{
+                           "The list colours is left out: it holds version-control conflict "
+                           "marks.",
+                           "The list link is left out: it is a link to another file.",
+                           "The list pipe is left out: it is a named pipe."}));
   }
 }
 

@@ -37,6 +37,7 @@ WordList LoadWordList(Trainer& t, std::string_view typedName, FileVersion* read)
   while (HasMoreFields(t.files, file)) {
     WordEntry entry;
     if (ReadEntry(t.files, file, entry, &reading) == EntryRead::EndsInsideEntry) {
+      RefuseConflictMarks(t, reading, EntryPoint::FileManagementMenu);
       ShowDamagedList(t, EntryPoint::FileManagementMenu);
     }
     list.entries.push_back(std::move(entry));
@@ -44,6 +45,7 @@ WordList LoadWordList(Trainer& t, std::string_view typedName, FileVersion* read)
     s.SetColors(15, 1);
     s.PrintAt(10, 42, NumberText(list.Count()));
   }
+  RefuseConflictMarks(t, reading, EntryPoint::FileManagementMenu);
   if (read) *read = t.files.VersionOfOpen(file);
   t.files.CloseAll();
   list.expressionsCut = reading.cut;

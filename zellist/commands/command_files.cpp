@@ -75,11 +75,23 @@ void StopDamaged(const std::string& path, int entry, std::ostream& err) {
                     " (an odd number of fields)");
 }
 
+void StopConflictMarks(const std::string& path, std::ostream& err) {
+  StopWith(err, "cannot read " + path +
+                    ": it holds the lines of a version-control conflict (<<<<<<<, =======, "
+                    ">>>>>>>), not a list; docs/devices.md says how to keep both sides, under "
+                    "\"A list with conflict marks\"");
+}
+
+void StopUnlessSound(const std::string& path, const ListRead& read, std::ostream& err) {
+  if (read.conflictMarks) StopConflictMarks(path, err);
+  if (read.damagedEntry != 0) StopDamaged(path, read.damagedEntry, err);
+}
+
 WordList ReadWholeList(const std::string& path, std::ostream& err, stress::StressTable* stress,
                        FileVersion* version) {
   ListFile file(path, "read", err);
   ListRead read = ReadList(file.files(), file.name());
-  if (read.damagedEntry != 0) StopDamaged(path, read.damagedEntry, err);
+  StopUnlessSound(path, read, err);
   if (version) *version = read.version;
   if (stress) *stress = stress::ReadStressFile(file.files(), file.name());
   return std::move(read.list);

@@ -13,6 +13,7 @@
 #include "host/files/files.h"
 #include "stress/stress_table.h"
 #include "wordfile/word_list.h"
+#include "zellist/pairs/list_file.h"
 
 namespace zel::zellist {
 
@@ -30,6 +31,10 @@ std::string ErrnoText(int error, bool writing);
 [[noreturn]] void StopWith(std::ostream& err, const std::string& message);
 // Stops for a list that ends inside an entry.
 [[noreturn]] void StopDamaged(const std::string& path, int entry, std::ostream& err);
+// Stops for a list that holds the lines of a version-control conflict.
+[[noreturn]] void StopConflictMarks(const std::string& path, std::ostream& err);
+// Stops for either, when `read` is such a list.
+void StopUnlessSound(const std::string& path, const ListRead& read, std::ostream& err);
 
 // The whole list at `path`, and its marks into `stress` when asked for; a
 // list that ends inside an entry stops the command, since a part of it

@@ -60,7 +60,7 @@ Side ReadSide(ListFile& file, const std::string& path, bool marksOnly, std::ostr
     side.marksName = file.name();
   } else {
     ListRead read = ReadList(file.files(), file.name());
-    if (read.damagedEntry != 0) StopDamaged(path, read.damagedEntry, err);
+    StopUnlessSound(path, read, err);
     side.list = std::move(read.list);
     side.version = read.version;
     side.marksName = stress::StressFileName(file.name());

@@ -15,7 +15,7 @@ ListEntries::~ListEntries() { files_.Close(file_); }
 
 bool ListEntries::Next(WordEntry& entry) {
   if (damagedEntry_ != 0 || !HasMoreFields(files_, file_)) return false;
-  if (ReadEntry(files_, file_, entry) == EntryRead::EndsInsideEntry) {
+  if (ReadEntry(files_, file_, entry, &reading_) == EntryRead::EndsInsideEntry) {
     damagedEntry_ = count_ + 1;
     return false;
   }
@@ -30,6 +30,7 @@ ListRead ReadList(Files& files, std::string_view name) {
   while (entries.Next(entry)) read.list.entries.push_back(entry);
   read.damagedEntry = entries.damagedEntry();
   read.version = entries.version();
+  read.conflictMarks = entries.conflictMarks();
   return read;
 }
 

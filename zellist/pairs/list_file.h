@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/files/files.h"
+#include "wordfile/field_reader.h"
 #include "wordfile/word_list.h"
 #include "zellist/pairs/pair_store.h"
 
@@ -18,6 +19,9 @@ struct ListRead {
   // fields), or 0 for a sound list; `list` then holds the entries before it.
   int damagedEntry = 0;
   FileVersion version;  // of the file read
+  // The file holds the lines of a version-control conflict: its entries
+  // are no list.
+  bool conflictMarks = false;
 };
 
 // Every entry of the list `name`. Failures go to the files' handler.
@@ -36,12 +40,16 @@ class ListEntries {
   // ends inside, whose number `damagedEntry` then gives (0 otherwise).
   bool Next(WordEntry& entry);
   int damagedEntry() const { return damagedEntry_; }
+  // Whether the file holds the lines of a version-control conflict; final
+  // once Next gave false.
+  bool conflictMarks() const { return reading_.conflictMarks.Found(); }
   // The version of the file being read (read to its end: the one read).
   FileVersion version() { return files_.VersionOfOpen(file_); }
 
  private:
   Files& files_;
   FileId file_;
+  FieldReading reading_;
   int count_ = 0;
   int damagedEntry_ = 0;
 };
