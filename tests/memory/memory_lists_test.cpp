@@ -46,5 +46,38 @@ TEST(MemoryLists, OnlyFilesOfTheFolderAreReadAndEachRefusalIsNamed) {
   }
 }
 
+TEST(MemoryLists, AConflictCopyIsCountedUnderItsList) {
+  TrainerSession s;
+  s.dir.Write("colours.rus", "red,kr,green,ze,");
+  s.dir.Write("colours.sync-conflict-20261226-021500-ABCDEFG.rus", "red,kr,blue,si,");
+  s.dir.Write("colours.trainer-conflict-20261227-101500.rus", "green,ze,grey,se,");
+  s.dir.Write("verbs.sync-conflict-20261226-021500-ABCDEFG.rus", "go,id,");
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::vector<std::string> lists;
+  } const cases[] = {
+      {"every list", {}, {"colours", "verbs"}},
+      {"a copy named by its short name", {"colour~1"}, {"colours"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> notices;
+    const std::vector<NamedList> lists = LoadMemoryLists(s.trainer, c.names, notices);
+    EXPECT_EQ(Names(lists), c.lists);
+    if (c.names.empty()) {
+      // Each pair once, the list's own first.
+      EXPECT_EQ(
+          lists[0].list.entries,
+          (std::vector<WordEntry>{{"red", "kr"}, {"green", "ze"}, {"blue", "si"}, {"grey", "se"}}));
+      EXPECT_EQ(notices, (std::vector<std::string>{
+                             "The list colours has 2 conflict copies, counted with it (zellist "
+                             "merge joins them).",
+                             "The list verbs has a conflict copy, counted with it (zellist merge "
+                             "joins them)."}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zel

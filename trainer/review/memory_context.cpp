@@ -4,6 +4,7 @@
 
 #include "screen/program_end.h"
 #include "trainer/cyrillic/blank_template.h"
+#include "trainer/review/list_copies.h"
 #include "trainer/shell/error_handlers.h"
 #include "wordfile/field_reader.h"
 #include "wordfile/list_name.h"
@@ -140,6 +141,7 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
     }
   }
   t.files.SetFailureHandler([&t](int code) { HandleFailure(t, code); });
+  CountCopiesUnderTheirLists(t.files, lists, notices);
   return lists;
 }
 

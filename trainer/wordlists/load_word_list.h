@@ -26,4 +26,8 @@ void TakeKeysWhileReading(Trainer& t);
 // one more blank (" 7 ").
 std::string NumberText(int number);
 
+// The running count of the loading panel, at row 10 from column 42 and
+// always inside the panel, however many digits it has.
+void ShowLoadingCount(Screen& s, int count);
+
 }  // namespace zel
