@@ -5,7 +5,8 @@
 # which Syncthing renames over B's list in the middle of the walk; B's F
 # then keeps B's version beside the list as a conflict copy (A's pair is
 # on both devices), says so, and `zellist merge --remove-copy` joins the
-# two on one device and the copy goes from both. A copy (and its marks)
+# two on one device and the copy goes from both. A marks file changed on
+# both sides joins its conflict copy with every mark of both. A copy (and its marks)
 # that a peer delivers as links to files outside the folder is refused by
 # zellist merge, with its reason.
 # Usage: sync_conflicts.sh BIN_DIR   (exit 77: tmux or syncthing is missing)
@@ -78,6 +79,35 @@ for side in a b; do
   [ ! -e "$work/$side/$copy" ] || fail "the copy is still on $side"
   pairs=$("$zellist" export "$work/$side/animals.rus" | cut -f1 | tr '\n' ' ')
   [ "$pairs" = "cat dog moth " ] || fail "$side holds $pairs"
+done
+
+case_name="a marks file changed on both sides"
+# Each side marks a pair of the list while they cannot reach each other:
+# Syncthing keeps one marks file and sets the other aside.
+printf 'castle,\x8ca\x94o\x91,lock,\x8ca\x94o\x91,' >"$work/a/castle.rus"
+in_sync
+for side in A B; do
+  other=$([ $side = A ] && echo "$ST_ID_B" || echo "$ST_ID_A")
+  st_rest $side POST "/rest/system/pause?device=$other" >/dev/null || fail "$side cannot pause"
+done
+printf 'zelvora stress marks 1\ncastle\tза́мок\n' >"$work/a/castle.str"
+sleep 1.1
+printf 'zelvora stress marks 1\nlock\tзамо́к\n' >"$work/b/castle.str"
+for side in A B; do
+  other=$([ $side = A ] && echo "$ST_ID_B" || echo "$ST_ID_A")
+  st_rest $side POST "/rest/system/resume?device=$other" >/dev/null || fail "$side cannot resume"
+done
+connected && in_sync
+marks=$(cd "$work/a" && ls castle.sync-conflict-*.str 2>/dev/null)
+[ -n "$marks" ] || fail "no conflict copy of the marks file: $(ls "$work/a")"
+out=$("$zellist" merge --remove-copy "$work/a/castle.rus" "$work/a/$marks" 2>&1)
+[ $? -eq 0 ] || fail "zellist merge of the marks: $out"
+in_sync
+for side in a b; do
+  [ "$(cat "$work/$side/castle.str")" = "$(printf 'zelvora stress marks 1\nlock\tзамо́к\ncastle\tза́мок')" ] ||
+    [ "$(cat "$work/$side/castle.str")" = "$(printf 'zelvora stress marks 1\ncastle\tза́мок\nlock\tзамо́к')" ] ||
+    fail "$side's marks lost one: $(cat "$work/$side/castle.str")"
+  [ ! -e "$work/$side/$marks" ] || fail "the marks' copy is still on $side"
 done
 
 case_name="a copy that a peer delivers as a link"
