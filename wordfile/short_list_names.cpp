@@ -12,17 +12,13 @@ namespace {
 
 constexpr size_t kShortestBase = 8;  // what a name prompt takes
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  return lower;
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return AsciiLower(a) == AsciiLower(b);
 }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
 
 // The listing's order: by name without regard to case, then by name.
 bool ListedBefore(const std::string& a, const std::string& b) {
-  const std::string la = Lower(a), lb = Lower(b);
+  const std::string la = AsciiLower(a), lb = AsciiLower(b);
   return la != lb ? la < lb : a < b;
 }
 
@@ -36,7 +32,7 @@ std::vector<ShortListName> ShortListNames(const std::vector<std::string>& names)
   std::sort(lists.begin(), lists.end(), ListedBefore);
   // Every name a short name must not be: the folder's own, lower case.
   std::vector<std::string> taken;
-  for (const std::string& name : names) taken.push_back(Lower(name));
+  for (const std::string& name : names) taken.push_back(AsciiLower(name));
   std::vector<ShortListName> shortNames;
   for (const std::string& name : lists) {
     const std::string_view base = WithoutListExtension(name);
@@ -48,8 +44,8 @@ std::vector<ShortListName> ShortListNames(const std::vector<std::string>& names)
       const std::string suffix = "~" + std::to_string(number);
       const std::string candidate =
           stem.substr(0, std::min(stem.size(), kShortestBase - suffix.size())) + suffix + extension;
-      if (std::find(taken.begin(), taken.end(), Lower(candidate)) != taken.end()) continue;
-      taken.push_back(Lower(candidate));
+      if (std::find(taken.begin(), taken.end(), AsciiLower(candidate)) != taken.end()) continue;
+      taken.push_back(AsciiLower(candidate));
       shortNames.push_back({candidate, name});
       break;
     }
@@ -60,8 +56,7 @@ std::vector<ShortListName> ShortListNames(const std::vector<std::string>& names)
 std::string NameForShortName(std::string_view typed, const std::vector<std::string>& names) {
   if (typed.find('~') == std::string_view::npos) return {};
   constexpr std::string_view kMarks = ".str";
-  const bool marks = typed.size() > kMarks.size() &&
-                     SameIgnoringCase(typed.substr(typed.size() - kMarks.size()), kMarks);
+  const bool marks = typed.size() > kMarks.size() && EndsWithIgnoringCase(typed, kMarks);
   const std::string list = marks
                                ? std::string(typed.substr(0, typed.size() - kMarks.size())) + ".rus"
                                : std::string(typed);

@@ -23,14 +23,8 @@ built_program zellist "$bin" zellist
 begin_work
 trap 'st_stop_all; cleanup' EXIT
 
-mkdir -p "$work/a" "$work/b"
+st_two_devices
 printf 'cat,\x91o\x98,dog,\x95\x9f\x8e,' >"$work/a/animals.rus"
-st_setup A
-st_setup B
-st_start A
-st_start B
-share A B "$work/a"
-share B A "$work/b"
 case_name="first sync"
 connected && in_sync
 
@@ -86,17 +80,11 @@ case_name="a marks file changed on both sides"
 # Syncthing keeps one marks file and sets the other aside.
 printf 'castle,\x8ca\x94o\x91,lock,\x8ca\x94o\x91,' >"$work/a/castle.rus"
 in_sync
-for side in A B; do
-  other=$([ $side = A ] && echo "$ST_ID_B" || echo "$ST_ID_A")
-  st_rest $side POST "/rest/system/pause?device=$other" >/dev/null || fail "$side cannot pause"
-done
+st_apart
 printf 'zelvora stress marks 1\ncastle\tза́мок\n' >"$work/a/castle.str"
 sleep 1.1
 printf 'zelvora stress marks 1\nlock\tзамо́к\n' >"$work/b/castle.str"
-for side in A B; do
-  other=$([ $side = A ] && echo "$ST_ID_B" || echo "$ST_ID_A")
-  st_rest $side POST "/rest/system/resume?device=$other" >/dev/null || fail "$side cannot resume"
-done
+st_together
 connected && in_sync
 marks=$(cd "$work/a" && ls castle.sync-conflict-*.str 2>/dev/null)
 [ -n "$marks" ] || fail "no conflict copy of the marks file: $(ls "$work/a")"

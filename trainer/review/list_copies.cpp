@@ -11,12 +11,6 @@
 namespace zel {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  return lower;
-}
-
 // The name of the list that `list` is a conflict copy of (through copies
 // of copies), without ".rus"; empty when it is no copy.
 std::string ListOfCopy(Files& files, const NamedList& list) {
@@ -47,7 +41,7 @@ void CountCopiesUnderTheirLists(Files& files, std::vector<NamedList>& lists,
   for (auto& [of, copy] : copies) {
     NamedList* into = nullptr;
     for (NamedList& list : counted) {
-      if (Lower(list.name) == Lower(of)) into = &list;
+      if (AsciiLower(list.name) == AsciiLower(of)) into = &list;
     }
     if (!into) {
       counted.push_back({of, {}});
@@ -58,10 +52,10 @@ void CountCopiesUnderTheirLists(Files& files, std::vector<NamedList>& lists,
     for (WordEntry& pair : copy->list.entries) {
       if (held.emplace(pair.english, pair.russian).second) into->list.entries.push_back(pair);
     }
-    ++copiesOf[Lower(of)];
+    ++copiesOf[AsciiLower(of)];
   }
   for (const NamedList& list : counted) {
-    const auto found = copiesOf.find(Lower(list.name));
+    const auto found = copiesOf.find(AsciiLower(list.name));
     if (found == copiesOf.end()) continue;
     const int n = found->second;
     notices.push_back(

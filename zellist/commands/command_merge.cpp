@@ -7,6 +7,7 @@
 
 #include "stress/stress_marks.h"
 #include "wordfile/conflict_copy.h"
+#include "wordfile/list_name.h"
 #include "wordfile/marks_file.h"
 #include "zellist/commands/command_files.h"
 #include "zellist/commands/commands.h"
@@ -32,14 +33,7 @@ bool SameFile(ListFile& a, std::string_view aName, ListFile& b, std::string_view
 }
 
 bool IsMarksFile(std::string_view name) {
-  constexpr std::string_view kMarks = ".str";
-  if (name.size() <= kMarks.size()) return false;
-  for (size_t i = 0; i < kMarks.size(); ++i) {
-    char c = name[name.size() - kMarks.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != kMarks[i]) return false;
-  }
-  return true;
+  return name.size() > 4 && EndsWithIgnoringCase(name, ".str");
 }
 
 // What the merge read of one side, and the versions it read: a list (none

@@ -7,6 +7,8 @@
 #   st_start NAME        starts the instance and waits for its API
 #   st_rest NAME METHOD PATH [JSON]   the answer's body on standard output
 #   st_stop_all          shuts every started instance down (cleanup calls it)
+#   st_two_devices       A and B started, sharing $work/a and $work/b
+#   st_apart / st_together   A and B stop / start reaching each other
 #   share ME PEER FOLDER the folder "zelvora" of ME shared with PEER
 #   connected            A and B have connected
 #   in_sync              A's $work/a and B's $work/b are scanned and alike
@@ -165,4 +167,25 @@ connected() {
   done
   fail "the two instances did not connect"
   return 1
+}
+
+st_two_devices() {
+  mkdir -p "$work/a" "$work/b"
+  st_setup A
+  st_setup B
+  st_start A
+  st_start B
+  share A B "$work/a"
+  share B A "$work/b"
+}
+
+# Each side pauses (or resumes) the other, as two devices out of reach.
+st_apart() { st_each_other pause; }
+st_together() { st_each_other resume; }
+st_each_other() {
+  local side other
+  for side in A B; do
+    other=$([ $side = A ] && echo "$ST_ID_B" || echo "$ST_ID_A")
+    st_rest $side POST "/rest/system/$1?device=$other" >/dev/null || fail "$side cannot $1"
+  done
 }
