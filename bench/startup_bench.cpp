@@ -100,7 +100,8 @@ struct Yardstick {
 // in turns, and prints one line; false when a run failed.
 template <typename Measure>
 bool Compare(const std::string& what, const std::string& program, int runs,
-             const std::vector<Yardstick>& yardsticks, Measure measure) {
+             const std::vector<Yardstick>& yardsticks, Measure measure,
+             const char* goal = "within 2x of bare") {
   std::vector<double> own;
   std::vector<std::vector<double>> theirs(yardsticks.size());
   std::vector<std::vector<double>> ratios(yardsticks.size());
@@ -130,7 +131,7 @@ bool Compare(const std::string& what, const std::string& program, int runs,
     std::printf("  %s %5.2f ms ratio %.2f", yardsticks[k].name.c_str(), Median(theirs[k]),
                 Median(ratios[k]));
   }
-  std::printf("  (runs %d; goal: within 2x of bare)\n", runs);
+  std::printf("  (runs %d; goal: %s)\n", runs, goal);
   return true;
 }
 
@@ -164,6 +165,23 @@ int main(int argc, char** argv) {
                  }) &&
          ok;
   }
+  // --speak against the same trainer without it. The audio goes to SDL's
+  // disk driver writing to /dev/null, so that the device opens as one that
+  // plays would, on any machine.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  const std::string trainer = bin + "/zelvora2";
+  const std::string plain = trainer + " (without --speak)";
+  ok = Compare(
+           "zelvora2 --speak first screen", trainer, runs, {{"without", plain}},
+           [&](const std::string& path) {
+             return TimeToText(
+                 trainer,
+                 path == plain ? std::vector<std::string>{} : std::vector<std::string>{"--speak"},
+                 "Press <Enter> to begin.");
+           },
+           "within 1.5x of without") &&
+       ok;
   for (const Program& p : kPrograms) {
     std::vector<Yardstick> yardsticks = {{"bare", bare}, {"c++", bareCpp}};
     if (!old.empty()) yardsticks.push_back({"old", old + "/" + p.name});

@@ -2,8 +2,8 @@
 // handed over in pieces of a size the input chooses: the reader must end on
 // every input with every line either a record or counted as damaged; every
 // line it takes must be written back byte for byte as it was (one written
-// form per record); and the scheduler's states must stay finite and in
-// range.
+// form per record, a changed pair's too); and the scheduler's states must
+// stay finite and in range.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +48,8 @@ class Bytes : public HistoryStorage {
   }
   std::optional<std::string> OwnName() override { return std::nullopt; }
   bool Append(std::string_view, std::string_view) override { return false; }
+  IdentityStatus CheckIdentity() override { return {}; }
+  std::optional<std::string> RenewIdentity(std::string&) override { return std::nullopt; }
   void NoteUnrecorded(UtcSeconds) override {}
   std::optional<UtcSeconds> UnrecordedNote() override { return std::nullopt; }
   void ClearUnrecordedNote() override {}
@@ -82,8 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const std::optional<RecordView> view = ParseRecordLine(line)) {
       const std::optional<AnswerRecord> record = DecodeRecord(*view);
       Check(record.has_value());
-      if (view->version == kRecordVersion)
+      if (view->recordKind == RecordKind::Renamed) {
+        const std::optional<std::string> english = UnescapeText(view->newEnglish);
+        const std::optional<std::string> russian = UnescapeText(view->newRussian);
+        Check(english && russian);
+        Check(FormatRenameLine({record->time, record->list, record->english, record->russian,
+                                *english, *russian}) == std::string(line) + "\n");
+      } else if (view->version == kRecordVersion) {
         Check(FormatRecordLine(*record) == std::string(line) + "\n");
+      }
     }
   }
   Check(book.records + book.damagedLines + book.newerLines + comments == lines);

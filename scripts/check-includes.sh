@@ -38,7 +38,7 @@ declare -A allowed=(
   [zellist/pairs]="screen letters stress wordfile host/files"
   [zellist/formats]="screen letters stress wordfile host/files zellist/pairs"
   [zellist/exports]="screen letters stress wordfile speech host/files zellist/pairs"
-  [zellist/commands]="screen letters stress wordfile speech host/files host/program host/speech zellist/pairs zellist/formats zellist/exports"
+  [zellist/commands]="screen letters stress wordfile speech host/files host/program host/speech host/storage zellist/pairs zellist/formats zellist/exports"
   [zellist]="host/program zellist/commands"
   [web]="screen letters stress wordfile speech host/files host/program host/storage host/browser trainer zellist"
 )

@@ -27,7 +27,7 @@ test_packages=(
   debhelper dpkg-dev lintian desktop-file-utils appstream bash-completion groff-base man-db
   dosfstools mtools fuse3 fusefat exfat-fuse exfatprogs
   syncthing curl git
-  libespeak-ng1 espeak-ng-data libmp3lame0 mpg123
+  libespeak-ng1 espeak-ng-data libmp3lame0 mpg123 mueller7accent-dict
   emscripten chromium
 )
 

@@ -18,21 +18,33 @@ bash "$source_dir/scripts/install-deps.sh"
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S "$source_dir" -B "$build_dir" -G Ninja >/dev/null
 fi
-cmake --build "$build_dir" --target screen_picture >/dev/null
+cmake --build "$build_dir" --target screen_picture zellist >/dev/null
 picture=$build_dir/bin/screen_picture
+zellist=$build_dir/bin/zellist
 
 scratch=$(mktemp -d)
 trap 'rm -rf -- "$scratch"' EXIT
 mkdir -p "$out_dir"
 
-# shot NAME PROGRAM KEYS [SEED]: the screen at the wait where KEYS run out.
+# A list whose pairs carry stress marks, for the pictures of --show-stress.
+marked_list() {
+  printf '%s\t%s\n' 'castle' 'за́мок' 'lock' 'замо́к' 'at home' 'до́ма' 'houses' 'дома́' \
+    'already' 'уже́' 'in Russian' 'по-ру́сски' 'somebody' 'кто́-нибудь' \
+    'three-storey' 'трёхэта́жный' 'This is my book.' 'Э́то моя́ кни́га.' 'apple' 'я́блоко' |
+    "$zellist" import - "$1/stress.rus" >/dev/null
+}
+
+# shot NAME PROGRAM KEYS [SEED [OPTION]]: the screen at the wait where KEYS
+# run out.
 shot() {
-  local name=$1 program=$2 keys=$3 seed=${4:-}
+  local name=$1 program=$2 keys=$3 seed=${4:-} option=${5:-}
   local dir=$scratch/$name
   mkdir "$dir"
   cp -p -- "$source_dir"/data/*.rus "$source_dir"/data/Russ1.dat "$dir"/
+  marked_list "$dir"
   local args=("$out_dir/$name.png" --program "$program" --dir "$dir" --keys "$keys")
   [ -n "$seed" ] && args+=(--seed "$seed")
+  [ -n "$option" ] && args+=("$option")
   if ! "$picture" "${args[@]}"; then
     echo "pictures.sh: the session for $name.png failed" >&2
     exit 1
@@ -58,6 +70,13 @@ answers='синий{Enter}{Enter}розовый{Enter}{Enter}краска{Enter}
 # Esc at the feedback goes to the direction menu, Esc there to the testing
 # menu, whose 2 shows the results.
 shot results zelvora2 "${test_start}${answers}{Esc}{Esc}2" 1
+
+# --show-stress: a page of the marked list, and a question and its right
+# screen from Russian to English (seed 1 asks lock first).
+shot show-stress-list zelvora2 '{Enter}24stress{Enter}' '' --show-stress
+stress_test='{Enter}11stress{Enter}21'
+shot show-stress-question zelvora2 "${stress_test}" 1 --show-stress
+shot show-stress-right zelvora2 "${stress_test}lock{Enter}" 1 --show-stress
 
 shot launcher-menu zelstart ''
 shot converter zelconv '1{Enter}'

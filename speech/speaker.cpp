@@ -19,20 +19,11 @@ Speaker::~Speaker() {
   audio_.Play({});
 }
 
-void Speaker::Say(SpokenPair pair) {
+void Speaker::Say(std::vector<SpokenPair> pairs) {
+  if (pairs.empty()) return;
   {
     std::lock_guard lock(mutex_);
-    last_ = pair;
-    pending_ = std::move(pair);
-  }
-  changed_.notify_all();
-}
-
-void Speaker::Repeat() {
-  {
-    std::lock_guard lock(mutex_);
-    if (!last_) return;
-    pending_ = last_;
+    pending_ = std::move(pairs);
   }
   changed_.notify_all();
 }
@@ -47,13 +38,12 @@ void Speaker::Run() {
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || pending_; });
     if (stopping_) return;
-    SpokenPair pair = std::move(*pending_);
+    const std::vector<SpokenPair> pairs = std::move(*pending_);
     pending_.reset();
     busy_ = true;
     lock.unlock();
-    const stress::StressTable marks = marks_ ? marks_(pair.listName) : stress::StressTable{};
-    const Utterance utterance =
-        UtteranceFor(engine_, pair.russian, marks.Of(pair.english, pair.russian));
+    const JoinedRussian joined = JoinRussian(pairs, marks_);
+    const Utterance utterance = UtteranceFor(engine_, joined.codes, joined.marks);
     const Samples samples = engine_.Render(utterance.input, utterance.kind);
     lock.lock();
     // A newer request cuts this one before it is heard.

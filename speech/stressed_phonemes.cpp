@@ -68,9 +68,12 @@ const char* StressedSound(char32_t letter) {
 }
 
 // The sound of a vowel letter without the stress; `pretonic` for the
-// syllable just before the stressed one.
+// syllable just before the stressed one. Ё keeps its own vowel: a word
+// stressed elsewhere says it in full, as a secondary stress (трёхэта́жный).
 const char* ReducedSound(char32_t letter, bool pretonic) {
   switch (letter) {
+    case U'ё':
+      return "8";
     case U'а':
     case U'о':
       return "V";
@@ -92,29 +95,39 @@ struct Word {
 
 }  // namespace
 
+std::optional<std::vector<int>> EngineStressedVowels(std::string_view enginePhonemes, int vowels) {
+  std::vector<int> stressed;
+  int vowel = 0;
+  bool primary = false;
+  for (const Token& token : Tokens(enginePhonemes)) {
+    if (token.stress) primary = token.text == "'";
+    if (!token.vowel) continue;
+    if (primary) stressed.push_back(vowel);
+    primary = false;
+    ++vowel;
+  }
+  if (vowel != vowels) return std::nullopt;
+  return stressed;
+}
+
 std::optional<StressedPhonemes> MoveStress(std::string_view enginePhonemes, std::string_view codes,
                                            const stress::StressPositions& stressed) {
   // The vowel letters of the expression and the words they stand in.
   std::vector<char32_t> letters;
   std::vector<Word> words;
-  bool inWord = false;
-  for (size_t i = 0; i < codes.size(); ++i) {
-    const char32_t c = stress::RussianCharacter(codes[i]);
-    if (c < 0x400 || c >= 0x460) {
-      inWord = false;
-      continue;
+  for (const stress::RussianWord& span : stress::RussianWords(codes)) {
+    Word word{-1, -1, {}};
+    for (size_t i = span.first; i < span.last; ++i) {
+      const char32_t c = stress::RussianCharacter(codes[i]);
+      if (!stress::IsRussianVowel(c)) continue;
+      const int vowel = static_cast<int>(letters.size());
+      if (word.firstVowel < 0) word.firstVowel = vowel;
+      word.lastVowel = vowel;
+      if (std::find(stressed.begin(), stressed.end(), static_cast<int>(i)) != stressed.end())
+        word.stressed.push_back(vowel);
+      letters.push_back(Small(c));
     }
-    if (!inWord) words.push_back({-1, -1, {}});
-    inWord = true;
-    if (!stress::IsRussianVowel(c)) continue;
-    const int vowel = static_cast<int>(letters.size());
-    Word& word = words.back();
-    if (word.firstVowel < 0) word.firstVowel = vowel;
-    word.lastVowel = vowel;
-    for (int p : stressed) {
-      if (p == static_cast<int>(i)) word.stressed.push_back(vowel);
-    }
-    letters.push_back(Small(c));
+    words.push_back(std::move(word));
   }
 
   std::vector<Token> tokens = Tokens(enginePhonemes);
@@ -155,7 +168,7 @@ std::optional<StressedPhonemes> MoveStress(std::string_view enginePhonemes, std:
       moved[u] = true;
       Token& token = tokens[vowelAt[u]];
       if (now[u] && !engineStressed[u]) token.text = StressedSound(letters[u]);
-      if (!now[u] && engineStressed[u]) {
+      if (!now[u] && (engineStressed[u] || letters[u] == U'ё')) {
         token.text = ReducedSound(letters[u], v < word.lastVowel && now[u + 1]);
       }
     }
@@ -168,7 +181,13 @@ std::optional<StressedPhonemes> MoveStress(std::string_view enginePhonemes, std:
     const int v = vowelOf[t];
     const bool anew = v >= 0 && moved[static_cast<size_t>(v)];
     if (tokens[t].stress && anew) continue;  // the word's marks are placed again
-    if (tokens[t].vowel && anew && now[static_cast<size_t>(v)]) result.phonemes += '\'';
+    if (tokens[t].vowel && anew) {
+      if (now[static_cast<size_t>(v)]) {
+        result.phonemes += '\'';
+      } else if (letters[static_cast<size_t>(v)] == U'ё') {
+        result.phonemes += ',';
+      }
+    }
     result.phonemes += tokens[t].text;
   }
   return result;

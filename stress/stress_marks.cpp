@@ -236,32 +236,46 @@ bool ReadMarkedRussian(std::string_view utf8, std::string& codes, StressPosition
   return true;
 }
 
-StressPositions SpokenStress(std::string_view codes, const StressPositions& marks) {
-  StressPositions spoken;
-  for (size_t first = 0; first < codes.size();) {
-    if (!IsCyrillicLetter(RussianCharacter(codes[first]))) {
-      ++first;
+std::vector<RussianWord> RussianWords(std::string_view codes) {
+  std::vector<RussianWord> words;
+  auto letter = [&](size_t i) {
+    return i < codes.size() && IsCyrillicLetter(RussianCharacter(codes[i]));
+  };
+  for (size_t i = 0; i < codes.size();) {
+    if (!letter(i)) {
+      ++i;
       continue;
     }
-    size_t last = first;
-    while (last < codes.size() && IsCyrillicLetter(RussianCharacter(codes[last]))) ++last;
+    RussianWord word{i, i, false};
+    while (letter(word.last) || (codes[word.last] == '-' && word.last > word.first &&
+                                 letter(word.last - 1) && letter(word.last + 1))) {
+      word.hyphenated = word.hyphenated || codes[word.last] == '-';
+      ++word.last;
+    }
+    words.push_back(word);
+    i = word.last;
+  }
+  return words;
+}
+
+StressPositions SpokenStress(std::string_view codes, const StressPositions& marks) {
+  StressPositions spoken;
+  for (const RussianWord& word : RussianWords(codes)) {
     bool marked = false;
     for (int p : marks) {
-      if (p >= static_cast<int>(first) && p < static_cast<int>(last)) {
+      if (p >= static_cast<int>(word.first) && p < static_cast<int>(word.last)) {
         spoken.push_back(p);
         marked = true;
       }
     }
-    if (!marked) {
-      for (size_t i = first; i < last; ++i) {
-        const char32_t c = RussianCharacter(codes[i]);
-        if (c == U'ё' || c == U'Ё') {
-          spoken.push_back(static_cast<int>(i));
-          break;
-        }
+    if (marked || word.hyphenated) continue;
+    for (size_t i = word.first; i < word.last; ++i) {
+      const char32_t c = RussianCharacter(codes[i]);
+      if (c == U'ё' || c == U'Ё') {
+        spoken.push_back(static_cast<int>(i));
+        break;
       }
     }
-    first = last;
   }
   return spoken;
 }

@@ -71,8 +71,20 @@ std::string MarkedRussian(std::string_view codes, const StressPositions& stress)
 // after anything but a vowel.
 bool ReadMarkedRussian(std::string_view utf8, std::string& codes, StressPositions& stress);
 
+// A word of an expression in letter codes, [first, last): a run of
+// Russian letters, in which a hyphen between two letters joins the parts
+// into one word that is stressed as one (по-русски, кто-нибудь, из-за).
+struct RussianWord {
+  size_t first = 0;
+  size_t last = 0;
+  bool hyphenated = false;
+};
+std::vector<RussianWord> RussianWords(std::string_view codes);
+
 // The syllables a speaker stresses in a word of the expression: the marks
-// given, and where a word has none, its ё (which is always stressed).
+// given, and where a word has none, its ё (which is always stressed). A
+// hyphenated word without a mark is left to the speech engine, which
+// stresses each of its parts (всё-та́ки, чёрно-бе́лый).
 StressPositions SpokenStress(std::string_view codes, const StressPositions& marks);
 
 }  // namespace zel::stress

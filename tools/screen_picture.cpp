@@ -4,6 +4,7 @@
 //
 //   screen_picture OUT.png [--program zelvora2|zelstart|zelconv]
 //                  [--keys KEYS] [--dir DIR] [--seed N] [--review | --progress]
+//                  [--retention R] [--state DIR] [--show-stress]
 //
 // KEYS: characters stand for themselves (UTF-8; one without a CP437 byte is
 // typed as on a keyboard layout that has it, so "д" types that Russian
@@ -15,11 +16,16 @@
 // draw the same questions (and make the same picture) every time. The
 // trainer records its answers in DIR's history as it does when it runs
 // (ZELVORA_NOW sets its clock); --review and --progress run it as
-// `zelvora2 --review` and `zelvora2 --progress` do.
+// `zelvora2 --review` and `zelvora2 --progress` do, --retention as
+// `zelvora2 --retention R`, --show-stress draws the lists' stress marks as
+// `zelvora2 --show-stress` does. With --state, the device's state (its
+// identity, the note of the memory's last fit) is kept in DIR; without, in
+// a folder of the run's own.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -39,16 +45,35 @@
 #include "trainer/review/memory_programs.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/testing_state.h"
+#include "wordfile/shown_marks.h"
 
 namespace zel {
 namespace {
 
 using Body = std::function<void(Console&, Files&, std::optional<uint32_t> seed)>;
 
+struct StateFolderOfThisRun {
+  StateFolderOfThisRun() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelpicture-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~StateFolderOfThisRun() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
 // --review or --progress for the trainer, as the command line gives them.
 ProgramArguments& TrainerArguments() {
   static ProgramArguments arguments;
   return arguments;
+}
+
+// Where the trainer keeps the device's state (--state); empty: a folder of the run's own.
+std::string& StateDirectory() {
+  static std::string directory;
+  return directory;
 }
 
 const std::map<std::string_view, Body>& Programs() {
@@ -57,10 +82,21 @@ const std::map<std::string_view, Body>& Programs() {
        [](Console& console, Files& files, std::optional<uint32_t> seed) {
          Trainer trainer(console, files);
          trainer.testing->fixedSeed = seed;
+         stress::ShownMarks marks(files.Directory());
+         if (TrainerArguments().Has("show-stress")) {
+           trainer.stressShown = [&marks](std::string_view list, const WordEntry& pair) {
+             return marks.Of(list, pair.english, pair.russian);
+           };
+         }
          std::string error;
          std::optional<SystemClock> clock = ClockFromEnvironment(error);
          if (!clock) throw ProgramEnd{2, error};
-         PosixHistoryStorage storage(files.Directory(), "");
+         // The device's identity in the state folder --state names, else
+         // in one of this run alone, so that a picture never touches the
+         // user's own.
+         const StateFolderOfThisRun ownState;
+         PosixHistoryStorage storage(files.Directory(),
+                                     StateDirectory().empty() ? ownState.path : StateDirectory());
          HistoryRecorder recorder(storage, *clock);
          MemoryContext memory{storage, *clock, &recorder};
          RunTrainerWithMemory(trainer, memory, TrainerArguments());
@@ -70,8 +106,8 @@ const std::map<std::string_view, Body>& Programs() {
          Launcher launcher(console, files);
          RunLauncher(launcher);
        }},
-      {"zelconv",
-       [](Console& console, Files& files, std::optional<uint32_t>) { RunConverter(console, files); }},
+      {"zelconv", [](Console& console, Files& files,
+                     std::optional<uint32_t>) { RunConverter(console, files); }},
   };
   return programs;
 }
@@ -96,7 +132,8 @@ std::optional<Key> NamedKey(std::string_view name) {
   };
   if (const auto found = named.find(name); found != named.end()) return found->second;
   for (int n = 1; n <= 10; ++n) {
-    if (name == "F" + std::to_string(n)) return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
+    if (name == "F" + std::to_string(n))
+      return ExtendedKey(static_cast<unsigned char>(kScanF1 + n - 1));
   }
   return std::nullopt;
 }
@@ -135,7 +172,8 @@ std::optional<std::vector<Key>> ParseKeys(std::string_view script, std::string& 
 int Usage() {
   std::fprintf(stderr,
                "usage: screen_picture OUT.png [--program zelvora2|zelstart|zelconv] "
-               "[--keys KEYS] [--dir DIR] [--seed N] [--review | --progress]\n");
+               "[--keys KEYS] [--dir DIR] [--seed N] [--review | --progress] "
+               "[--show-stress]\n");
   return 2;
 }
 
@@ -148,7 +186,7 @@ int Run(int argc, char** argv) {
   std::optional<uint32_t> seed;
   for (int i = 2; i < argc; ++i) {
     const std::string_view option = argv[i];
-    if (option == "--review" || option == "--progress") {
+    if (option == "--review" || option == "--progress" || option == "--show-stress") {
       TrainerArguments().Add(std::string(option.substr(2)), {});
       continue;
     }
@@ -160,6 +198,10 @@ int Run(int argc, char** argv) {
       script = value;
     } else if (option == "--dir") {
       directory = value;
+    } else if (option == "--retention") {
+      TrainerArguments().Add("retention", value);
+    } else if (option == "--state") {
+      StateDirectory() = value;
     } else if (option == "--seed") {
       char* end = nullptr;
       const unsigned long n = std::strtoul(value, &end, 10);

@@ -8,10 +8,13 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,14 +32,21 @@
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/program_end.h"
+#include "speech/speaker.h"
 #include "speech/stressed_phonemes.h"
+#include "speech/utterance.h"
 #include "stress/stress_marks.h"
+#include "trainer/memory/history_copies.h"
 #include "trainer/review/memory_programs.h"
+#include "trainer/shell/spoken_trainer.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/testing_state.h"
 #include "wordfile/marks_file.h"
+#include "wordfile/shown_marks.h"
+#include "zellist/commands/command_files.h"
 #include "zellist/commands/zellist.h"
 #include "zellist/pairs/expression_text.h"
+#include "zellist/pairs/list_merge.h"
 
 EM_JS(void, zel_page_ended, (int status, const char* reason),
       { Module.zelvoraPage.ended(status, UTF8ToString(reason)); });
@@ -53,22 +63,60 @@ EM_JS(void, zel_page_speak, (const char* utf8, const char* stressed), {
 EM_JS(int, zel_page_speaking, (),
       { return Module.zelvoraSpeaking && Module.zelvoraSpeaking() ? 1 : 0; });
 
+// Whether the page's Stress switch is on: the screens then draw the lists'
+// stress marks, as zelvora2 --show-stress does.
+EM_JS(int, zel_page_showing_stress, (),
+      { return Module.zelvoraShowingStress && Module.zelvoraShowingStress() ? 1 : 0; });
+
 namespace {
 
 constexpr const char* kShippedFolder = "/zelvora";
 constexpr const char* kNoteFolder = "/lists/.zelvora-state";
 constexpr unsigned char kScanF2 = zel::kScanF1 + 1;
 
-// The Russian of a pair to the page, with the stress its list's marks give.
-void SayPair(const std::string& directory, const std::string& listName,
-             const zel::WordEntry& pair) {
-  const zel::stress::StressTable marks = zel::stress::ReadListMarks(directory, listName);
-  const zel::stress::StressPositions spoken =
-      zel::stress::SpokenStress(pair.russian, marks.Of(pair.english, pair.russian));
-  const std::string text = zel::stress::MarkedRussian(pair.russian, {});
+// The Russian of pairs to the page, one after another, with the stress
+// their lists' marks give.
+void SayPairs(const std::string& directory, const std::vector<zel::speech::SpokenPair>& pairs) {
+  const zel::speech::JoinedRussian joined = zel::speech::JoinRussian(
+      pairs, [&](const std::string& list) { return zel::stress::ReadListMarks(directory, list); });
+  const zel::stress::StressPositions spoken = zel::stress::SpokenStress(joined.codes, joined.marks);
+  const std::string text = zel::stress::MarkedRussian(joined.codes, {});
   const std::string stressed =
-      spoken.empty() ? "" : zel::stress::MarkedRussian(pair.russian, spoken);
+      spoken.empty() ? "" : zel::stress::MarkedRussian(joined.codes, spoken);
   zel_page_speak(text.c_str(), stressed.c_str());
+}
+
+// The page's engine lives in a module of its own: its clauses of the text
+// come as lines, and this stands in for it while the utterance is made.
+class ClausesGiven : public zel::speech::SpeechEngine {
+ public:
+  explicit ClausesGiven(std::string_view lines) {
+    while (!lines.empty()) {
+      const size_t end = std::min(lines.find('\n'), lines.size());
+      const std::string_view line = lines.substr(0, end);
+      lines.remove_prefix(std::min(end + 1, lines.size()));
+      const size_t tab = line.find('\t');
+      if (tab == std::string_view::npos) continue;
+      clauses_.push_back({std::string(line.substr(tab + 1)),
+                          static_cast<size_t>(std::strtoul(std::string(line.substr(0, tab)).c_str(),
+                                                           nullptr, 10))});
+    }
+  }
+  std::vector<zel::speech::PhonemeClause> Phonemes(std::string_view) override { return clauses_; }
+  zel::speech::Samples Render(std::string_view, zel::speech::EngineInput) override { return {}; }
+  int SampleRate() const override { return 0; }
+
+ private:
+  std::vector<zel::speech::PhonemeClause> clauses_;
+};
+
+// The whole file at `path`; false when it cannot be read (a missing file
+// is an empty one).
+bool WholeFile(const char* path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return errno == ENOENT;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
 }
 
 // A string handed to the page, which frees it.
@@ -130,18 +178,22 @@ EMSCRIPTEN_KEEPALIVE void zel_speak_russian(const char* stored) {
   zel_page_speak(zel::zellist::RussianAsText(stored).c_str(), "");
 }
 
-// The engine's phonemes for an expression (`enginePhonemes`, as the
-// page's speech gives them for its text) with the stress moved to the
-// vowels marked in `stressed` (UTF-8 with U+0301): what the page says in
-// place of the text. Empty when the engine stresses it so already, or
-// when its phonemes cannot be matched with the expression's vowels (a
-// digit read as a number): the text is said then.
-EMSCRIPTEN_KEEPALIVE char* zel_stressed_phonemes(const char* stressed, const char* enginePhonemes) {
+// What the page says for an expression in place of its text: the engine's
+// phonemes (`engineClauses`, as the page's speech gives them for its text:
+// a line for each clause, its bytes of the text, a tab, its phonemes) with
+// the stress moved to the vowels marked in `stressed` (UTF-8 with U+0301),
+// each clause in [[ ]] with the signs between them, as natively. Empty
+// when the engine stresses it so already, or when its phonemes cannot be
+// matched with the expression's vowels (a digit read as a number): the
+// text is said then.
+EMSCRIPTEN_KEEPALIVE char* zel_stressed_phonemes(const char* stressed, const char* engineClauses) {
   std::string codes;
   zel::stress::StressPositions positions;
   if (!zel::stress::ReadMarkedRussian(stressed, codes, positions)) return ForPage("");
-  const auto moved = zel::speech::MoveStress(enginePhonemes, codes, positions);
-  return ForPage(moved && moved->changed ? moved->phonemes : "");
+  zel::speech::Utterance utterance;
+  ClausesGiven engine(engineClauses);
+  utterance = zel::speech::UtteranceFor(engine, codes, positions);
+  return ForPage(utterance.kind == zel::speech::EngineInput::Phonemes ? utterance.input : "");
 }
 
 // zellist's import of the UTF-8 text file `textPath` into a new list at
@@ -153,6 +205,38 @@ EMSCRIPTEN_KEEPALIVE char* zel_import_text(const char* textPath, const char* lis
   std::ostringstream err;
   const int status = zel::zellist::RunZellist({"import", textPath, listPath}, in, out, err);
   return ForPage(std::to_string(status) + "\t" + err.str());
+}
+
+// Two copies of one device's history (the files at `minePath` and
+// `theirsPath`) merged by content into `outPath` (see history_copies.h);
+// gives how many lines of theirs mine lacked, or -1 when a file cannot be
+// read or written.
+EMSCRIPTEN_KEEPALIVE int zel_merge_history(const char* minePath, const char* theirsPath,
+                                           const char* outPath) {
+  std::string mine, theirs;
+  if (!WholeFile(minePath, mine) || !WholeFile(theirsPath, theirs)) return -1;
+  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+  out << zel::MergeHistoryCopies(mine, theirs);
+  out.close();
+  if (!out) return -1;
+  return static_cast<int>(zel::LinesLacking(mine, theirs));
+}
+
+// How the list at `otherPath` (a zip's) differs from the list at `listPath`
+// (this browser's): the number of this list's pairs the other lacks, a
+// tab, and the difference in a few words; -1 and a reason when one cannot
+// be read.
+EMSCRIPTEN_KEEPALIVE char* zel_list_difference(const char* listPath, const char* otherPath) {
+  std::ostringstream err;
+  try {
+    const zel::WordList list = zel::zellist::ReadWholeList(listPath, err);
+    const zel::WordList other = zel::zellist::ReadWholeList(otherPath, err);
+    const size_t lacking = zel::zellist::MergeLists(other, list).added.size();
+    return ForPage(std::to_string(lacking) + "\t" +
+                   zel::zellist::ListDifference(list, other, "this browser's list", "the zip's"));
+  } catch (const zel::zellist::Stop&) {
+    return ForPage("-1\tthe one or the other cannot be read");
+  }
 }
 
 }  // extern "C"
@@ -189,21 +273,23 @@ int main(int argc, char** argv) {
     zel::Trainer trainer(console, files);
     trainer.testing->fixedSeed = seed;
     // The Russian the screens show to be heard goes to the Speak switch,
-    // which says nothing while it is off. With it on, F2 says the last one
-    // again while Russian is on the screen (placed glyphs), and is taken
-    // without a word where there is none, as with the native --speak.
-    std::optional<std::pair<std::string, zel::WordEntry>> lastShown;
+    // which says nothing while it is off. With it on, F2 says the Russian
+    // on the screen, and is taken without a word where there is none, as
+    // with the native --speak.
     trainer.russianShown = [&](std::string_view listName, const zel::WordEntry& pair) {
-      lastShown.emplace(std::string(listName), pair);
-      SayPair(files.Directory(), lastShown->first, pair);
+      SayPairs(files.Directory(), {{std::string(listName), pair.english, pair.russian}});
     };
     console.SetKeyFilter([&](const zel::Key& key) {
       if (!zel::IsExtended(key, kScanF2) || !zel_page_speaking()) return false;
-      if (lastShown && !trainer.screen.GlyphMarks().empty()) {
-        SayPair(files.Directory(), lastShown->first, lastShown->second);
-      }
+      const std::vector<zel::speech::SpokenPair> shown = zel::SpokenOnScreen(trainer);
+      if (!shown.empty()) SayPairs(files.Directory(), shown);
       return true;
     });
+    zel::stress::ShownMarks shownMarks(files.Directory());
+    trainer.stressShown = [&](std::string_view listName, const zel::WordEntry& pair) {
+      if (!zel_page_showing_stress()) return zel::stress::StressPositions{};
+      return shownMarks.Of(listName, pair.english, pair.russian);
+    };
     zel::PosixHistoryStorage storage(files.Directory(), kNoteFolder,
                                      command.arguments.Argument("device-name"));
     zel::SystemClock clock;

@@ -9,6 +9,9 @@
 namespace zel {
 
 inline constexpr std::string_view kListExtension = ".rus";
+// The letters' glyph template ships with the trainer under a name of the
+// lists' extension, but is no list.
+inline constexpr std::string_view kGlyphTemplateName = "blank1.rus";
 
 // Whether `name` ends in ".rus", without regard to ASCII case.
 bool HasListExtension(std::string_view name);

@@ -1,10 +1,14 @@
 // See plain_writes.h.
 #include "host/files/plain_writes.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+
+#include "host/files/rename_no_replace.h"
 
 namespace zel {
 
@@ -25,6 +29,21 @@ bool MakeFolders(const std::string& path, mode_t mode) {
     if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) return true;
   }
+}
+
+int WriteNewFile(int directoryFd, const std::string& name, std::string_view bytes) {
+  static std::atomic<unsigned> made{0};
+  const std::string temporary =
+      ".zelvora-new-" + std::to_string(getpid()) + "-" + std::to_string(++made) + ".tmp";
+  const int fd = openat(directoryFd, temporary.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  int error = 0;
+  if (!WriteAll(fd, bytes) || fsync(fd) != 0) error = errno ? errno : EIO;
+  close(fd);
+  if (!error) error = RenameWithoutReplacing(directoryFd, temporary.c_str(), name.c_str());
+  if (error) unlinkat(directoryFd, temporary.c_str(), 0);
+  return error;
 }
 
 }  // namespace zel

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "host/program/shared_library.h"
+#include "speech/engine_clauses.h"
 
 namespace zel {
 namespace {
@@ -67,18 +68,10 @@ class Espeak : public speech::SpeechEngine {
  public:
   explicit Espeak(const EspeakLibrary& lib) : lib_(lib) {}
 
-  std::string Phonemes(std::string_view text) override {
-    const std::string copy(text);
-    const void* at = copy.c_str();
-    std::string phonemes;
-    // One clause at a time, until the text is used up.
-    while (at) {
-      const char* clause = lib_.TextToPhonemes(&at, espeakCHARS_UTF8, 0);
-      if (!clause) break;
-      if (!phonemes.empty() && *clause) phonemes += ' ';
-      phonemes += clause;
-    }
-    return phonemes;
+  std::vector<speech::PhonemeClause> Phonemes(std::string_view text) override {
+    return speech::EngineClauses(std::string(text), [this](const void** at) {
+      return lib_.TextToPhonemes(at, espeakCHARS_UTF8, 0);
+    });
   }
 
   speech::Samples Render(std::string_view input, speech::EngineInput kind) override {

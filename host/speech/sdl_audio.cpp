@@ -1,6 +1,8 @@
 // SDL's queued audio: no callback of ours runs on SDL's thread.
 #include "host/speech/sdl_audio.h"
 
+#include <atomic>
+
 #include "host/program/shared_library.h"
 #include "host/window/sdl_library.h"
 
@@ -57,7 +59,21 @@ class SdlAudioOutput : public speech::AudioOutput {
   SDL_AudioDeviceID device_;
 };
 
+// Whether OpenSdlAudio loaded SDL.
+std::atomic<bool> sdlLoaded = false;
+
 }  // namespace
+
+void EndSdlOnThisThread() {
+  if (!sdlLoaded) return;
+  std::string error;
+  const SdlLibrary* sdl = LoadSdl(error);
+  if (!sdl) return;
+  using Cleanup = decltype(&SDL_TLSCleanup);
+  static const auto cleanup = reinterpret_cast<Cleanup>(
+      FindSharedSymbol(sdl->library, kSdlName, "SDL_TLSCleanup", "speech", error));
+  if (cleanup) cleanup();
+}
 
 std::unique_ptr<speech::AudioOutput> OpenSdlAudio(int sampleRate, std::string& error) {
   std::string sdlError;
@@ -66,6 +82,7 @@ std::unique_ptr<speech::AudioOutput> OpenSdlAudio(int sampleRate, std::string& e
     error = "no audio: " + sdlError;
     return nullptr;
   }
+  sdlLoaded = true;
   static SdlAudio audio;
   static std::string failure;
   static const bool resolved = Resolve(*sdl, audio, failure);
@@ -73,6 +90,9 @@ std::unique_ptr<speech::AudioOutput> OpenSdlAudio(int sampleRate, std::string& e
     error = failure;
     return nullptr;
   }
+  // SDL would take Ctrl-C and SIGTERM for an event of its own, which no
+  // one reads in a terminal: the program's own handlers keep them.
+  sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (audio.InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no audio device: ") + sdl->SDL_GetError();
     return nullptr;

@@ -14,4 +14,9 @@ namespace zel {
 // ("no audio device: ...").
 std::unique_ptr<speech::AudioOutput> OpenSdlAudio(int sampleRate, std::string& error);
 
+// Frees what SDL keeps for the calling thread (its last error message),
+// for a thread of ours about to end after calling SDL; nothing when SDL
+// was never loaded.
+void EndSdlOnThisThread();
+
 }  // namespace zel

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+#include <mutex>
 
 #include "host/speech/espeak_engine.h"
 #include "host/speech/sdl_audio.h"
@@ -13,28 +13,38 @@
 namespace zel {
 namespace {
 
-// Standard error sent to /dev/null for as long as it lives.
-class QuietStandardError {
- public:
-  QuietStandardError() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStandardError() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      dup2(saved_, STDERR_FILENO);
-      close(saved_);
-    }
-  }
+// Standard error sent to /dev/null, and its own descriptor kept to give it
+// back. Process-wide: the program's end may give it back from another
+// thread while an opening still runs.
+std::mutex quietMutex;
+int savedStandardError = -1;
+bool givenBackForGood = false;
+
+void SendStandardErrorAway() {
+  std::lock_guard lock(quietMutex);
+  if (givenBackForGood || savedStandardError >= 0) return;
+  std::fflush(stderr);
+  savedStandardError = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (savedStandardError >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  if (null >= 0) close(null);
+}
+
+void BringStandardErrorBack(bool forGood) {
+  std::lock_guard lock(quietMutex);
+  givenBackForGood = givenBackForGood || forGood;
+  if (savedStandardError < 0) return;
+  std::fflush(stderr);
+  dup2(savedStandardError, STDERR_FILENO);
+  close(savedStandardError);
+  savedStandardError = -1;
+}
+
+struct QuietStandardError {
+  QuietStandardError() { SendStandardErrorAway(); }
+  ~QuietStandardError() { BringStandardErrorBack(false); }
   QuietStandardError(const QuietStandardError&) = delete;
   QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_ = -1;
 };
 
 }  // namespace
@@ -48,5 +58,7 @@ std::unique_ptr<SpeechDevices> OpenSpeechDevices(std::string& error) {
   if (!devices->audio) return nullptr;
   return devices;
 }
+
+void GiveBackStandardError() { BringStandardErrorBack(true); }
 
 }  // namespace zel

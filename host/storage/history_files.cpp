@@ -1,7 +1,8 @@
 // Each history file is opened for each answer (so a folder that changes
 // under the program is met as it is), by a name relative to the lists'
-// folder that never follows a link (a link planted there would lead the
-// answers into any file, a shell's start-up file among them), never waits
+// folder that never follows a link and is refused when the file has a
+// second name (a link planted there would lead the answers into any file,
+// a shell's start-up file among them), never waits
 // (O_NONBLOCK: a FIFO of that name would otherwise block the test), and
 // gets each record with one write followed by fdatasync. Other programs of
 // this device may append to the same file: the append holds the file's
@@ -16,13 +17,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "host/files/plain_writes.h"
+#include "host/storage/descriptor.h"
 #include "trainer/memory/answer_record.h"
 
 namespace zel {
@@ -30,39 +34,63 @@ namespace {
 
 const std::string kOldName(kHistoryFileName);
 const std::string kFolder(kHistoryFolder);
-constexpr std::string_view kSuffix = ".his";
+constexpr std::string_view kSuffix = kHistorySuffix;
 
-// Whether `file` (a name inside the history folder) is a device's file.
-bool DeviceFileName(std::string_view file) {
-  return file.size() > kSuffix.size() && file.substr(file.size() - kSuffix.size()) == kSuffix &&
-         ValidDeviceId(file.substr(0, file.size() - kSuffix.size()));
-}
+// Whether `file` (a name inside the history folder) is a device's file or a
+// sync engine's conflict copy of one.
+bool DeviceFileName(std::string_view file) { return ParseHistoryFileName(file).has_value(); }
 
-class Descriptor {
+// A file read as it was when it was opened: up to the size it had then
+// (what is appended meanwhile is the next reading's), in pieces of a buffer
+// no larger than the file and at most kPieceBytes. A file that fits is read
+// whole at once and its descriptor closed, so that a folder of many small
+// files holds neither a descriptor nor more than its bytes for each.
+class FilePieces : public HistoryPieces {
  public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
+  static constexpr size_t kPieceBytes = 64 * 1024;
+  FilePieces(int fd, off_t size)
+      : fd_(fd), left_(static_cast<size_t>(size)), buffer_(std::min(left_, kPieceBytes)) {
+    whole_ = left_ <= kPieceBytes;
+    if (!whole_) return;
+    size_t filled = 0;
+    while (left_ > 0) {
+      const std::string_view piece = Read(filled);
+      if (piece.empty()) break;
+      filled += piece.size();
+    }
+    held_ = std::string_view(buffer_.data(), filled);
+    fd_.reset(-1);
   }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
+  std::string_view Next() override { return whole_ ? std::exchange(held_, {}) : Read(0); }
+  bool Failed() const override { return failed_; }
 
  private:
-  int fd_;
+  // The next bytes into the buffer from `at`; empty at the end or on an error.
+  std::string_view Read(size_t at) {
+    for (;;) {
+      if (left_ == 0 || fd_.get() < 0) return {};
+      const ssize_t n = read(fd_.get(), buffer_.data() + at, std::min(left_, buffer_.size() - at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed_ = true;
+      if (n <= 0) {
+        left_ = 0;
+        return {};
+      }
+      left_ -= static_cast<size_t>(n);
+      if (left_ == 0 && !whole_) fd_.reset(-1);
+      return std::string_view(buffer_.data() + at, static_cast<size_t>(n));
+    }
+  }
+  Descriptor fd_;
+  size_t left_;
+  std::vector<char> buffer_;
+  bool whole_ = false;
+  std::string_view held_;
+  bool failed_ = false;
 };
 
-// The history folder inside the lists' folder, not followed when it is a
-// link; made when `make` and it is missing. -1 with errno set otherwise.
+}  // namespace
+
 int OpenHistoryFolder(int lists, bool make) {
   int fd = openat(lists, kFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT && make) {
@@ -71,28 +99,6 @@ int OpenHistoryFolder(int lists, bool make) {
   }
   return fd;
 }
-
-class FilePieces : public HistoryPieces {
- public:
-  explicit FilePieces(int fd) : fd_(fd), buffer_(1 << 20) {}
-  std::string_view Next() override {
-    for (;;) {
-      const ssize_t n = read(fd_.get(), buffer_.data(), buffer_.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failed_ = true;
-      if (n <= 0) return {};
-      return std::string_view(buffer_.data(), static_cast<size_t>(n));
-    }
-  }
-  bool Failed() const override { return failed_; }
-
- private:
-  Descriptor fd_;
-  std::vector<char> buffer_;
-  bool failed_ = false;
-};
-
-}  // namespace
 
 PosixHistoryStorage::PosixHistoryStorage(std::string folder, std::string stateFolder,
                                          std::optional<std::string> deviceName)
@@ -106,12 +112,33 @@ PosixHistoryStorage::PosixHistoryStorage(std::string folder, std::string stateFo
 const DeviceIdentity& PosixHistoryStorage::Identity() {
   if (!identity_) {
     const std::optional<DeviceIdentity> before = ReadDeviceIdentity(stateFolder_);
-    identity_ = EnsureDeviceIdentity(stateFolder_, deviceName_);
+    EnsuredIdentity ensured = EnsureDeviceIdentity(stateFolder_, deviceName_);
+    identity_ = std::move(ensured.identity);
+    identityStatus_ = std::move(ensured.status);
     // A name the user has just given goes into the file as a comment, so
     // other devices can tell whose file it is.
     nameToWrite_ = deviceName_ && before && before->name != *deviceName_;
   }
   return *identity_;
+}
+
+IdentityStatus PosixHistoryStorage::CheckIdentity() {
+  Identity();
+  return identityStatus_;
+}
+
+std::optional<std::string> PosixHistoryStorage::RenewIdentity(std::string& why) {
+  EnsuredIdentity renewed = RenewDeviceIdentity(stateFolder_, Identity());
+  if (renewed.status.state != IdentityStatus::State::Kept) {
+    // The shared identity stays: one made from the host's name is no less
+    // likely to be shared.
+    why = renewed.status.why;
+    return std::nullopt;
+  }
+  identity_ = std::move(renewed.identity);
+  identityStatus_ = {};
+  nameToWrite_ = false;
+  return OwnFile();
 }
 
 std::string PosixHistoryStorage::OwnFile() {
@@ -178,7 +205,8 @@ HistoryRead PosixHistoryStorage::Open(const std::string& name,
   }
   struct stat st;
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return HistoryRead::NotAFile;
-  pieces = std::make_unique<FilePieces>(fd.release());
+  if (st.st_nlink > 1) return HistoryRead::Linked;
+  pieces = std::make_unique<FilePieces>(fd.release(), st.st_size);
   return HistoryRead::Read;
 }
 
@@ -194,7 +222,9 @@ bool PosixHistoryStorage::Append(std::string_view line, std::string_view header)
                              0644));
   if (fd.get() < 0) return false;
   struct stat st;
-  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // A file of a second name (a hard link planted there) would take the
+  // answers into whatever file that is, a shell's start-up file among them.
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) return false;
   // Held until the append is on the disk or cut back off, so no other
   // program's line lands in between.
   int locked;

@@ -1,7 +1,8 @@
 // The answer history on a POSIX host: each device's file history/ID.his in
 // the lists' folder (and the single zelvora.his of older versions, read
-// only), the device's identity and the note of unrecorded answers in the
-// user's state folder, and the clock (which ZELVORA_NOW can set for tests).
+// only), the device's identity, the note of unrecorded answers and the note
+// of the memory's last fit (fit_notes.cpp) in the user's state folder, and
+// the clock (which ZELVORA_NOW can set for tests).
 #pragma once
 
 #include <functional>
@@ -29,9 +30,13 @@ class PosixHistoryStorage : public HistoryStorage {
   HistoryRead Open(const std::string& name, std::unique_ptr<HistoryPieces>& pieces) override;
   std::optional<std::string> OwnName() override;
   bool Append(std::string_view line, std::string_view header) override;
+  IdentityStatus CheckIdentity() override;
+  std::optional<std::string> RenewIdentity(std::string& why) override;
   void NoteUnrecorded(UtcSeconds since) override;
   std::optional<UtcSeconds> UnrecordedNote() override;
   void ClearUnrecordedNote() override;
+  std::optional<std::string> FitNote() override;
+  void KeepFitNote(std::string_view note) override;
 
   // The device's own file, its identity made when there is none.
   std::string OwnFile();
@@ -45,10 +50,17 @@ class PosixHistoryStorage : public HistoryStorage {
   std::string stateFolder_;
   std::optional<std::string> deviceName_;
   std::optional<DeviceIdentity> identity_;
+  IdentityStatus identityStatus_;
   bool nameToWrite_ = false;
   std::function<int(HistoryStep)> faultHook_;
   std::string NotePath() const;
+  std::string FitNotePath() const;
 };
+
+// The history folder inside the lists' folder (the descriptor `lists`),
+// not followed when it is a link; made when `make` and it is missing. -1
+// with errno set otherwise.
+int OpenHistoryFolder(int lists, bool make);
 
 // $XDG_STATE_HOME/zelvora, or ~/.local/state/zelvora.
 std::string StateFolder();

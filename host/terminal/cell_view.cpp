@@ -36,6 +36,13 @@ void DrawFrame(const Screen& screen, const FrameMark& frame, std::vector<ViewCel
 
 }  // namespace
 
+StressForm StressFormFor(std::string_view term, bool acuteTakesNoCell) {
+  if (!acuteTakesNoCell || term.starts_with("linux") || term.starts_with("con")) {
+    return StressForm::Reverse;
+  }
+  return StressForm::Acute;
+}
+
 std::vector<ViewCell> CellView(const Screen& screen) {
   std::vector<ViewCell> view(static_cast<size_t>(kRows) * kColumns);
   const bool graphics = screen.Mode() == GraphicsMode;
@@ -60,6 +67,10 @@ std::vector<ViewCell> CellView(const Screen& screen) {
       continue;
     }
     ViewCell& cell = view[static_cast<size_t>((mark.Row() - 1) * kColumns + (mark.Column() - 1))];
+    if (mark.letter >= 0x300 && mark.letter < 0x370) {
+      cell.mark = mark.letter;  // over the letter of its cell
+      continue;
+    }
     cell.ch = mark.letter;
     cell.foreground = static_cast<uint8_t>(screen.DisplayedColour(15));
   }

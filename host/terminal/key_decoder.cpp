@@ -38,8 +38,10 @@ Key TildeKey(int number) {
     default:
       break;
   }
-  if (number >= 11 && number <= 15) return ExtendedKey(static_cast<unsigned char>(kScanF1 + number - 11));
-  if (number >= 17 && number <= 21) return ExtendedKey(static_cast<unsigned char>(kScanF1 + 5 + number - 17));
+  if (number >= 11 && number <= 15)
+    return ExtendedKey(static_cast<unsigned char>(kScanF1 + number - 11));
+  if (number >= 17 && number <= 21)
+    return ExtendedKey(static_cast<unsigned char>(kScanF1 + 5 + number - 17));
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 // After the C++ headers: term.h defines macros with everyday names.
 #include <curses.h>
@@ -124,6 +125,8 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Start(std::string& error) {
   }
   display->screen_.reset(screen);
   set_term(screen);
+  const char* term = std::getenv("TERM");
+  display->stressForm_ = StressFormFor(term ? term : "", wcwidth(0x301) == 0);
   // A terminal that cannot place the cursor (TERM=dumb, a printing
   // terminal) would show nothing of the screens while keys still act.
   const char* cup = tigetstr(const_cast<char*>("cup"));
@@ -275,7 +278,12 @@ void TerminalDisplay::PutCells(int row, int column, const ViewCell* cells, int c
       if (background >= 8 && sixteen) back = static_cast<short>(back + 8);
       pair = PairFor(fore, back);
     }
-    const wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
+    wchar_t text[3] = {static_cast<wchar_t>(cell.ch), L'\0', L'\0'};
+    if (cell.mark != 0 && stressForm_ == StressForm::Acute) {
+      text[1] = static_cast<wchar_t>(cell.mark);
+    } else if (cell.mark != 0) {
+      attributes |= A_REVERSE;
+    }
     setcchar(&run[static_cast<size_t>(k)], text, attributes, pair, nullptr);
   }
   mvadd_wchnstr(row, column, run.data(), count);

@@ -68,6 +68,7 @@ class TerminalDisplay {
   bool redrawAll_ = true;
   bool handedOver_ = false;
   int cursorState_ = -1;  // as curs_set knows it; -1 unknown
+  StressForm stressForm_ = StressForm::Acute;
   std::vector<ViewCell> shown_;
   uint64_t shownRevision_ = 0;
 };

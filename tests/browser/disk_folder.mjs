@@ -3,12 +3,15 @@
 // it (DevTools can intercept the picker, not answer it), so the page is
 // given a folder of the Origin Private File System in its place: the same
 // FileSystemDirectoryHandle, granted read and write, kept across visits.
-// Joining takes the folder's lists and the longer of each device's history
-// file; every store then writes the page's changes there, removes what the
-// page removed, never shortens a history file, and sets the page's version
-// of a list changed on both sides beside the folder's; the folder is joined
-// again at the next visit before the trainer starts, until the page leaves
-// it.
+// Joining takes the folder's lists and merges each device's history file
+// by content with the page's (a sync engine's conflict copies of a history
+// come in as they are); every store then writes the page's changes there,
+// removes what the page removed, writes only the page's own device's
+// history (merged by content), puts the page's version of another device's
+// history beside the folder's where that lacks answers, and sets the page's
+// version of a list changed on both sides beside the folder's; the folder
+// is joined again at the next visit before the trainer starts, until the
+// page leaves it.
 //
 // usage: node disk_folder.mjs SITE_DIR NATIVE_BIN_DIR
 import { check, finish, firstDrawn, launch, startTests } from './harness.mjs';
@@ -68,6 +71,8 @@ const inPage = (names) => page.evaluate((names) => Object.fromEntries(names.map(
 const store = (change) => page.evaluate((change) => {
   if (!FS.analyzePath('/lists/history').exists) FS.mkdir('/lists/history');
   for (const [name, text] of Object.entries(change)) {
+    const folder = '/lists/' + name.replace(/\/?[^/]*$/, '');
+    if (!FS.analyzePath(folder).exists) FS.mkdirTree(folder);
     if (text === null) FS.unlink('/lists/' + name); else FS.writeFile('/lists/' + name, text);
   }
   return Module.zelvoraStore.sync();
@@ -77,10 +82,14 @@ const status = () => page.$eval('#status', (e) => e.textContent);
 // ---- Joining ----------------------------------------------------------------
 
 check(!(await page.$eval('#folder', (e) => e.hidden)), 'where the browser offers it, the button shows');
-// The folder another device wrote to, and this browser's own lists.
+// The folder another device wrote to, and this browser's own lists. The
+// page is device aa; device bb's file in the folder went apart from the
+// page's copy of it, and Syncthing left a conflict copy of it.
+const BB_COPY = 'history/00000000000000bb.sync-conflict-20261201-100000-ABCDEFG.his';
 await putOnDisk({ 'disk.rus': 'a,b,', 'food.rus': 'other,food,', 'notes.txt': 'not a list',
-                  [AA]: 'A1\nA2\n', [BB]: 'B1\n' });
-await store({ 'mine.rus': 'c,d,', [AA]: 'A1\n', [BB]: 'B1\nB2\n' });
+                  [AA]: 'A1\nA2\n', [BB]: 'B1\nB3\n', [BB_COPY]: 'B1\nB4\n' });
+await store({ 'mine.rus': 'c,d,', [AA]: 'A1\n', [BB]: 'B1\nB2\n',
+              '.zelvora-state/device': 'id 00000000000000aa\nname page\n' });
 await page.click('#folder');
 await page.waitForFunction(() => /Working on the folder synced/.test(
   document.getElementById('status').textContent), { timeout: 10000 }).catch(() => {});
@@ -95,24 +104,45 @@ const written = await onDisk(['mine.rus', 'verbs.rus', '.zelvora-samples', AA, B
 check(written['mine.rus'] === 'c,d,' && written['verbs.rus'] !== null &&
       written['.zelvora-samples'] === null,
       'the page\'s own lists go into the folder, its hidden files do not', JSON.stringify(written));
-check(joined[AA] === 'A1\nA2\n' && written[AA] === 'A1\nA2\n' && joined[BB] === 'B1\nB2\n' &&
-      written[BB] === 'B1\nB2\n', 'each device\'s history is the longer of the two on both sides',
+check(joined[AA] === 'A1\nA2\n' && written[AA] === 'A1\nA2\n' &&
+      joined[BB] === 'B1\nB2\nB3\n' && written[BB] === 'B1\nB3\n',
+      'each device\'s history is merged by content into the page\'s, the folder\'s written by its device only',
       JSON.stringify({ joined, written }));
+const besideBB = async () => page.evaluate(async () => {
+  const root = await (await navigator.storage.getDirectory()).getDirectoryHandle('synced');
+  const history = await root.getDirectoryHandle('history');
+  const found = [];
+  const entries = history.entries();
+  for (let step = await entries.next(); !step.done; step = await entries.next()) {
+    if (/^00000000000000bb\.page-conflict-\d{8}-\d{6}\.his$/.test(step.value[0])) {
+      found.push(await (await step.value[1].getFile()).text());
+    }
+  }
+  return found;
+});
+check(JSON.stringify(await besideBB()) === JSON.stringify(['B1\nB2\nB3\n']) &&
+      (await inPage([BB_COPY]))[BB_COPY] === 'B1\nB4\n' &&
+      (await onDisk([BB_COPY]))[BB_COPY] === 'B1\nB4\n',
+      'the page\'s answers of another device go beside its file; a sync engine\'s copy comes in as it is',
+      JSON.stringify(await besideBB()));
 check(/kept in the folder synced/.test(await page.$eval('#storage', (e) => e.textContent)),
       'the page says where its lists are kept');
 
 // ---- Every store ------------------------------------------------------------
 
-// Meanwhile the sync engine brought a longer history of device bb.
-await putOnDisk({ [BB]: 'B1\nB2\nB3\n' });
+// Meanwhile the sync engine brought more of device bb, and a shorter
+// version of the page's own file than the page holds.
+await putOnDisk({ [BB]: 'B1\nB3\nB5\n', [AA]: 'A1\n' });
 await store({ 'mine.rus': 'c,d,e,f,', 'disk.rus': null, [AA]: 'A1\nA2\nA3\n' });
 const stored = await onDisk(['mine.rus', 'disk.rus', 'notes.txt', AA, BB]);
 check(stored['mine.rus'] === 'c,d,e,f,' && stored['disk.rus'] === null &&
       stored['notes.txt'] === 'not a list',
       'a store writes the changed list to the folder and removes the removed one there',
       JSON.stringify(stored));
-check(stored[AA] === 'A1\nA2\nA3\n' && stored[BB] === 'B1\nB2\nB3\n',
-      'a store writes the longer history and never shortens one', JSON.stringify(stored));
+check(stored[AA] === 'A1\nA2\nA3\n' && stored[BB] === 'B1\nB3\nB5\n' &&
+      (await besideBB()).length === 1,
+      'a store writes the page\'s own history merged and leaves another device\'s as it is',
+      JSON.stringify(stored));
 
 // A list changed by a sync and in the page before the page stored it: the
 // folder keeps the sync's, and the page's goes beside it.
@@ -140,7 +170,7 @@ check((await onDisk(['both.rus']))['both.rus'] === 'o,p,synced,' && copies.lengt
 await putOnDisk({ 'later.rus': 'g,h,' });
 await open();
 const again = await inPage(['later.rus', BB]);
-check(again['later.rus'] === 'g,h,' && again[BB] === 'B1\nB2\nB3\n',
+check(again['later.rus'] === 'g,h,' && again[BB] === 'B1\nB2\nB3\nB5\n',
       'the next visit joins the folder again before the trainer starts', JSON.stringify(again));
 await store({ 'again.rus': 'i,j,' });
 check((await onDisk(['again.rus']))['again.rus'] === 'i,j,', 'and stores into it');

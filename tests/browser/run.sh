@@ -22,15 +22,17 @@ fi
 if [ ! -d "$source_dir/web/node_modules/puppeteer-core" ]; then
   (cd "$source_dir/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
 fi
-for file in "$site/index.html" "$site/speech-engine.js" "$bin/screen_picture" "$bin/zellist"; do
+for file in "$site/index.html" "$site/speech-engine.js" "$bin/screen_picture" "$bin/zellist" \
+            "$bin/simulated_fit"; do
   [ -e "$file" ] || { echo "FAIL: $file is missing (build it first)"; exit 1; }
 done
 # The desktop page (session.mjs), the installed page offline (app.mjs), the
 # page on a phone, by touch (phone.mjs), the page on a folder of the disk
-# (disk_folder.mjs), and its Speak switch (speech.mjs);
+# (disk_folder.mjs), its schedule against the native one's (memory.mjs),
+# its Stress switch (stress_switch.mjs) and its Speak switch (speech.mjs);
 # each says what failed.
 status=0
-for test in session app phone disk_folder; do
+for test in session app phone disk_folder memory stress_switch; do
   timeout 300 node "$source_dir/tests/browser/$test.mjs" "$site" "$bin" || status=1
 done
 timeout 120 node "$source_dir/tests/browser/speech.mjs" "$site" || status=1

@@ -52,6 +52,20 @@ function renderingMeasures() {
     }
     return steps;
   };
+  // The longest quiet between a rendering's first and last sound, in
+  // seconds: the pause between its clauses.
+  window.longestPause = (steps) => {
+    const loud = steps.map((step) => step > 0.01);
+    const first = loud.indexOf(true);
+    const last = loud.lastIndexOf(true);
+    let longest = 0;
+    let run = 0;
+    for (let i = first; i <= last; ++i) {
+      run = loud[i] ? 0 : run + 1;
+      longest = Math.max(longest, run);
+    }
+    return longest * 256 / 22050;
+  };
   // How far apart two renderings' loudness runs: 0 the same, 2 nothing shared.
   window.differing = (a, b) => {
     let apart = 0;
@@ -175,11 +189,19 @@ check(Math.abs(loudness.length - rendered.length) < rendered.length / 50 && rend
 
 const compared = await tab.page.evaluate(async () => {
   const plain = await loudness({ text: 'замок' });
-  const engineSays = ZelvoraSpeech.phonemes('замок');
+  // A line a clause: its bytes of the text, a tab, its phonemes.
+  const engineSays = ZelvoraSpeech.phonemes('замок').split('\n')[0].split('\t')[1];
   const castle = await loudness({ phonemes: "z'amak" });
   const lock = await loudness({ phonemes: engineSays });
   const again = await loudness({ text: 'замок' });
+  // The page's own moved stress, clause by clause: the comma's pause kept.
+  const pauses = {
+    text: longestPause(await loudness({ text: 'дома, замки' })),
+    mixed: longestPause(await loudness({ mixed: "[[dVm'a]], [[z'amk;I]]" })),
+    joined: longestPause(await loudness({ phonemes: "dVm'a z'amk;I" })),
+  };
   return {
+    pauses,
     engineSays, clauses: ZelvoraSpeech.phonemes('дом, кот'),
     castleVersusPlain: differing(castle, plain),
     enginePhonemesVersusPlain: differing(lock, plain),
@@ -197,13 +219,18 @@ check(compared.enginePhonemesVersusPlain < 0.2,
       compared.enginePhonemesVersusPlain);
 check(compared.againVersusPlain < 0.2, 'the same text renders alike after phoneme input',
       compared.againVersusPlain);
-check(/^d'om\S* k'ot/.test(compared.clauses), 'the phonemes of every clause are given',
+check(/^8\td'om\S*\n6\tk'ot\S*\n$/.test(compared.clauses),
+      'the phonemes of every clause are given, with the bytes of the text each took',
       compared.clauses);
+check(Math.abs(compared.pauses.mixed - compared.pauses.text) < compared.pauses.text / 4 &&
+      compared.pauses.joined < compared.pauses.text / 2,
+      'phonemes given clause by clause keep the pause of the text\'s comma',
+      JSON.stringify(compared.pauses));
 
 // Refused: what is neither text nor phonemes, too long, or phonemes that
 // would close their own brackets.
 const refusals = await tab.page.evaluate(async () => {
-  const cases = [{}, { text: 5 }, { text: 'а', phonemes: 'a' }, { text: 'д'.repeat(501) },
+  const cases = [{}, { text: 5 }, { text: 'а', phonemes: 'a' }, { text: 'д'.repeat(4001) },
                  { phonemes: "z'a]]mak" }];
   const said = [];
   for (const utterance of cases) {
@@ -295,14 +322,14 @@ for (let round = 0; round < 4; ++round) {
   }
   const said = JSON.parse(question);
   const english = said.text === 'дом' ? 'house' : said.text === 'замок' ? 'lock'
-    : /Z/.test(said.phonemes) ? 'already' : 'castle';
+    : /Z/.test(said.mixed) ? 'already' : 'castle';
   heard[english] = question;
   await press(...english, 'Enter');
   await utteranceAfter(seen++);
   await press('Enter');
 }
-check(Object.keys(heard).length === 4 && /"phonemes":"uZ'e"/.test(heard.already) &&
-      /"phonemes":"z'a/.test(heard.castle) && heard.lock === '{"text":"замок"}' &&
+check(Object.keys(heard).length === 4 && /"mixed":"\[\[uZ'e\]\]"/.test(heard.already) &&
+      /"mixed":"\[\[z'a/.test(heard.castle) && heard.lock === '{"text":"замок"}' &&
       heard.house === '{"text":"дом"}',
       'the questions are said with the stress their list marks, through phonemes only where ' +
       'the engine would stress them otherwise', JSON.stringify(heard));

@@ -4,7 +4,9 @@
 // and what zellist import gives, nothing is replaced without asking, names
 // the trainer cannot open are asked for, stress marks are kept beside their
 // lists; the zip of every list and history downloads their exact bytes and
-// comes back merged by device, never shortening a device's history.
+// comes back with each device's history merged by content (no copy, however
+// long, removes an answer), asking only about a list that differs: it says
+// how, and offers to keep both.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -148,4 +150,75 @@ export async function checkTransfers({ page, work, downloads, binDir, ownHistory
   check(same(await readList(page, otherDevice), Array.from(otherBytes)) &&
         same(await readList(page, own), ownBytes) && !/not uploaded/.test(said),
         'a zip\'s history files are merged by device, a longer file never replaced by a shorter', said);
+
+  // A longer history of this page's own device that holds other answers (a
+  // forged or a stale copy) removes none of the answers here.
+  const linesOf = (bytes) => Buffer.from(bytes).toString('latin1').split('\n').filter((l) => l);
+  const forged = '# Zelvora answer history: one answer a line, appended, never rewritten.\n' +
+    Array.from({ length: 12 }, (_, i) =>
+      `2\t2026-11-30T08:${String(i).padStart(2, '0')}:00Z\tsmall\tforged ${i}\t\\x86o\\x94\tru-en\ttyped\tlenient\tright\n`).join('');
+  const forgedZip = path.join(work, 'forged.zip');
+  fs.writeFileSync(forgedZip, fflate.zipSync({ [own]: new Uint8Array(Buffer.from(forged, 'latin1')) }));
+  said = await upload(page, [forgedZip], []);
+  const after = linesOf(await readList(page, own));
+  check(linesOf(ownBytes).every((line) => after.includes(line)) &&
+        linesOf(Buffer.from(forged, 'latin1')).every((line) => after.includes(line)) &&
+        after.length === new Set([...linesOf(ownBytes), ...linesOf(Buffer.from(forged, 'latin1'))]).size &&
+        /12 lines added/.test(said) && asked.length === 0,
+        'a longer history of other answers is merged by content: every answer of both stays, once', said);
+
+  // The page's own zip back: nothing to ask, nothing changed.
+  const roundTrip = await download(page, '\u0000all', 'zelvora-lists.zip');
+  const before = await folderFiles(page);
+  said = await upload(page, [path.join(downloads, 'zelvora-lists.zip')], []);
+  check(roundTrip !== null && asked.length === 0 && /lists are the same here already/.test(said) &&
+        !/not uploaded|differs/.test(said) && same(await folderFiles(page), before),
+        'the page\'s own zip comes back without a question and changes nothing', said);
+
+  // The same zip taken into a native folder: every list and history as the
+  // page has it; a second take changes nothing.
+  const nativeFolder = path.join(work, 'native-take');
+  fs.mkdirSync(nativeFolder);
+  const zipPath = path.join(downloads, 'zelvora-lists.zip');
+  const first = execFileSync(path.join(binDir, 'zellist'), ['take', zipPath, nativeFolder]).toString();
+  const second = execFileSync(path.join(binDir, 'zellist'), ['take', zipPath, nativeFolder]).toString();
+  const zippedNow = fflate.unzipSync(new Uint8Array(roundTrip));
+  check(Object.entries(zippedNow).every(([name, bytes]) =>
+          fs.existsSync(path.join(nativeFolder, name)) &&
+          fs.readFileSync(path.join(nativeFolder, name)).equals(Buffer.from(bytes))) &&
+        /added/.test(first) && !/added|differs/.test(second),
+        'zellist take brings the page\'s zip into a native folder, and a second take changes nothing',
+        first + ' / ' + second + ' / ' + Object.keys(zippedNow).filter((name) =>
+          !fs.existsSync(path.join(nativeFolder, name)) ||
+          !fs.readFileSync(path.join(nativeFolder, name)).equals(Buffer.from(zippedNow[name]))).join(' '));
+
+  // One list changed in the zip (and the letters' template beside it): one
+  // question, which says how the two differ and offers to keep both.
+  const zipped = fflate.unzipSync(new Uint8Array(roundTrip));
+  const wordsHere = await readList(page, 'words.rus');
+  const changed = { ...zipped, 'words.rus': new Uint8Array(Buffer.from('changed,list,moth,mol,', 'latin1')),
+                    'blank1.rus': new Uint8Array([1, 2, 3]) };
+  const changedZip = path.join(work, 'changed.zip');
+  fs.writeFileSync(changedZip, fflate.zipSync(changed));
+  said = await upload(page, [changedZip], ['1']);
+  const copyName = Object.keys(await folderFiles(page)).find((name) => /^words\.page-conflict-\d{8}-\d{6}\.rus$/.test(name));
+  check(asked.length === 1 && asked[0].includes('the zip\'s holds 1 pair this browser\'s list lacks (moth)') &&
+        copyName && asked[0].includes(copyName) && /nothing of this browser's is lost/.test(asked[0]) &&
+        same(await readList(page, 'words.rus'), wordsHere) &&
+        same(await readList(page, copyName), bytesOf('changed,list,moth,mol,')) &&
+        /blank1\.rus: left out/.test(said),
+        'only the list that differs is asked about, with how; kept both, the zip\'s is beside it',
+        said + ' / ' + asked.join(' | '));
+  said = await upload(page, [changedZip], []);
+  check(asked.length === 0 && !/differs/.test(said),
+        'the same zip again asks nothing: its list is beside this one already', said);
+  // Taken in place of this browser's list, or not at all.
+  changed['words.rus'] = new Uint8Array(Buffer.from('changed,list,moth,mol,bee,pchela,', 'latin1'));
+  fs.writeFileSync(changedZip, fflate.zipSync(changed));
+  said = await upload(page, [changedZip], [false]);
+  check(asked.length === 1 && same(await readList(page, 'words.rus'), wordsHere) && /kept as it was/.test(said),
+        'cancelled, this browser\'s list stays as it is', said);
+  said = await upload(page, [changedZip], ['2']);
+  check(asked.length === 1 && same(await readList(page, 'words.rus'), bytesOf('changed,list,moth,mol,bee,pchela,')),
+        'or the zip\'s is taken in its place', said);
 }

@@ -3,8 +3,9 @@
 # Russian question is spoken (its samples as long as the engine's own
 # rendering of the word, with the list's stress), F2 says it again, nothing
 # the libraries print reaches the screen; without an audio device the
-# trainer says so once and goes on; without --speak no audio library is
-# loaded at all.
+# trainer says so after its title screen and again when it ends; an audio
+# output that blocks on opening holds neither the first screen nor Ctrl-C;
+# without --speak no audio library is loaded at all.
 # Usage: speech.sh BIN_DIR   (exit 77: tmux, python3 or espeak-ng is missing)
 set -u
 bin=${1:?usage: speech.sh BIN_DIR}
@@ -73,11 +74,44 @@ tm kill-server
 
 case_name="--speak without an audio device"
 start "SDL_AUDIODRIVER=none-such" "--speak"
-[ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q '^zelvora2: no speech: ' "$work/stderr" ||
-  fail "standard error is not one line of why: $(cat "$work/stderr")"
+# Said on the screen after the title, and again once the screens are gone.
+# The devices open beside the title, in some milliseconds: a learner's
+# Enter comes later than that, the test's waits for it.
+sleep 1
+tm send-keys -t zel Enter
+expect_screen "No speech: no audio device" "Press <Enter> to go on."
+[ -s "$work/stderr" ] && fail "standard error got, under the screens: $(cat "$work/stderr")"
 tm send-keys -t zel Enter
 expect_screen "<1> test yourself?"
+tm send-keys -t zel Escape
+wait_for_file "$work/status" || fail "the trainer did not end"
+[ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q '^zelvora2: no speech: no audio device' "$work/stderr" ||
+  fail "standard error is not one line of why: $(cat "$work/stderr")"
 tm kill-server
+
+# SDL's disk driver opens its file for writing, which a FIFO holds until a
+# reader comes: the first screen and Ctrl-C do not wait for it.
+case_name="--speak with an audio output that blocks on opening"
+mkfifo "$work/fifo"
+start "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/fifo" "--speak"
+tm send-keys -t zel C-c
+wait_for_file "$work/status" || fail "the first Ctrl-C did not end the trainer"
+grep -q "status=130" "$work/status" || fail "ended with $(cat "$work/status"), not 130"
+tm kill-server
+
+# What is asked before the output opens is said once a reader comes.
+case_name="--speak heard once a blocked output opens"
+start "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/fifo" "--speak"
+begin_typed_test one
+expect_screen "Type your answer:"
+cat "$work/fifo" >"$work/late.raw" &
+reader=$!
+sleep 1.5
+heard=$($bursts "$work/late.raw" | grep -c .)
+[ "$heard" -eq 1 ] || fail "not the one question heard, but $heard utterances"
+tm kill-server
+kill "$reader" 2>/dev/null
+wait "$reader" 2>/dev/null
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace zel {
 namespace {
 
@@ -49,6 +51,40 @@ TEST(AnswerRecord, NoByteAShellOrATerminalActsOnIsWrittenAsItIs) {
   EXPECT_EQ(DecodeRecord(*ParseRecordLine(line.substr(0, line.size() - 1))), r);
 }
 
+TEST(AnswerRecord, RandomRecordsUpToTheLongestTextsReadBack) {
+  std::mt19937 random(20261224);
+  auto text = [&](size_t most) {
+    std::string bytes(std::uniform_int_distribution<size_t>(0, most)(random), '\0');
+    // Mostly bytes written as four, so that lines come near their limit.
+    for (char& c : bytes) {
+      c = static_cast<char>(random() % 4 ? 128 + random() % 128 : random() % 256);
+    }
+    return bytes;
+  };
+  for (int i = 0; i < 200; ++i) {
+    AnswerRecord r = Sample();
+    r.list = text(kMostListNameBytes);
+    r.english = text(kMostRecordTextBytes);
+    r.russian = text(kMostRecordTextBytes);
+    r.time = static_cast<UtcSeconds>(random() % 4000000000ll) - 2000000000ll;
+    const std::string written = FormatRecordLine(r);
+    const std::string line = written.substr(0, written.size() - 1);
+    ASSERT_LE(line.size(), kMaxRecordLineBytes);
+    const std::optional<RecordView> view = ParseRecordLine(line);
+    ASSERT_TRUE(view) << i;
+    EXPECT_EQ(DecodeRecord(*view), r) << i;
+
+    const RenameRecord renamed{r.time, r.list, text(kMostRecordTextBytes), text(kMostRecordTextBytes),
+                               text(kMostRecordTextBytes), text(kMostRecordTextBytes)};
+    const std::string renameWritten = FormatRenameLine(renamed);
+    const std::string renameLine = renameWritten.substr(0, renameWritten.size() - 1);
+    ASSERT_LE(renameLine.size(), kMaxRecordLineBytes);
+    const std::optional<RecordView> renameView = ParseRecordLine(renameLine);
+    ASSERT_TRUE(renameView) << i;
+    EXPECT_EQ(renameView->recordKind, RecordKind::Renamed) << i;
+  }
+}
+
 TEST(AnswerRecord, VersionOneLinesAreReadForever) {
   const std::string old =
       "1\t2026-12-23T19:47:18Z\tverbs\tdon't; go\t\\x85\ten-ru\ttyped\tlenient\twrong";
@@ -64,9 +100,11 @@ TEST(AnswerRecord, VersionOneLinesAreReadForever) {
 }
 
 TEST(AnswerRecord, LinesOfANewerVersionAreToldApartFromDamagedOnes) {
-  EXPECT_TRUE(FromNewerVersion("3\t2027-01-01T00:00:00Z\twhatever it holds"));
+  EXPECT_TRUE(FromNewerVersion("4\t2027-01-01T00:00:00Z\twhatever it holds"));
   EXPECT_TRUE(FromNewerVersion("12\tx"));
-  for (const char* damaged : {"2\tx", "1\tx", "03\tx", "3", "3x\ty", "\t3", "x3\ty"}) {
+  // Version 3 (a changed pair) is this program's own: a line of it that
+  // does not parse is damaged.
+  for (const char* damaged : {"3\tx", "2\tx", "1\tx", "03\tx", "4", "4x\ty", "\t4", "x4\ty"}) {
     EXPECT_FALSE(FromNewerVersion(damaged)) << damaged;
   }
 }
@@ -77,7 +115,8 @@ TEST(AnswerRecord, DamagedLinesAreRefused) {
   const std::vector<std::string> damaged = {
       "",
       line.substr(0, 30),                           // torn
-      "3" + line.substr(1),                         // unknown version
+      "4" + line.substr(1),                         // unknown version
+      "3" + line.substr(1),                         // an answer as a changed pair
       line + "\textra",                             // a tenth field
       "1\t2026-13-23T19:47:18Z" + line.substr(22),  // month 13
       "1\t2026-02-30T19:47:18Z" + line.substr(22),  // 30 February
@@ -104,12 +143,17 @@ TEST(UtcTime, UserTimesInTheirForms) {
   EXPECT_EQ(ParseIsoTime("2026-12-24T07:00-0500"), noon);
   EXPECT_EQ(ParseIsoTime("2026-12-24"), noon - 12 * 3600);
   for (const char* bad : {"", "2026-12-24T", "2026-12-24T25:00", "24.12.2026", "2026-12-24T12:00Zx",
-                          "2026-12-24T12:00+2", "1969-12-31"}) {
+                          "2026-12-24T12:00+2", "10000-01-01", "-001-01-01"}) {
     EXPECT_FALSE(ParseIsoTime(bad)) << bad;
   }
   EXPECT_EQ(FormatIsoTime(noon), "2026-12-24T12:00:00Z");
   EXPECT_EQ(FormatIsoDate(DayOf(*ParseRecordTime("2028-02-29T23:59:59Z"))), "2028-02-29");
   EXPECT_EQ(DayOfMonth(DayOf(noon)), 24);
+  // A clock before 1970 is a time as any other.
+  EXPECT_EQ(ParseIsoTime("1969-12-31T23:59:59Z"), -1);
+  EXPECT_EQ(FormatIsoTime(-1), "1969-12-31T23:59:59Z");
+  EXPECT_EQ(ParseRecordTime("0000-01-01T00:00:00Z"), kEarliestTime);
+  EXPECT_EQ(FormatIsoTime(kLatestTime + 1), "9999-12-31T23:59:59Z");
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The history files on real file systems: a full disk and a read-only one
 // leave the file as it was and the loss noted; names taken by a folder, a
 // FIFO or a planted link neither block nor break anything, and no link is
-// followed; a torn last line is followed by a new line; two programs
-// appending to one file never erase each other's lines; each device keeps
-// its identity outside the folder.
+// followed, nor a file of a second name written or read; a folder of many
+// devices is read whole; a torn last line is followed by a new line; two
+// programs appending to one file never erase each other's lines; each
+// device keeps its identity outside the folder (more of the identity in
+// device_identity_test.cpp).
 #include "host/storage/history_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +69,34 @@ TEST(HistoryFiles, AppendsLinesAndReadsThemBack) {
   EXPECT_FALSE(recorder.UnrecordedSince());
 }
 
+TEST(HistoryFiles, AFolderOfMoreDevicesThanDescriptorsIsReadWhole) {
+  // Small files are read whole when opened and closed at once: 300 devices'
+  // files under a limit of 64 descriptors, beside two files read in pieces.
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("history").c_str(), 0755), 0);
+  for (int d = 0; d < 300; ++d) {
+    char name[40];
+    std::snprintf(name, sizeof name, "history/%016x.his", d + 16);
+    dir.Write(name, std::string(kHistoryHeader) + FormatRecordLine(Record()));
+  }
+  std::string large;
+  while (large.size() < 300 * 1024) large += FormatRecordLine(Record());
+  dir.Write("history/0000000000000001.his", large);
+  dir.Write("zelvora.his", large);
+  const long long expected =
+      300 + 2 * static_cast<long long>(large.size() / FormatRecordLine(Record()).size());
+  rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  PosixHistoryStorage storage(dir.path(), "");
+  const MemoryBook book = LoadMemoryBook(storage);
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(book.records, expected);
+  EXPECT_TRUE(HistoryNotices(book).empty());
+}
+
 TEST(HistoryFiles, NamesTakenByOtherKindsOfFileNeitherBlockNorBreak) {
   TempDir dir;
   FixedClock clock;
@@ -78,9 +109,9 @@ TEST(HistoryFiles, NamesTakenByOtherKindsOfFileNeitherBlockNorBreak) {
   EXPECT_FALSE(recorder.Record(Record()));
   EXPECT_EQ(
       HistoryNotices(LoadMemoryBook(storage)),
-      (std::vector<std::string>{"zelvora.his is not a file and is left out.",
-                                storage.OwnFile() + " is not a file: answers cannot be recorded.",
-                                "Answers since 2026-12-01 09:00 UTC were not recorded."}));
+      (std::vector<std::string>{storage.OwnFile() + " is not a file: answers cannot be recorded.",
+                                "Answers since 2026-12-01 09:00 UTC were not recorded.",
+                                "zelvora.his is not a file and is left out."}));
   // Neither call waited for a reader or a writer of the FIFO.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 
@@ -202,6 +233,30 @@ TEST(HistoryFiles, EachDeviceHasItsOwnFileAndANameItCanBeGiven) {
   EXPECT_NE(dir.Read(laptopFile).find("# device: my laptop\n"), std::string::npos);
   EXPECT_EQ(ReadDeviceIdentity(laptopState.path())->name, "my laptop");
   EXPECT_EQ(LoadMemoryBook(renamed).records, 3);
+}
+
+TEST(HistoryFiles, AFileWithASecondNameIsNeitherWrittenNorRead) {
+  // A hard link planted at this device's file, to a shell's start-up file.
+  TempDir dir;
+  TempDir home;
+  home.Write(".bashrc", "alias ll='ls -l'\n");
+  PosixHistoryStorage storage(dir.path(), dir.path() + "/state");
+  const std::string own = storage.OwnFile();
+  ASSERT_EQ(mkdir(dir.File("history").c_str(), 0755), 0);
+  ASSERT_EQ(link(home.File(".bashrc").c_str(), dir.File(own).c_str()), 0);
+  ASSERT_EQ(link(home.File(".bashrc").c_str(), dir.File("history/00000000000000bb.his").c_str()),
+            0);
+  FixedClock clock;
+  HistoryRecorder recorder(storage, clock);
+  EXPECT_FALSE(recorder.Record(Record()));
+  EXPECT_EQ(home.Read(".bashrc"), "alias ll='ls -l'\n");
+  const std::vector<std::string> notices = HistoryNotices(LoadMemoryBook(storage));
+  // What keeps this device's answers from being recorded comes first.
+  EXPECT_EQ(notices, (std::vector<std::string>{
+                         own + " has a second name (a hard link): answers cannot be recorded.",
+                         "Answers since 2026-12-01 09:00 UTC were not recorded.",
+                         "history/00000000000000bb.his has a second name (a hard link) and is "
+                         "left out."}));
 }
 
 TEST(HistoryFiles, FullDiskLeavesTheHistoryAsItWasAndNotesTheLoss) {

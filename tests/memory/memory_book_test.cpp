@@ -67,6 +67,42 @@ TEST(MemoryBook, TornAndDamagedLinesAreSkippedAndCounted) {
   }
 }
 
+TEST(MemoryBook, EveryLineTheWriterMakesIsReadBackAsTheSameCard) {
+  // Texts of the bytes written as four, up to the longest the lists hold.
+  const std::string cyrillic(245, '\x86');
+  const std::string longest(kMostRecordTextBytes, '$');
+  const std::vector<std::pair<WordEntry, std::string>> answers = {
+      {{"house", cyrillic}, "verbs"},
+      {{std::string(300, 'x') + std::string(200, '$'), "dom"}, "verbs"},
+      {{longest, std::string(kMostRecordTextBytes, '\xff')},
+       std::string(kMostListNameBytes, '\x80')},
+  };
+  for (size_t piece : {size_t{7}, size_t{1} << 20}) {
+    MemoryStorage storage;
+    storage.pieceSize = piece;
+    FixedClock clock(kDay0);
+    HistoryRecorder recorder(storage, clock);
+    for (const auto& [pair, list] : answers) {
+      EXPECT_TRUE(recorder.Record(Answer(pair, Direction::EnglishToRussian, true, list)));
+    }
+    const MemoryBook book = LoadMemoryBook(storage);
+    EXPECT_EQ(book.records, 3) << piece;
+    EXPECT_EQ(book.damagedLines, 0) << piece;
+    for (const auto& [pair, list] : answers) {
+      EXPECT_TRUE(book.Find(pair, Direction::EnglishToRussian)) << pair.english.substr(0, 20);
+      EXPECT_EQ(book.listDays.count(ListDaysKey(list)), 1u);
+    }
+  }
+  // A text beyond what any list holds is not written as a line no reader
+  // takes: the answer is noted as unrecorded.
+  MemoryStorage storage;
+  FixedClock clock(kDay0);
+  HistoryRecorder recorder(storage, clock);
+  const std::string beyond(kMaxRecordLineBytes / 4, '$');
+  EXPECT_FALSE(recorder.Record(Answer({beyond, beyond}, Direction::EnglishToRussian, true)));
+  EXPECT_EQ(storage.note, kDay0);
+}
+
 TEST(MemoryBook, AppendAfterATornLineStartsANewLine) {
   MemoryStorage storage;
   storage.exists = true;
@@ -108,7 +144,7 @@ TEST(MemoryBook, NoticesForFilesThatAreNotHistories) {
   EXPECT_EQ(HistoryNotices(LoadMemoryBook(storage)),
             std::vector<std::string>{"history is not a folder: answers cannot be recorded."});
   MemoryStorage damaged;
-  damaged.others["zelvora.his"] = "junk\n2\tx\n3\t2027-01-01T00:00:00Z\tlater\n";
+  damaged.others["zelvora.his"] = "junk\n2\tx\n4\t2027-01-01T00:00:00Z\tlater\n";
   EXPECT_EQ(HistoryNotices(LoadMemoryBook(damaged)),
             (std::vector<std::string>{"2 damaged lines of zelvora.his were skipped.",
                                       "1 line of zelvora.his from a newer Zelvora skipped."}));

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "trainer/memory/history_storage.h"
 
@@ -68,11 +69,34 @@ class MemoryStorage : public HistoryStorage {
     bytes += line;
     return true;
   }
+  IdentityStatus identity;
+  std::vector<std::string> renewals;  // the names RenewIdentity gave
+  IdentityStatus CheckIdentity() override { return identity; }
+  std::optional<std::string> RenewIdentity(std::string& why) override {
+    if (identity.state == IdentityStatus::State::Unkept) {
+      why = identity.why;
+      return std::nullopt;
+    }
+    others[ownName] = exists ? bytes : std::string();
+    ownName = "history/00000000000000a" + std::to_string(renewals.size() + 1) + ".his";
+    bytes.clear();
+    exists = false;
+    renewals.push_back(ownName);
+    return ownName;
+  }
   void NoteUnrecorded(UtcSeconds since) override {
     if (!note) note = since;
   }
   std::optional<UtcSeconds> UnrecordedNote() override { return note; }
   void ClearUnrecordedNote() override { note.reset(); }
+  // The note of the memory's last fit, and how often one was kept.
+  std::optional<std::string> fitNote;
+  int fitNotesKept = 0;
+  std::optional<std::string> FitNote() override { return fitNote; }
+  void KeepFitNote(std::string_view text) override {
+    fitNote = std::string(text);
+    ++fitNotesKept;
+  }
 };
 
 class FixedClock : public Clock {

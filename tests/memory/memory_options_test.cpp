@@ -41,6 +41,18 @@ TEST(MemoryOptions, WhatTheCommandLineTakes) {
       {{"--device-name", ""}, true},
       {{"--device-name", std::string(41, 'a')}, true},
       {{"--device-name", "two\nlines"}, true},
+      {{"--review", "--retention", "0.85"}, false},
+      {{"--progress", "--retention=0.7"}, false},
+      {{"--review", "--retention", "0.97"}, false},
+      {{"--progress", "--retention", "0.8125"}, false},
+      {{"--retention", "0.85"}, true},  // only with --review or --progress
+      {{"--review", "--retention", "0.69"}, true},
+      {{"--review", "--retention", "0.98"}, true},
+      {{"--review", "--retention", "85"}, true},
+      {{"--review", "--retention", "0,85"}, true},
+      {{"--review", "--retention", ".85"}, true},
+      {{"--review", "--retention", "0.85x"}, true},
+      {{"--review", "--retention", "0.81255"}, true},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -48,6 +60,8 @@ TEST(MemoryOptions, WhatTheCommandLineTakes) {
     EXPECT_EQ(!Reason(c.args).empty(), c.usageError) << line << ": " << Reason(c.args);
   }
   EXPECT_EQ(Reason({"--review", "--progress"}), "--review and --progress cannot be used together");
+  EXPECT_EQ(Reason({"--review", "--retention", "0.5"}),
+            "--retention needs a recall from 0.70 to 0.97, such as 0.85");
 }
 
 }  // namespace

@@ -325,9 +325,14 @@ TEST_F(MemorySession, NothingDueSaysWhenTheNextCardFallsDueAndShowsNotices) {
   const Screen& screen = s.screen();
   EXPECT_EQ(screen.TextAt(6, 8, 31), "There is no card to review now.");
   EXPECT_EQ(Row(screen, 8), "       The next card is due tomorrow, 2026-12-02.");
-  EXPECT_EQ(Row(screen, 21), "     1 damaged line of " + storage.OwnFile() + " was skipped.");
-  EXPECT_EQ(Row(screen, 22), "     Answers since 2026-12-01 09:10 UTC were not recorded.");
-  // The note is shown once.
+  EXPECT_EQ(Row(screen, 21), "     Answers since 2026-12-01 09:10 UTC were not recorded.");
+  EXPECT_EQ(Row(screen, 22), "     1 damaged line of " + storage.OwnFile() + " was skipped.");
+  // The program ended on the screen (a kill): the note stays for the next
+  // one. Left with Enter once shown, it is gone.
+  EXPECT_TRUE(storage.UnrecordedNote());
+  s.presenter.Press(CharKey(kEnter));
+  s.Run([&] { RunReview(s.trainer, memory, {"four"}, 0); });
+  EXPECT_EQ(Row(s.screen(), 21), "     Answers since 2026-12-01 09:10 UTC were not recorded.");
   EXPECT_FALSE(storage.UnrecordedNote());
 }
 

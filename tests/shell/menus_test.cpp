@@ -34,6 +34,41 @@ TEST(TitleScreen, EscEndsTheProgram) {
   EXPECT_EQ(Row(s.screen(), 7), "");  // cleared
 }
 
+// A notice (why --speak cannot speak) comes between the title and the
+// letters, broken at blanks into lines inside its panel; Enter goes on.
+// An empty notice shows nothing.
+TEST(TitleScreen, ANoticeWaitsForEnterBeforeTheMainMenu) {
+  for (const bool given : {true, false}) {
+    TrainerSession s;
+    s.AddTemplate();
+    s.trainer.startNotice = [&] {
+      return given ? "No speech: the speech needs libespeak-ng.so.1: libespeak-ng.so.1: cannot "
+                     "open shared object file: No such file or directory"
+                   : "";
+    };
+    std::vector<Screen> seen;
+    s.presenter.OnWait([&](const Screen& screen) { seen.push_back(screen); });
+    s.presenter.Press(CharKey(kEnter));
+    s.presenter.Type("x");
+    s.presenter.Press(CharKey(kEnter));
+    s.RunTrainer();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[3].TextAt(10, 30, 18), "<1> test yourself?");
+    if (!given) {
+      EXPECT_EQ(seen[1].TextAt(10, 30, 18), "<1> test yourself?");
+      continue;
+    }
+    for (const Screen& notice : {seen[1], seen[2]}) {
+      EXPECT_EQ(notice.TextAt(9, 13, 47), "No speech: the speech needs libespeak-ng.so.1: ");
+      EXPECT_EQ(notice.TextAt(10, 13, 54),
+                "libespeak-ng.so.1: cannot open shared object file: No ");
+      EXPECT_EQ(notice.TextAt(11, 13, 24), "such file or directory  ");
+      EXPECT_EQ(notice.TextAt(15, 29, 23), "Press <Enter> to go on.");
+      EXPECT_EQ(notice.CellAt(10, 71).ch, 186);  // the panel's right edge
+    }
+  }
+}
+
 TEST(MainMenu, EnterReachesItAndOtherKeysDoNothing) {
   TrainerSession s;
   s.AddTemplate();

@@ -11,6 +11,7 @@
 #include "tests/testing/testing_session.h"
 #include "trainer/shell/spoken_trainer.h"
 #include "trainer/testing/question_cycle.h"
+#include "trainer/wordlists/flows.h"
 
 namespace zel::speech {
 namespace {
@@ -19,10 +20,17 @@ struct FakeEngine : SpeechEngine {
   std::mutex mutex;
   std::vector<std::string> rendered;  // "T:" text or "P:" phonemes
   std::function<void()> whileRendering = [] {};
-  std::string Phonemes(std::string_view text) override {
-    if (text == "замок") return "zam'ok";
-    if (text == "ёлка") return "j'8lka#";
-    return "?";
+  // The engine's phonemes of a few words, a clause at a comma.
+  std::vector<PhonemeClause> Phonemes(std::string_view text) override {
+    std::vector<PhonemeClause> clauses;
+    while (!text.empty()) {
+      const size_t comma = text.find(", ");
+      const std::string_view words = text.substr(0, comma);
+      const size_t taken = comma == std::string_view::npos ? text.size() : comma + 2;
+      clauses.push_back({words == "замок" ? "zam'ok" : words == "ёлка" ? "j'8lka#" : "?", taken});
+      text.remove_prefix(taken);
+    }
+    return clauses;
   }
   Samples Render(std::string_view input, EngineInput kind) override {
     whileRendering();
@@ -66,11 +74,14 @@ TEST(Speaker, MarksGiveMovedPhonemesAndOtherwiseTheTextIsSaid) {
     speaker.Drain();
     speaker.Say({"trees", "fir", Codes("ёлка")});  // ё, stressed by the engine too
     speaker.Drain();
-    speaker.Repeat();
+    // Several at once, each with its own list's marks.
+    speaker.Say({{"trees", "fir", Codes("ёлка")}, {"castles", "castle", Codes("замок")}});
+    speaker.Drain();
+    speaker.Say(std::vector<SpokenPair>{});  // nothing
     speaker.Drain();
   }
-  EXPECT_EQ(engine.rendered,
-            (std::vector<std::string>{"P:[[z'amVk]]", "T:замок", "T:ёлка", "T:ёлка"}));
+  EXPECT_EQ(engine.rendered, (std::vector<std::string>{"P:[[z'amVk]]", "T:замок", "T:ёлка",
+                                                       "P:[[j'8lka#]], [[z'amVk]]"}));
   EXPECT_EQ(audio.played.size(), 4u);
 }
 
@@ -164,6 +175,51 @@ TEST(SpokenTrainer, QuestionsAndFeedbackAreHeardAndF2Repeats) {
   EXPECT_FALSE(heard[4].second);
   EXPECT_FALSE(heard[5].second);
   EXPECT_EQ(f2, After);
+  DetachSpeaker(s.trainer);
+}
+
+// F2 says the Russian the screen shows, whatever was heard before: the
+// entry being edited, every line of a page of the list, and nothing where
+// no Russian is shown.
+TEST(SpokenTrainer, F2SaysTheRussianOnTheScreen) {
+  const std::string castle = Codes("замок"), houses = Codes("дома");
+  struct Case {
+    void (&flow)(Trainer&);
+    std::vector<std::string> said;  // after the earlier utterance
+  } cases[] = {
+      {EditList, {"T:замок"}},
+      {ViewList, {"T:замок, дома"}},
+  };
+  for (const Case& c : cases) {
+    test::TrainerSession s;
+    s.AddTemplate();
+    LoadGlyphs(s.files, s.trainer.glyphs);
+    s.dir.Write("list.rus", test::ListBytes({{"castle", castle}, {"houses", houses}}));
+    s.presenter.Type("list");
+    s.presenter.Press(CharKey(kEnter));
+    FakeEngine engine;
+    FakeAudio audio;
+    Speaker speaker(engine, audio, {});
+    AttachSpeaker(s.trainer, speaker);
+    speaker.Say({"other", "at home", houses});
+    speaker.Drain();
+    engine.rendered.clear();
+    s.presenter.Press(ExtendedKey(kScanF1 + 1));
+    s.Run([&] { c.flow(s.trainer); });
+    speaker.Drain();
+    EXPECT_EQ(engine.rendered, c.said);
+    DetachSpeaker(s.trainer);
+  }
+  // The name prompt before the list: no Russian, nothing said.
+  test::TrainerSession s;
+  FakeEngine engine;
+  FakeAudio audio;
+  Speaker speaker(engine, audio, {});
+  AttachSpeaker(s.trainer, speaker);
+  s.presenter.Press(ExtendedKey(kScanF1 + 1));
+  s.Run([&] { ViewList(s.trainer); });
+  speaker.Drain();
+  EXPECT_TRUE(engine.rendered.empty());
   DetachSpeaker(s.trainer);
 }
 

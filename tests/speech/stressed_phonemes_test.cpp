@@ -31,6 +31,13 @@ TEST(MoveStress, TheMarkedVowelIsStressedAndTheOldOneReduced) {
       {"пи́сать", "p;is'At;", "p;'isVt;"},                     // to pee, not to write
       {"до́рого у́тро", "dVr'ogV 'ut@-rV", "d'orVgV 'ut@-rV"},  // one word of two moved
       {"мука́", "m'uka#", "muk'a"},                            // flour, not torment
+      // A hyphenated word has the stress of its marks and no other.
+      {"по-ру́сски", "p'or'ussk;I", "pVr'ussk;I"},
+      {"кто́-нибудь", "kt'on;ib'ut;", "kt'on;ibut;"},
+      {"кто́-то", "kt'ot'o", "kt'otV"},
+      {"из-за́", "'Isz'A", "isz'A"},
+      // Ё stressed elsewhere keeps its vowel, as a secondary stress.
+      {"трёхэта́жный", "t@-r;'8xE2tVZnyj", "t@-r;,8xE2t'aZnyj"},
   };
   for (const Case& c : cases) {
     const Marked m = Read(c.word);

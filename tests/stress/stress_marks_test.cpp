@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "stress/stress_table.h"
 #include "letters/letter_codes.h"
+#include "stress/stress_table.h"
 
 namespace zel::stress {
 namespace {
@@ -108,6 +108,17 @@ TEST(StressMarks, SpokenStressIsTheMarksOrElseYo) {
   // A mark in a word outweighs its ё (a compound: трёхэта́жный).
   const std::string compound = Codes("трёхэтажный");
   EXPECT_EQ(SpokenStress(compound, {7}), (StressPositions{7}));
+  // A hyphenated word is one word: its marks alone; unmarked, the engine's.
+  const std::string hyphenated = Codes("по-русски всё-таки");
+  EXPECT_EQ(SpokenStress(hyphenated, {4}), (StressPositions{4}));
+  EXPECT_EQ(SpokenStress(hyphenated, {}), (StressPositions{}));
+}
+
+TEST(StressMarks, AHyphenJoinsLettersIntoOneWord) {
+  const std::string codes = Codes("кто-то - из-за -да дом-");
+  std::vector<std::pair<size_t, size_t>> words;
+  for (const RussianWord& w : RussianWords(codes)) words.push_back({w.first, w.last});
+  EXPECT_EQ(words, (std::vector<std::pair<size_t, size_t>>{{0, 6}, {9, 14}, {16, 18}, {19, 22}}));
 }
 
 TEST(StressTable, PairsAreFoundByBothExpressionsAndWrittenOnce) {

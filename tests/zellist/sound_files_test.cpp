@@ -127,7 +127,7 @@ std::string Member(const std::string& zipPath, const std::string& name) {
 struct ToneEngine : speech::SpeechEngine {
   std::shared_ptr<std::vector<speech::Samples>> rendered =
       std::make_shared<std::vector<speech::Samples>>();
-  std::string Phonemes(std::string_view) override { return ""; }
+  std::vector<speech::PhonemeClause> Phonemes(std::string_view) override { return {}; }
   speech::Samples Render(std::string_view input, speech::EngineInput) override {
     speech::Samples samples(input.size() * 1001);
     for (size_t i = 0; i < samples.size(); ++i)

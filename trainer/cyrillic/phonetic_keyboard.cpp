@@ -6,8 +6,7 @@
 
 namespace zel {
 
-void TypeRussianKey(Screen& screen, const GlyphStore& glyphs, const Key& key,
-                    RussianField& field) {
+void TypeRussianKey(Screen& screen, const GlyphStore& glyphs, const Key& key, RussianField& field) {
   if (key.empty() || IsControlKey(key)) return;
   const char k = key[0];
   if (k == ' ' || (k >= '0' && k <= '9')) {

@@ -13,8 +13,8 @@ namespace zel {
 struct RussianField {
   RussianText text;
   int row = 13;
-  int column = 40;  // the cell of the next letter, where the "_" stands
-  int glyphY = 169; // 14 * (row - 1) + 1
+  int column = 40;   // the cell of the next letter, where the "_" stands
+  int glyphY = 169;  // 14 * (row - 1) + 1
 };
 
 void TypeRussianKey(Screen& screen, const GlyphStore& glyphs, const Key& key, RussianField& field);

@@ -2,17 +2,33 @@
 // both as text row and column and as pixel x and y.
 #include "trainer/cyrillic/russian_text.h"
 
+#include "stress/stress_marks.h"
+#include "trainer/cyrillic/stress_mark.h"
+
 namespace zel {
 
 void DrawRussianText(Screen& screen, const GlyphStore& glyphs, const RussianText& text,
                      TextPen& pen) {
-  for (char c : text) {
+  DrawRussianText(screen, glyphs, text, pen, {});
+}
+
+void DrawRussianText(Screen& screen, const GlyphStore& glyphs, const RussianText& text,
+                     TextPen& pen, const std::vector<int>& stressed) {
+  size_t nextMark = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<uint8_t>(c);
     if (IsGlyphCode(byte)) {
       screen.PlaceGlyph(pen.x, pen.y, GlyphFor(glyphs, byte));
     } else {
       screen.MoveCursor(pen.row, pen.column);
       screen.PrintText(std::string_view(&c, 1));
+    }
+    // A printed letter redraws its whole cell, so its mark comes after it.
+    while (nextMark < stressed.size() && stressed[nextMark] < static_cast<int>(i)) ++nextMark;
+    if (nextMark < stressed.size() && stressed[nextMark] == static_cast<int>(i) &&
+        stress::IsVowelCode(c)) {
+      DrawStressMark(screen, byte, pen.x, pen.y);
     }
     pen.x += kCellWidthPx;
     ++pen.column;

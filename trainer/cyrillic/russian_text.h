@@ -2,6 +2,8 @@
 // signs and look-alike letters, glyphs (by exclusive-or) for the rest.
 #pragma once
 
+#include <vector>
+
 #include "letters/letter_codes.h"
 #include "screen/screen.h"
 #include "trainer/cyrillic/glyphs.h"
@@ -22,5 +24,9 @@ struct TextPen {
 
 void DrawRussianText(Screen& screen, const GlyphStore& glyphs, const RussianText& text,
                      TextPen& pen);
+// The same, with an acute above each stressed vowel (`stressed`: byte
+// positions in `text`, as a list's marks give them; see stress_mark.h).
+void DrawRussianText(Screen& screen, const GlyphStore& glyphs, const RussianText& text,
+                     TextPen& pen, const std::vector<int>& stressed);
 
 }  // namespace zel

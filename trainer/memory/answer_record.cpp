@@ -162,6 +162,17 @@ std::string FormatRecordLine(const AnswerRecord& r) {
   return line;
 }
 
+std::string FormatRenameLine(const RenameRecord& r) {
+  std::string line =
+      std::to_string(kRenameRecordVersion) + "\t" + FormatIsoTime(r.time) + "\trenamed";
+  for (const std::string* text :
+       {&r.list, &r.fromEnglish, &r.fromRussian, &r.toEnglish, &r.toRussian}) {
+    line += '\t';
+    line += EscapeText(*text);
+  }
+  return line + "\n";
+}
+
 bool ValidWrittenText(std::string_view written, int version) {
   return ValidWritten(written, version);
 }
@@ -182,11 +193,47 @@ bool FromNewerVersion(std::string_view line) {
     if (c < '0' || c > '9') return false;
     version = version * 10 + (c - '0');
   }
-  return line[0] != '0' && version > kRecordVersion;
+  return line[0] != '0' && version > kRenameRecordVersion;
 }
+
+namespace {
+
+// "3 TIME renamed LIST OLD-EN OLD-RU NEW-EN NEW-RU", its texts all checked.
+std::optional<RecordView> ParseRenameLine(std::string_view line) {
+  constexpr size_t kFields = 8;
+  std::array<std::string_view, kFields> f;
+  std::string_view rest = line;
+  for (size_t i = 0; i + 1 < kFields; ++i) {
+    const size_t tab = rest.find('\t');
+    if (tab == std::string_view::npos) return std::nullopt;
+    f[i] = rest.substr(0, tab);
+    rest.remove_prefix(tab + 1);
+  }
+  if (rest.find('\t') != std::string_view::npos) return std::nullopt;
+  f[kFields - 1] = rest;
+  if (f[0] != "3" || f[2] != "renamed") return std::nullopt;
+  const std::optional<UtcSeconds> time = ParseRecordTime(f[1]);
+  if (!time) return std::nullopt;
+  for (size_t i = 3; i < kFields; ++i) {
+    if (!ValidWritten(f[i], kRenameRecordVersion)) return std::nullopt;
+  }
+  RecordView v;
+  v.recordKind = RecordKind::Renamed;
+  v.version = kRenameRecordVersion;
+  v.time = *time;
+  v.list = f[3];
+  v.english = f[4];
+  v.russian = f[5];
+  v.newEnglish = f[6];
+  v.newRussian = f[7];
+  return v;
+}
+
+}  // namespace
 
 std::optional<RecordView> ParseRecordLine(std::string_view line, TextCheck check) {
   if (line.size() > kMaxRecordLineBytes) return std::nullopt;
+  if (line.starts_with("3\t")) return ParseRenameLine(line);
   constexpr size_t kFields = 9;
   std::array<std::string_view, kFields> f;
   std::string_view rest = line;
@@ -200,6 +247,7 @@ std::optional<RecordView> ParseRecordLine(std::string_view line, TextCheck check
   if (std::memchr(rest.data(), '\t', rest.size())) return std::nullopt;
   f[kFields - 1] = rest;
   RecordView v;
+  v.line = line;
   if (f[0] == "2") {
     v.version = 2;
   } else if (f[0] == "1") {

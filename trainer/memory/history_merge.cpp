@@ -60,10 +60,34 @@ void LineCutter::Keep(std::string_view part) {
 }
 
 HistoryMerge::HistoryMerge(const std::vector<HistoryPieces*>& sources,
-                           std::optional<UtcSeconds> latest)
+                           std::optional<UtcSeconds> latest, const std::vector<size_t>& copies)
     : latest_(latest) {
   streams_.reserve(sources.size());
   for (HistoryPieces* pieces : sources) streams_.emplace_back(*pieces);
+  if (copies.size() != sources.size()) return;
+  copyOf_ = copies;
+  for (size_t file : copies) {
+    if (file >= copies_.size()) copies_.resize(file + 1);
+    ++copies_[file].members;
+  }
+}
+
+bool HistoryMerge::HeldByAnotherCopy(size_t stream) {
+  if (copyOf_.empty()) return false;
+  Copies& c = copies_[copyOf_[stream]];
+  if (c.members < 2) return false;
+  const RecordView& record = *streams_[stream].head;
+  if (c.time != record.time) {
+    c.time = record.time;
+    c.taken.clear();
+    c.given.clear();
+  }
+  const std::string line(record.line);
+  const long long given = ++c.given[{stream, line}];
+  long long& taken = c.taken[line];
+  if (given <= taken) return true;
+  taken = given;
+  return false;
 }
 
 void HistoryMerge::Fill(Stream& s) {
@@ -97,21 +121,42 @@ void HistoryMerge::Fill(Stream& s) {
   }
 }
 
+// The heap's order: the earlier head first, a tie to the file named first.
+bool HistoryMerge::Later(size_t a, size_t b) const {
+  const UtcSeconds ta = streams_[a].head->time;
+  const UtcSeconds tb = streams_[b].head->time;
+  return ta != tb ? ta > tb : a > b;
+}
+
+void HistoryMerge::Push(size_t stream) {
+  if (!streams_[stream].head) return;
+  heap_.push_back(stream);
+  std::push_heap(heap_.begin(), heap_.end(), [this](size_t a, size_t b) { return Later(a, b); });
+}
+
 const RecordView* HistoryMerge::Next(size_t& source) {
   if (!started_) {
-    for (Stream& s : streams_) Fill(s);
+    heap_.reserve(streams_.size());
+    for (size_t i = 0; i < streams_.size(); ++i) {
+      Fill(streams_[i]);
+      Push(i);
+    }
     started_ = true;
   } else if (taken_ < streams_.size()) {
     Fill(streams_[taken_]);
+    Push(taken_);
   }
-  taken_ = streams_.size();
-  for (size_t i = 0; i < streams_.size(); ++i) {
-    if (!streams_[i].head) continue;
-    if (taken_ == streams_.size() || streams_[i].head->time < streams_[taken_].head->time) {
-      taken_ = i;
-    }
+  for (;;) {
+    taken_ = streams_.size();
+    if (heap_.empty()) return nullptr;
+    std::pop_heap(heap_.begin(), heap_.end(), [this](size_t a, size_t b) { return Later(a, b); });
+    taken_ = heap_.back();
+    heap_.pop_back();
+    if (!HeldByAnotherCopy(taken_)) break;
+    ++streams_[taken_].counts.duplicates;
+    Fill(streams_[taken_]);
+    Push(taken_);
   }
-  if (taken_ == streams_.size()) return nullptr;
   source = taken_;
   ++streams_[taken_].counts.records;
   return &*streams_[taken_].head;

@@ -11,11 +11,21 @@
 // order. A record dated after `latest` (a device whose clock runs far
 // ahead) is not taken now; it stays in its file and counts once the
 // reader's clock reaches it.
+//
+// Files may be copies of one device's file (a sync engine's conflict
+// copies): their lines are merged by content, each line taken as often as
+// the copy that holds it most often, so that no copy's answer is lost and
+// none is counted twice. Copies share most lines at the same times, and the
+// merge hands out a second's records together, so only the lines of the
+// second at hand are remembered.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "trainer/memory/answer_record.h"
@@ -49,12 +59,16 @@ struct MergeCounts {
   long long newerLines = 0;  // lines of a record version newer than this program's
   long long futureRecords = 0;
   std::optional<UtcSeconds> earliestFuture;
+  long long duplicates = 0;  // records another copy of the same file held too
 };
 
 class HistoryMerge {
  public:
   // `sources` in the order that breaks ties; records after `latest` wait.
-  HistoryMerge(const std::vector<HistoryPieces*>& sources, std::optional<UtcSeconds> latest);
+  // `copies`: for each source, the number of the file it is a copy of
+  // (sources of one number are merged by content); empty: none is a copy.
+  HistoryMerge(const std::vector<HistoryPieces*>& sources, std::optional<UtcSeconds> latest,
+               const std::vector<size_t>& copies = {});
   // The next record (valid until the next call) and the index of its file;
   // nothing when every file is read.
   const RecordView* Next(size_t& source);
@@ -70,8 +84,23 @@ class HistoryMerge {
     std::optional<RecordView> head;
     MergeCounts counts;
   };
+  // The lines of the second at hand taken from the copies of one file.
+  struct Copies {
+    size_t members = 0;
+    std::optional<UtcSeconds> time;
+    std::unordered_map<std::string, long long> taken;           // the most any copy gave
+    std::map<std::pair<size_t, std::string>, long long> given;  // by stream
+  };
   void Fill(Stream& stream);
+  bool Later(size_t a, size_t b) const;
+  void Push(size_t stream);
+  bool HeldByAnotherCopy(size_t stream);
   std::vector<Stream> streams_;
+  std::vector<size_t> copyOf_;
+  std::vector<Copies> copies_;
+  // The streams that have a head, the earliest on top: a folder of many
+  // devices' files costs a logarithm of their number a record.
+  std::vector<size_t> heap_;
   std::optional<UtcSeconds> latest_;
   size_t taken_ = 0;
   bool started_ = false;

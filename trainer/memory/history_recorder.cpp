@@ -1,10 +1,52 @@
 #include "trainer/memory/history_recorder.h"
 
+#include <algorithm>
+
 namespace zel {
 
+std::vector<std::pair<WordEntry, WordEntry>> RenameOrder(
+    std::vector<std::pair<WordEntry, WordEntry>> changes) {
+  std::vector<std::pair<WordEntry, WordEntry>> ordered;
+  bool moved = true;
+  while (moved) {
+    moved = false;
+    for (size_t i = 0; i < changes.size(); ++i) {
+      const WordEntry& to = changes[i].second;
+      const bool waits = std::any_of(changes.begin(), changes.end(), [&](const auto& other) {
+        return &other != &changes[i] && other.first == to;
+      });
+      if (waits) continue;
+      ordered.push_back(std::move(changes[i]));
+      changes.erase(changes.begin() + static_cast<ptrdiff_t>(i));
+      moved = true;
+      break;
+    }
+  }
+  return ordered;
+}
+
+bool HistoryRecorder::RecordRenames(std::string_view list,
+                                    const std::vector<std::pair<WordEntry, WordEntry>>& changes) {
+  const UtcSeconds now = clock_.Now();
+  std::string lines;
+  for (const auto& [from, to] : RenameOrder(changes)) {
+    lines += FormatRenameLine(
+        {now, std::string(list), from.english, from.russian, to.english, to.russian});
+  }
+  if (lines.empty() || storage_.Append(lines, kHistoryHeader)) return true;
+  if (!unrecordedSince_) {
+    unrecordedSince_ = now;
+    storage_.NoteUnrecorded(now);
+  }
+  return false;
+}
+
 bool HistoryRecorder::Record(AnswerRecord record) {
-  record.time = clock_.Now();
-  if (storage_.Append(FormatRecordLine(record), kHistoryHeader)) return true;
+  record.time = WrittenTime(clock_.Now());
+  // A line the readers would refuse is not written: the answer is noted as
+  // unrecorded instead, so that it is not lost without a word.
+  const std::string line = FormatRecordLine(record);
+  if (line.size() <= kMaxRecordLineBytes + 1 && storage_.Append(line, kHistoryHeader)) return true;
   if (!unrecordedSince_) {
     unrecordedSince_ = record.time;
     storage_.NoteUnrecorded(record.time);

@@ -20,6 +20,7 @@ enum class HistoryRead {
   Read,        // the file was read (also when it is empty)
   Missing,     // there is no such file
   NotAFile,    // the name is taken by a folder, a link or another kind of file
+  Linked,      // a file with a second name (a hard link): never read or written
   Unreadable,  // it exists but cannot be read (permissions, an I/O error)
 };
 
@@ -32,6 +33,19 @@ class HistoryPieces {
   virtual std::string_view Next() = 0;
   // Whether reading stopped at an error rather than at the end.
   virtual bool Failed() const = 0;
+};
+
+// How this device's identity stands, for the review and progress screens.
+struct IdentityStatus {
+  enum class State {
+    Kept,      // as it should be (or not made yet: it is made with the first answer)
+    Repaired,  // it was damaged or a link, and a new identity is kept in its place
+    Unkept,    // none can be kept: the answers go to a file named from the host's
+               // name, which another machine may share
+  };
+  State state = State::Kept;
+  std::string why;  // what was wrong, as a few words ("was damaged")
+  bool operator==(const IdentityStatus&) const = default;
 };
 
 class HistoryStorage {
@@ -53,11 +67,23 @@ class HistoryStorage {
   // line torn by a kill). Never waits on anything but the disk and another
   // program's append; false when the bytes could not be written.
   virtual bool Append(std::string_view line, std::string_view header) = 0;
+  // How this device's identity stands; a damaged or linked identity is
+  // replaced now where its folder can be written.
+  virtual IdentityStatus CheckIdentity() = 0;
+  // A new identity for this device, which shares its identity with another
+  // machine (another wrote as this one): the new own file's name, or
+  // nothing when no new identity can be kept (then `why` says why).
+  virtual std::optional<std::string> RenewIdentity(std::string& why) = 0;
   // The time since which answers were not recorded, kept where the history
   // is not (its folder may be full or read-only); the earliest time stays.
   virtual void NoteUnrecorded(UtcSeconds since) = 0;
   virtual std::optional<UtcSeconds> UnrecordedNote() = 0;
   virtual void ClearUnrecordedNote() = 0;
+  // The note of the last fit of the memory's weights to this folder's
+  // history (memory_fit.h), kept where the device's own state is; a host
+  // without a place for it keeps none, and the fit is made again.
+  virtual std::optional<std::string> FitNote() { return std::nullopt; }
+  virtual void KeepFitNote(std::string_view /*note*/) {}
 };
 
 class Clock {

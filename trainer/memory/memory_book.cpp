@@ -5,16 +5,24 @@
 #include <memory>
 
 #include "trainer/memory/history_merge.h"
+#include "trainer/memory/history_names.h"
 
 namespace zel {
 namespace {
 
+// The records into the log, cards by number; the cards' states are
+// replayed from the log once it is whole, since a rename can make two
+// cards' answers one card's.
 class Replay {
  public:
   explicit Replay(MemoryBook& book) : book_(book) {}
 
   // False when the pair's texts are not valid.
   bool Take(const RecordView& record) {
+    if (record.recordKind == RecordKind::Renamed) {
+      Rename(record);
+      return true;
+    }
     std::string_view key = record.cardKey;
     if (record.version < kRecordVersion) {
       if (std::optional<std::string> current = CurrentCardKey(record)) {
@@ -31,9 +39,10 @@ class Replay {
         return false;
       }
       it = book_.cards.emplace(std::string(key), CardState{}).first;
+      it->second.number = NewNumber();
     }
     const UtcDay day = DayOf(record.time);
-    ReviewCard(it->second, record.right, day);
+    book_.log.push_back({it->second.number, day, record.right});
     // Answers come day by day: the tally of the last record's day is kept.
     if (!tally_ || day != tallyDay_) {
       tally_ = &book_.days[day];
@@ -52,8 +61,48 @@ class Replay {
     return true;
   }
 
+  // Every answer under the number of the card it ended in, then the states.
+  void Finish() {
+    for (LoggedAnswer& answer : book_.log) answer.card = Root(answer.card);
+    for (auto& [key, card] : book_.cards) card.number = Root(card.number);
+    book_.Reschedule(book_.model);
+  }
+
  private:
+  uint32_t NewNumber() {
+    parent_.push_back(book_.cardNumbers);
+    return book_.cardNumbers++;
+  }
+
+  uint32_t Root(uint32_t n) {
+    while (parent_[n] != n) n = parent_[n] = parent_[parent_[n]];
+    return n;
+  }
+
+  // The old pair's cards, in both directions, become the new pair's.
+  void Rename(const RecordView& record) {
+    ++book_.renames;
+    for (const char* direction : {"\tru-en", "\ten-ru"}) {
+      const std::string from =
+          std::string(record.english) + '\t' + std::string(record.russian) + direction;
+      const std::string to =
+          std::string(record.newEnglish) + '\t' + std::string(record.newRussian) + direction;
+      if (from == to) continue;
+      const auto old = book_.cards.find(std::string_view(from));
+      if (old == book_.cards.end()) continue;
+      const uint32_t number = old->second.number;
+      book_.cards.erase(old);
+      const auto [it, added] = book_.cards.emplace(to, CardState{});
+      if (added) {
+        it->second.number = number;
+      } else {
+        parent_[Root(number)] = Root(it->second.number);
+      }
+    }
+  }
+
   MemoryBook& book_;
+  std::vector<uint32_t> parent_;  // of each card number: the card it was joined to
   std::string rewritten_;
   DayTally* tally_ = nullptr;
   UtcDay tallyDay_ = 0;
@@ -61,6 +110,30 @@ class Replay {
   UtcDay listTallyDay_ = 0;
   std::string listTallyList_;  // the written form of the list's name
 };
+
+// "2026-12-23 19:47": a time to the minute.
+std::string MinuteText(UtcSeconds t) {
+  const std::string iso = FormatIsoTime(t);
+  return iso.substr(0, 10) + " " + iso.substr(11, 5);
+}
+
+// The device whose file (or conflict copy of it) `name` is, or nothing for
+// the old single file and names that are not device files.
+std::string_view DeviceOfFile(std::string_view name) {
+  const std::string prefix = std::string(kHistoryFolder) + "/";
+  if (!name.starts_with(prefix)) return {};
+  const std::optional<HistoryFileName> parsed = ParseHistoryFileName(name.substr(prefix.size()));
+  return parsed ? parsed->device : std::string_view();
+}
+
+// Whether `name` is a sync engine's conflict copy, which only a second
+// writer of the file makes.
+bool IsSyncConflictCopy(std::string_view name) {
+  const std::string prefix = std::string(kHistoryFolder) + "/";
+  if (!name.starts_with(prefix)) return false;
+  const std::optional<HistoryFileName> parsed = ParseHistoryFileName(name.substr(prefix.size()));
+  return parsed && parsed->copy == HistoryFileName::Copy::SyncEngine;
+}
 
 std::string Plural(long long n, const char* one, const char* many) {
   return std::to_string(n) + (n == 1 ? one : many);
@@ -89,11 +162,26 @@ const CardState* MemoryBook::Find(const WordEntry& pair, Direction d) const {
 
 void MemoryBook::Take(const WordEntry& pair, Direction d, bool right, UtcSeconds time) {
   const UtcDay day = DayOf(time);
-  ReviewCard(cards[CardKey(pair, d)], right, day);
+  const auto [it, added] = cards.emplace(CardKey(pair, d), CardState{});
+  if (added) it->second.number = cardNumbers++;
+  log.push_back({it->second.number, day, right});
+  ReviewCard(it->second, right, day, model);
   DayTally& tally = days[day];
   ++tally.answers;
   if (right) ++tally.right;
   ++records;
+}
+
+void MemoryBook::Reschedule(const FsrsModel& scheduling) {
+  model = scheduling;
+  std::vector<CardState> states(cardNumbers);
+  for (const LoggedAnswer& answer : log)
+    ReviewCard(states[answer.card], answer.right, answer.day, model);
+  for (auto& [key, card] : cards) {
+    const uint32_t number = card.number;
+    card = states[number];
+    card.number = number;
+  }
 }
 
 MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now) {
@@ -102,6 +190,9 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
   std::vector<std::unique_ptr<HistoryPieces>> open;
   std::vector<HistoryPieces*> sources;
   std::vector<size_t> fileOf;
+  // Each device's file and its conflict copies are one file to the merge.
+  std::vector<size_t> copyOf;
+  std::map<std::string, size_t, std::less<>> devices;
   for (const std::string& name : HistoryReadingOrder(storage.HistoryNames())) {
     std::unique_ptr<HistoryPieces> pieces;
     const HistoryRead read = storage.Open(name, pieces);
@@ -110,15 +201,20 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
     sources.push_back(pieces.get());
     fileOf.push_back(book.files.size() - 1);
     open.push_back(std::move(pieces));
+    const std::string_view device = DeviceOfFile(name);
+    const auto [it, added] =
+        devices.try_emplace(std::string(device.empty() ? name : device), devices.size());
+    copyOf.push_back(it->second);
   }
   std::optional<UtcSeconds> latest;
   if (now) latest = *now + kClockAheadAllowance;
-  HistoryMerge merge(sources, latest);
+  HistoryMerge merge(sources, latest, copyOf);
   Replay replay(book);
   size_t source = 0;
   while (const RecordView* record = merge.Next(source)) {
     if (!replay.Take(*record)) merge.RefuseLast();
   }
+  replay.Finish();
   for (size_t i = 0; i < sources.size(); ++i) {
     const MergeCounts& counts = merge.Counts(i);
     HistoryFileState& file = book.files[fileOf[i]];
@@ -134,23 +230,37 @@ MemoryBook LoadMemoryBook(HistoryStorage& storage, std::optional<UtcSeconds> now
         (!book.earliestFuture || *counts.earliestFuture < *book.earliestFuture)) {
       book.earliestFuture = counts.earliestFuture;
     }
+    // A conflict copy of this device's own file with answers the file
+    // lacks: another machine has written as this one.
+    if (book.ownFile && !book.sharedIdentityCopy && counts.records > 0 &&
+        IsSyncConflictCopy(file.name) && DeviceOfFile(file.name) == DeviceOfFile(*book.ownFile)) {
+      book.sharedIdentityCopy = file.name;
+    }
   }
   book.unrecordedSince = storage.UnrecordedNote();
   return book;
 }
 
-std::vector<std::string> HistoryNotices(const MemoryBook& book) {
+std::vector<std::string> HistoryNotices(const MemoryBook& book, UnrecordedNote unrecorded) {
+  // What keeps answers from being recorded comes first.
+  std::vector<std::string> recording;
   std::vector<std::string> notices;
   for (const HistoryFileState& file : book.files) {
     const std::string& name = file.name;
     const bool own = book.ownFile && *book.ownFile == name;
     if (file.read == HistoryRead::NotAFile) {
       if (name == kHistoryFolder) {
-        notices.push_back(name + " is not a folder: answers cannot be recorded.");
+        recording.push_back(name + " is not a folder: answers cannot be recorded.");
       } else if (own) {
-        notices.push_back(name + " is not a file: answers cannot be recorded.");
+        recording.push_back(name + " is not a file: answers cannot be recorded.");
       } else {
         notices.push_back(name + " is not a file and is left out.");
+      }
+    } else if (file.read == HistoryRead::Linked) {
+      if (own) {
+        recording.push_back(name + " has a second name (a hard link): answers cannot be recorded.");
+      } else {
+        notices.push_back(name + " has a second name (a hard link) and is left out.");
       }
     } else if (file.read == HistoryRead::Unreadable) {
       notices.push_back("The history " + name + " cannot be read.");
@@ -165,16 +275,49 @@ std::vector<std::string> HistoryNotices(const MemoryBook& book) {
     }
   }
   if (book.futureRecords > 0 && book.earliestFuture) {
-    notices.push_back(Plural(book.futureRecords, " answer", " answers") +
-                      " dated ahead count from " + FormatIsoDate(DayOf(*book.earliestFuture)) +
-                      " on.");
+    // A record counts once the reader's clock is within the allowance of
+    // its time: that moment, to the minute (never before it).
+    const UtcSeconds counts = *book.earliestFuture - kClockAheadAllowance;
+    const std::string from = MinuteText(counts + (60 - counts % 60) % 60) + " UTC";
+    notices.push_back(book.futureRecords == 1
+                          ? "1 answer dated ahead counts from " + from + " on."
+                          : std::to_string(book.futureRecords) +
+                                " answers dated ahead wait; the first counts from " + from + ".");
   }
-  if (book.unrecordedSince) {
-    std::string when = FormatIsoTime(*book.unrecordedSince);
-    when = when.substr(0, 10) + " " + when.substr(11, 5);
-    notices.push_back("Answers since " + when + " UTC were not recorded.");
+  if (unrecorded == UnrecordedNote::Included) {
+    if (std::optional<std::string> note = UnrecordedNotice(book)) recording.push_back(*note);
   }
-  return notices;
+  recording.insert(recording.end(), notices.begin(), notices.end());
+  return recording;
+}
+
+std::optional<std::string> UnrecordedNotice(const MemoryBook& book) {
+  if (!book.unrecordedSince) return std::nullopt;
+  return "Answers since " + MinuteText(*book.unrecordedSince) + " UTC were not recorded.";
+}
+
+std::optional<std::string> IdentityNotice(const IdentityStatus& status,
+                                          const std::optional<std::string>& ownFile) {
+  const std::string file = ownFile ? *ownFile : std::string(kHistoryFolder);
+  switch (status.state) {
+    case IdentityStatus::State::Kept:
+      return std::nullopt;
+    case IdentityStatus::State::Repaired:
+      return "This device's identity " + status.why + "; it is made anew and records as " + file +
+             ".";
+    case IdentityStatus::State::Unkept:
+      return "This device's identity cannot be kept (" + status.why + "): it records as " + file +
+             ", which another machine may share.";
+  }
+  return std::nullopt;
+}
+
+std::string SharedIdentityNotice(const std::string& copy, const std::optional<std::string>& renewed,
+                                 const std::string& why) {
+  const std::string found =
+      "Two machines share this device's identity: " + copy + " holds answers of the other";
+  if (renewed) return found + ". This one records as " + *renewed + " from now on.";
+  return found + ", and this one cannot keep a new identity (" + why + ").";
 }
 
 }  // namespace zel

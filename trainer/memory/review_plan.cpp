@@ -37,9 +37,9 @@ std::vector<CardRef> PlanReview(const std::vector<CardRef>& cards, const MemoryB
     }
     if (state->firstDay == today) ++newToday;
     if (state->dueDay <= today) {
-      due.push_back(
-          {i, state->dueDay,
-           Retrievability(static_cast<double>(today - state->lastDay), state->memory.stability)});
+      due.push_back({i, state->dueDay,
+                     book.model.Retrievability(static_cast<double>(today - state->lastDay),
+                                               state->memory.stability)});
     }
   }
   std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
@@ -100,9 +100,12 @@ std::array<DayTally, kProgressDays> RecentDays(const MemoryBook& book, UtcDay to
                                                const std::vector<std::string>* lists) {
   std::array<DayTally, kProgressDays> days{};
   const UtcDay first = today - (kProgressDays - 1);
+  // Answers dated after today count already (another device's clock runs
+  // ahead of this one's, within the allowance): they are today's, as the
+  // cards they changed are.
   auto add = [&](const std::map<UtcDay, DayTally>& tallies) {
-    for (auto it = tallies.lower_bound(first); it != tallies.end() && it->first <= today; ++it) {
-      DayTally& day = days[static_cast<size_t>(it->first - first)];
+    for (auto it = tallies.lower_bound(first); it != tallies.end(); ++it) {
+      DayTally& day = days[static_cast<size_t>(std::min(it->first, today) - first)];
       day.answers += it->second.answers;
       day.right += it->second.right;
     }

@@ -63,6 +63,7 @@ std::vector<ListProgress> ProgressOf(const std::vector<NamedList>& lists, const 
 
 // The answers of the 30 days that end with `today`, oldest first: all of
 // them, or (with `lists`) those given in tests and reviews of those lists.
+// Answers the book holds that are dated after today count as today's.
 std::array<DayTally, kProgressDays> RecentDays(const MemoryBook& book, UtcDay today,
                                                const std::vector<std::string>* lists = nullptr);
 

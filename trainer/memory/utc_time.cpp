@@ -54,20 +54,24 @@ bool Digits(std::string_view text, size_t at, size_t count, int& value) {
   return true;
 }
 
-// "YYYY-MM-DD" at the start of `text`, years 1970 to 9999.
+// "YYYY-MM-DD" at the start of `text`, years 0000 to 9999: a clock set
+// before 1970 is read as it was written.
 std::optional<int64_t> ParseDate(std::string_view text) {
   int y, m, d;
   if (!Digits(text, 0, 4, y) || text.size() < 10 || text[4] != '-' || !Digits(text, 5, 2, m) ||
       text[7] != '-' || !Digits(text, 8, 2, d)) {
     return std::nullopt;
   }
-  if (y < 1970 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
+  if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
   return DaysFromCivil(y, m, d);
 }
 
 }  // namespace
 
+UtcSeconds WrittenTime(UtcSeconds t) { return std::clamp(t, kEarliestTime, kLatestTime); }
+
 std::string FormatIsoTime(UtcSeconds t) {
+  t = WrittenTime(t);
   const UtcDay day = DayOf(t);
   const Civil c = CivilFromDays(day);
   const int64_t s = t - day * kSecondsPerDay;

@@ -18,7 +18,14 @@ inline UtcDay DayOf(UtcSeconds t) {
   return t >= 0 ? t / kSecondsPerDay : -((-t + kSecondsPerDay - 1) / kSecondsPerDay);
 }
 
-// "2026-12-23T19:47:18Z"
+// The times a four-digit year can write: 0000-01-01T00:00:00Z to
+// 9999-12-31T23:59:59Z. A clock beyond them (set wrong by far) is written
+// as the nearest of the two.
+inline constexpr UtcSeconds kEarliestTime = -62167219200;
+inline constexpr UtcSeconds kLatestTime = 253402300799;
+UtcSeconds WrittenTime(UtcSeconds t);
+
+// "2026-12-23T19:47:18Z", for every time: see WrittenTime.
 std::string FormatIsoTime(UtcSeconds t);
 // "2026-12-23"
 std::string FormatIsoDate(UtcDay day);

@@ -77,6 +77,10 @@ class WatchedReading final : public HistoryStorage {
   bool Append(std::string_view line, std::string_view header) override {
     return storage_.Append(line, header);
   }
+  IdentityStatus CheckIdentity() override { return storage_.CheckIdentity(); }
+  std::optional<std::string> RenewIdentity(std::string& why) override {
+    return storage_.RenewIdentity(why);
+  }
   void NoteUnrecorded(UtcSeconds since) override { storage_.NoteUnrecorded(since); }
   std::optional<UtcSeconds> UnrecordedNote() override { return storage_.UnrecordedNote(); }
   void ClearUnrecordedNote() override { storage_.ClearUnrecordedNote(); }
@@ -88,10 +92,18 @@ class WatchedReading final : public HistoryStorage {
 
 }  // namespace
 
+// Every pair the trainer can judge comes from a list, whose reader keeps an
+// expression's first kMaxFieldLength bytes: its answers' lines are all read
+// back.
+static_assert(kMostRecordTextBytes >= kMaxFieldLength);
+
 void RecordAnswers(Trainer& t, HistoryRecorder& recorder) {
   t.answerJudged = [&recorder](const JudgedAnswer& a) {
     recorder.Record({0, std::string(a.list), std::string(a.english), std::string(a.russian),
                      a.direction, a.kind, a.style, a.right});
+  };
+  t.pairsChanged = [&recorder](std::string_view list, const PairChanges& changes) {
+    recorder.RecordRenames(list, changes);
   };
 }
 
@@ -103,7 +115,8 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
     const std::string bare(WithoutListExtension(name));
     if (!t.files.Exists(bare + std::string(kListExtension))) {
       t.files.SetFailureHandler([&t](int code) { HandleFailure(t, code); });
-      throw ProgramEnd{1, "there is no list " + bare + std::string(kListExtension) + " in this folder"};
+      throw ProgramEnd{
+          1, "there is no list " + bare + std::string(kListExtension) + " in this folder"};
     }
     wanted.push_back(bare);
   }
@@ -148,11 +161,41 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
 MemoryBook LoadShownBook(Console& console, MemoryContext& memory,
                          std::vector<std::string>& notices) {
   HistoryStorage& storage = memory.storage;
+  // What decides where the next answers go comes first: an identity that
+  // cannot be kept (or was damaged, and is made anew now) while answers are
+  // recorded, and one that another machine shares.
+  std::vector<std::string> first;
+  if (memory.recorder) {
+    if (std::optional<std::string> identity =
+            IdentityNotice(storage.CheckIdentity(), storage.OwnName())) {
+      first.push_back(*identity);
+    }
+  }
   WatchedReading watched(console, storage);
   MemoryBook book = LoadMemoryBook(watched, memory.clock.Now());
-  for (const std::string& notice : HistoryNotices(book)) notices.push_back(notice);
-  if (book.unrecordedSince) storage.ClearUnrecordedNote();
+  if (book.sharedIdentityCopy) {
+    // Both machines find the copy, and each makes itself a new identity.
+    std::string why;
+    const std::optional<std::string> renewed = storage.RenewIdentity(why);
+    first.push_back(SharedIdentityNotice(*book.sharedIdentityCopy, renewed, why));
+  }
+  memory.unrecordedNotice.reset();
+  if (std::optional<std::string> note = UnrecordedNotice(book)) {
+    memory.unrecordedNotice = first.size();
+    first.push_back(*note);
+  }
+  notices.insert(notices.begin(), first.begin(), first.end());
+  for (const std::string& notice : HistoryNotices(book, UnrecordedNote::Apart)) {
+    notices.push_back(notice);
+  }
   return book;
+}
+
+void NoticesShown(MemoryContext& memory, size_t shown) {
+  if (memory.unrecordedNotice && *memory.unrecordedNotice < shown) {
+    memory.storage.ClearUnrecordedNote();
+    memory.unrecordedNotice.reset();
+  }
 }
 
 }  // namespace zel

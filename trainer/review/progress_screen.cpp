@@ -1,15 +1,19 @@
 // The progress screen: one bar per list on rows 6 to 11 (new cards grey,
 // learning yellow, well known light green, scaled to the largest list, from
-// column 15, at most 40 cells), with the counts beside it; then the answers
+// column 15, at most 40 cells), with the counts beside it, six lists a page
+// or five above a row that pages through them with PgDn and PgUp; then the answers
 // of each of the last 30 days as bars one cell wide, two columns apart from
 // column 10, rising from row 19, right answers light green under wrong ones
 // light red, with the day of the month below every seventh day back from
 // today. Without list names the chart counts every answer of the history
 // (lists since deleted included); with names, those of the named lists.
+// Under the title, which weights schedule the learner; above the chart,
+// the reviews a day ahead at the desired retention.
 #include <algorithm>
 #include <cstdio>
 
 #include "trainer/review/bar_chart.h"
+#include "trainer/review/notice_board.h"
 #include "trainer/review/review_screens.h"
 #include "trainer/testing/judging.h"
 #include "trainer/testing/question_cycle.h"
@@ -25,6 +29,11 @@ constexpr int kRight = 10;
 constexpr int kWrong = 12;
 constexpr int kListRows = 6;
 constexpr int kBarHalves = 80;
+
+size_t ListsPerPage(size_t lists) { return lists > kListRows ? kListRows - 1 : kListRows; }
+size_t ListPages(size_t lists) {
+  return std::max<size_t>(1, (lists + ListsPerPage(lists) - 1) / ListsPerPage(lists));
+}
 
 std::string Count(int n) {
   char text[16];
@@ -66,7 +75,9 @@ std::vector<BarSegment> SplitBar(int bar, const ListProgress& p) {
   return parts;
 }
 
-void DrawLists(Screen& screen, const std::vector<ListProgress>& lists) {
+// The lists' page `page`: six lists a page when they fit, else five above
+// a row that says which are shown and how to see the others.
+void DrawLists(Screen& screen, const std::vector<ListProgress>& lists, size_t page) {
   At(screen, 5, 6, kMemoryLabel, "List");
   At(screen, 5, 57, kNew, "new");
   At(screen, 5, 62, kLearning, "learning");
@@ -74,9 +85,11 @@ void DrawLists(Screen& screen, const std::vector<ListProgress>& lists) {
   int largest = 0;
   for (const ListProgress& p : lists)
     largest = std::max(largest, p.newCards + p.learning + p.wellKnown);
-  const size_t shown = lists.size() > kListRows ? kListRows - 1 : lists.size();
+  const size_t perPage = ListsPerPage(lists.size());
+  const size_t first = page * perPage;
+  const size_t shown = std::min(perPage, lists.size() - std::min(first, lists.size()));
   for (size_t i = 0; i < shown; ++i) {
-    const ListProgress& p = lists[i];
+    const ListProgress& p = lists[first + i];
     const int row = 6 + static_cast<int>(i);
     screen.PrintAt(row, 6, p.name.substr(0, 8));
     const int total = p.newCards + p.learning + p.wellKnown;
@@ -86,9 +99,14 @@ void DrawLists(Screen& screen, const std::vector<ListProgress>& lists) {
     screen.PrintAt(row, 66, Count(p.learning));
     screen.PrintAt(row, 73, Count(p.wellKnown));
   }
-  if (shown < lists.size()) {
-    At(screen, 5 + kListRows, 6, kMemoryHint,
-       "and " + std::to_string(lists.size() - shown) + " more lists");
+  if (perPage < lists.size()) {
+    const size_t pages = ListPages(lists.size());
+    std::string hint = "Lists " + std::to_string(first + 1) + " to " +
+                       std::to_string(first + shown) + " of " + std::to_string(lists.size()) + ":";
+    if (page + 1 < pages) hint += " <PgDn> shows the next";
+    if (page + 1 < pages && page > 0) hint += ",";
+    if (page > 0) hint += " <PgUp> the previous";
+    At(screen, 5 + kListRows, 6, kMemoryHint, hint + ".");
   }
   if (lists.empty()) At(screen, 6, 6, kMemoryHint, "There are no lists in this folder.");
   At(screen, 12, 6, kMemoryHint, "Well known: remembered for 21 days or more.");
@@ -126,27 +144,51 @@ void DrawDays(Screen& screen, const std::array<DayTally, kProgressDays>& days, U
   At(screen, 19, 73, kWrong, "wrong");
 }
 
-}  // namespace
-
-void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
-                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart) {
+void DrawProgressPage(Trainer& t, const std::vector<NamedList>& lists,
+                      const std::vector<ListProgress>& progress, const MemoryBook& book,
+                      UtcDay today, NoticeBoard& notices, ProgressChart chart,
+                      const MemoryOutlook& outlook, size_t page) {
   Screen& screen = t.screen;
   StartMemoryScreen(screen, 34, "Your progress");
-  DrawLists(screen, ProgressOf(lists, book));
+  At(screen, 4, 6, kMemoryHint, outlook.weights.substr(0, 72));
+  At(screen, 13, 6, kMemoryHint, outlook.workload.substr(0, 72));
+  DrawLists(screen, progress, page);
   std::vector<std::string> names;
   for (const NamedList& named : lists) names.push_back(named.name);
   DrawDays(screen, RecentDays(book, today, chart == ProgressChart::ShownLists ? &names : nullptr),
            today);
-  DrawMemoryNotices(screen, notices, 21, 22);
+  notices.Draw(screen, 21, 22);
   screen.SetForeground(kMemoryHint);
   screen.PrintAt(24, 29, "Press <Enter> to leave.");
   screen.SetForeground(kMemoryText);
 }
 
-void ShowProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
-                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart) {
-  DrawProgress(t, lists, book, today, notices, chart);
-  WaitEnterOrEsc(t);
+}  // namespace
+
+void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
+                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart,
+                  const MemoryOutlook& outlook) {
+  NoticeBoard board(notices);
+  DrawProgressPage(t, lists, ProgressOf(lists, book), book, today, board, chart, outlook, 0);
+}
+
+size_t ShowProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
+                    UtcDay today, const std::vector<std::string>& notices, ProgressChart chart,
+                    const MemoryOutlook& outlook) {
+  const std::vector<ListProgress> progress = ProgressOf(lists, book);
+  NoticeBoard board(notices);
+  const size_t pages = ListPages(progress.size());
+  size_t page = 0;
+  for (;;) {
+    DrawProgressPage(t, lists, progress, book, today, board, chart, outlook, page);
+    for (;;) {
+      const Key key = t.console.WaitKey();
+      if (board.TakeKey(t, key)) break;
+      const PageKey taken = TakePageKey(key, page, pages);
+      if (taken == PageKey::Leave) return board.Shown();
+      if (taken == PageKey::Turned) break;
+    }
+  }
 }
 
 }  // namespace zel

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "trainer/review/bar_chart.h"
+#include "trainer/review/notice_board.h"
 #include "trainer/testing/judging.h"
 #include "trainer/testing/question_cycle.h"
 #include "trainer/wordlists/load_word_list.h"
@@ -16,7 +18,6 @@
 namespace zel {
 namespace {
 
-constexpr int kNotice = 14;
 constexpr int kDueBar = 11;
 
 void Labelled(Screen& screen, int row, std::string_view label, std::string_view value) {
@@ -72,11 +73,24 @@ void DrawDueChart(Screen& screen, const std::vector<CardRef>& cards, const Memor
   screen.SetForeground(kMemoryText);
 }
 
-void WaitToLeave(Trainer& t, std::string_view prompt) {
-  t.screen.SetForeground(kMemoryHint);
-  t.screen.PrintAt(24, static_cast<int>(41 - prompt.size() / 2), prompt);
-  t.screen.SetForeground(kMemoryText);
-  WaitEnterOrEsc(t);
+// Draws the screen (`draw`, with the notices on rows 21 and 22) and waits
+// for Enter or Esc; N reads every notice, then the screen comes again. How
+// many notices were shown.
+size_t ShowUntilLeft(Trainer& t, std::string_view prompt, const std::vector<std::string>& notices,
+                     const std::function<void()>& draw) {
+  NoticeBoard board(notices);
+  for (;;) {
+    draw();
+    board.Draw(t.screen, 21, 22);
+    t.screen.SetForeground(kMemoryHint);
+    t.screen.PrintAt(24, static_cast<int>(41 - prompt.size() / 2), prompt);
+    t.screen.SetForeground(kMemoryText);
+    Key key;
+    do {
+      key = t.console.WaitKey();
+      if (IsKey(key, kEnter) || IsKey(key, kEsc)) return board.Shown();
+    } while (!board.TakeKey(t, key));
+  }
 }
 
 }  // namespace
@@ -92,55 +106,44 @@ void StartMemoryScreen(Screen& screen, int titleColumn, std::string_view title) 
   screen.SetForeground(kMemoryText);
 }
 
-void DrawMemoryNotices(Screen& screen, const std::vector<std::string>& notices, int firstRow,
-                       int lastRow) {
-  screen.SetForeground(kNotice);
-  int row = firstRow;
-  for (const std::string& notice : notices) {
-    if (row > lastRow) break;
-    screen.PrintAt(row++, 6, notice.substr(0, 72));
-  }
-  screen.SetForeground(kMemoryText);
-}
-
 std::string DueText(UtcDay due, UtcDay today) {
   if (due <= today) return "today";
   if (due == today + 1) return "tomorrow, " + FormatIsoDate(due);
   return "on " + FormatIsoDate(due) + ", in " + std::to_string(due - today) + " days";
 }
 
-void ShowReviewSummary(Trainer& t, const ReviewTally& tally, const std::vector<CardRef>& cards,
-                       const std::vector<CardRef>& left, const MemoryBook& book, UtcDay today,
-                       const std::vector<std::string>& notices) {
+size_t ShowReviewSummary(Trainer& t, const ReviewTally& tally, const std::vector<CardRef>& cards,
+                         const std::vector<CardRef>& left, const MemoryBook& book, UtcDay today,
+                         const std::vector<std::string>& notices) {
   Screen& screen = t.screen;
-  StartMemoryScreen(screen, 34, "Review summary");
-  Labelled(screen, 5, "Cards reviewed:", NumberText(tally.reviewed));
-  Labelled(screen, 6, "Answered right:", NumberText(tally.right));
-  Labelled(screen, 7, "Score:", NumberText(RoundedPercent(tally.right, tally.reviewed)) + "%");
-  if (left.empty()) {
-    screen.PrintAt(9, 8, NextDueLine(cards, book, today));
-  } else {
-    // Cards are still there to review today (the session was left early,
-    // or new cards wait): the next due day alone would say otherwise.
-    screen.PrintAt(9, 8, LeftForTodayLine(left, book));
-    if (const std::optional<UtcDay> next = NextDueDay(cards, book); next && *next > today) {
-      screen.PrintAt(10, 8, "After them, the next card is due " + DueText(*next, today) + ".");
+  return ShowUntilLeft(t, "Press <Enter> to end the review.", notices, [&] {
+    StartMemoryScreen(screen, 34, "Review summary");
+    Labelled(screen, 5, "Cards reviewed:", NumberText(tally.reviewed));
+    Labelled(screen, 6, "Answered right:", NumberText(tally.right));
+    Labelled(screen, 7, "Score:", NumberText(RoundedPercent(tally.right, tally.reviewed)) + "%");
+    if (left.empty()) {
+      screen.PrintAt(9, 8, NextDueLine(cards, book, today));
+    } else {
+      // Cards are still there to review today (the session was left early,
+      // or new cards wait): the next due day alone would say otherwise.
+      screen.PrintAt(9, 8, LeftForTodayLine(left, book));
+      if (const std::optional<UtcDay> next = NextDueDay(cards, book); next && *next > today) {
+        screen.PrintAt(10, 8, "After them, the next card is due " + DueText(*next, today) + ".");
+      }
     }
-  }
-  DrawDueChart(screen, cards, book, today);
-  DrawMemoryNotices(screen, notices, 21, 22);
-  WaitToLeave(t, "Press <Enter> to end the review.");
+    DrawDueChart(screen, cards, book, today);
+  });
 }
 
-void ShowNothingDue(Trainer& t, const std::vector<CardRef>& cards, const MemoryBook& book,
-                    UtcDay today, const std::vector<std::string>& notices) {
+size_t ShowNothingDue(Trainer& t, const std::vector<CardRef>& cards, const MemoryBook& book,
+                      UtcDay today, const std::vector<std::string>& notices) {
   Screen& screen = t.screen;
-  StartMemoryScreen(screen, 35, "Nothing is due");
-  screen.PrintAt(6, 8, "There is no card to review now.");
-  screen.PrintAt(8, 8, NextDueLine(cards, book, today));
-  DrawDueChart(screen, cards, book, today);
-  DrawMemoryNotices(screen, notices, 21, 22);
-  WaitToLeave(t, "Press <Enter> to end the review.");
+  return ShowUntilLeft(t, "Press <Enter> to end the review.", notices, [&] {
+    StartMemoryScreen(screen, 35, "Nothing is due");
+    screen.PrintAt(6, 8, "There is no card to review now.");
+    screen.PrintAt(8, 8, NextDueLine(cards, book, today));
+    DrawDueChart(screen, cards, book, today);
+  });
 }
 
 }  // namespace zel

@@ -23,33 +23,45 @@ struct ReviewTally {
   int right = 0;
 };
 
+// How much of a notice the panel shows.
+inline constexpr size_t kMemoryNoticeWidth = 72;
+
 // Clears the graphics screen to the framed panel with `title` on row 3.
 void StartMemoryScreen(Screen& screen, int titleColumn, std::string_view title);
-// The history's and the lists' notices in yellow, one a row, cut to the
-// panel, as many as rows firstRow to lastRow hold.
-void DrawMemoryNotices(Screen& screen, const std::vector<std::string>& notices, int firstRow,
-                       int lastRow);
 
 // "today", "tomorrow, 2026-12-24" or "on 2026-12-30, in 7 days".
 std::string DueText(UtcDay due, UtcDay today);
 
-void ShowReviewSummary(Trainer& t, const ReviewTally& tally, const std::vector<CardRef>& cards,
-                       const std::vector<CardRef>& left, const MemoryBook& book, UtcDay today,
-                       const std::vector<std::string>& notices);
-void ShowNothingDue(Trainer& t, const std::vector<CardRef>& cards, const MemoryBook& book,
-                    UtcDay today, const std::vector<std::string>& notices);
+// Each memory screen shows its notices (see NoticeBoard) and returns how
+// many of them, counted from the first, the learner was shown.
+size_t ShowReviewSummary(Trainer& t, const ReviewTally& tally, const std::vector<CardRef>& cards,
+                         const std::vector<CardRef>& left, const MemoryBook& book, UtcDay today,
+                         const std::vector<std::string>& notices);
+size_t ShowNothingDue(Trainer& t, const std::vector<CardRef>& cards, const MemoryBook& book,
+                      UtcDay today, const std::vector<std::string>& notices);
 
 // Whose answers the progress screen's 30-day chart counts: every answer of
 // the history, or (for lists named on the command line) only those given
 // in tests and reviews of the lists shown.
 enum class ProgressChart { AllAnswers, ShownLists };
 
-// Draws the progress screen (for pictures and tests); ShowProgress also
-// waits for Enter or Esc.
+// What the progress screen says of the memory under its title (the
+// weights that schedule) and above the chart of answers (the reviews a day
+// ahead); an empty line is not drawn.
+struct MemoryOutlook {
+  std::string weights;
+  std::string workload;
+};
+
+// Draws the progress screen with its first lists (for pictures and tests);
+// ShowProgress also pages through the lists (PgDn, PgUp) and the notices
+// (N) until Enter or Esc.
 void DrawProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
                   UtcDay today, const std::vector<std::string>& notices,
-                  ProgressChart chart = ProgressChart::AllAnswers);
-void ShowProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
-                  UtcDay today, const std::vector<std::string>& notices, ProgressChart chart);
+                  ProgressChart chart = ProgressChart::AllAnswers,
+                  const MemoryOutlook& outlook = {});
+size_t ShowProgress(Trainer& t, const std::vector<NamedList>& lists, const MemoryBook& book,
+                    UtcDay today, const std::vector<std::string>& notices, ProgressChart chart,
+                    const MemoryOutlook& outlook = {});
 
 }  // namespace zel

@@ -5,12 +5,16 @@
 // other choices from all the pairs of the reviewed lists; when the answer
 // language of a card to review has fewer than four different expressions
 // there, the test's notice says so and the question-kind menu comes again.
-// Esc at a question, or after one, ends the session.
+// Esc at a question, or after one, ends the session. The cards are
+// scheduled with the weights fitted to the learner (fitted_schedule.h), and
+// a card that this session made a leech is named on the summary.
 #include "trainer/review/review_session.h"
 
 #include <algorithm>
 #include <set>
 
+#include "trainer/memory/card_outlook.h"
+#include "trainer/review/fitted_schedule.h"
 #include "trainer/review/review_screens.h"
 #include "trainer/testing/feedback_screens.h"
 #include "trainer/testing/judging.h"
@@ -77,13 +81,14 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
   std::vector<std::string> notices;
   const std::vector<NamedList> lists = LoadMemoryLists(t, names, notices);
   MemoryBook book = LoadShownBook(t.console, memory, notices);
+  ScheduleWithFit(t.console, memory, book);
   const UtcSeconds now = memory.clock.Now();
   const UtcDay today = DayOf(now);
   const std::vector<CardRef> cards = CardsOf(lists);
   const std::vector<CardRef> plan = PlanReview(cards, book, today, newPerDay);
 
   if (plan.empty()) {
-    ShowNothingDue(t, cards, book, today, notices);
+    NoticesShown(memory, ShowNothingDue(t, cards, book, today, notices));
     return;
   }
 
@@ -96,6 +101,8 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
   if (!ChooseQuestionKind(t, plan, lists.size())) return;
 
   ReviewTally tally;
+  // The cards this session made leeches, for the summary.
+  std::vector<CardRef> newLeeches;
   for (size_t i = 0; i < plan.size(); ++i) {
     const CardRef& card = plan[i];
     s.direction = card.direction;
@@ -112,7 +119,12 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
       t.answerJudged({card.list, card.pair.english, card.pair.russian, card.direction,
                       *s.questionKind, JudgingStyle(s), right});
     }
+    const CardState* before = book.Find(card.pair, card.direction);
+    const int lapsesBefore = before ? before->lapses : 0;
     book.Take(card.pair, card.direction, right, now);
+    if (BecameLeech(lapsesBefore, book.Find(card.pair, card.direction)->lapses)) {
+      newLeeches.push_back(card);
+    }
     ++tally.reviewed;
     if (right) ++tally.right;
     if (right) {
@@ -126,7 +138,10 @@ void RunReview(Trainer& t, MemoryContext& memory, const std::vector<std::string>
   // What a review now would still ask today: cards left when the session
   // was ended early, and new cards of today's number not yet shown.
   const std::vector<CardRef> left = PlanReview(cards, book, today, newPerDay);
-  ShowReviewSummary(t, tally, cards, left, book, today, notices);
+  for (const Leech& leech : LeechesOf(newLeeches, book)) {
+    notices.push_back(LeechNotice(leech, kMemoryNoticeWidth));
+  }
+  NoticesShown(memory, ShowReviewSummary(t, tally, cards, left, book, today, notices));
 }
 
 }  // namespace zel

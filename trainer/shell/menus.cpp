@@ -1,7 +1,11 @@
 // Start-up, the title screen and the two menus. All on the text screen.
+#include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "screen/program_end.h"
+#include "trainer/shell/panel_screen.h"
 #include "trainer/shell/trainer.h"
 #include "trainer/testing/run_testing.h"
 #include "trainer/wordlists/flows.h"
@@ -27,6 +31,34 @@ void TitleScreen(Trainer& t) {
   }
 }
 
+// The notice's text in lines of at most `width` characters, broken at
+// blanks (a longer word is cut), at most `most` lines.
+std::vector<std::string> NoticeLines(std::string_view text, size_t width, size_t most) {
+  std::vector<std::string> lines;
+  while (!text.empty() && lines.size() < most) {
+    size_t cut = text.size() <= width ? text.size() : text.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = std::min(width, text.size());
+    lines.emplace_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  return lines;
+}
+
+void StartNotice(Trainer& t) {
+  if (!t.startNotice) return;
+  const std::string notice = t.startNotice();
+  if (notice.empty()) return;
+  const std::vector<std::string> lines = NoticeLines(notice, 56, 4);
+  std::vector<PanelLine> panel;
+  for (size_t k = 0; k < lines.size(); ++k)
+    panel.push_back({static_cast<int>(9 + k), 13, lines[k]});
+  panel.push_back({15, 29, "Press <Enter> to go on."});
+  DrawPanelScreen(t.screen, {7, 17, 10, 71}, panel);
+  t.screen.SetColors(15, 3);
+  t.console.WaitForOneOf("\r\x1b");
+}
+
 }  // namespace
 
 void StartUp(Trainer& t) {
@@ -34,6 +66,7 @@ void StartUp(Trainer& t) {
   s.SetScreenMode(TextMode);
   s.SetColors(15, 3);
   TitleScreen(t);
+  StartNotice(t);
   s.ClearScreen();
   DrawTextPanel(s, 8, 12, 8, 72);
   s.MoveCursor(10, 15);

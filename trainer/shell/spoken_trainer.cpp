@@ -6,15 +6,23 @@ namespace {
 constexpr unsigned char kScanF2 = kScanF1 + 1;
 }  // namespace
 
-void AttachSpeaker(Trainer& t, speech::Speaker& speaker) {
+std::vector<speech::SpokenPair> SpokenOnScreen(const Trainer& t) {
+  std::vector<speech::SpokenPair> pairs;
+  for (const ShownRussian& shown : RussianOnScreen(t)) {
+    pairs.push_back({shown.listName, shown.pair.english, shown.pair.russian});
+  }
+  return pairs;
+}
+
+void AttachSpeaker(Trainer& t, speech::Voice& speaker) {
   t.russianShown = [&speaker](std::string_view listName, const WordEntry& pair) {
     speaker.Say({std::string(listName), pair.english, pair.russian});
   };
-  // Placed glyphs are Russian on the screen; where there is none, F2 is
-  // taken and does nothing.
-  t.console.SetKeyFilter([&speaker, &screen = t.screen](const Key& key) {
+  // F2 says the Russian the screen shows; where there is none, it is taken
+  // and does nothing.
+  t.console.SetKeyFilter([&speaker, &t](const Key& key) {
     if (!IsExtended(key, kScanF2)) return false;
-    if (!screen.GlyphMarks().empty()) speaker.Repeat();
+    speaker.Say(SpokenOnScreen(t));
     return true;
   });
 }

@@ -1,5 +1,5 @@
 // --speak: the trainer's screens hand the pairs they show to the speaker,
-// and F2 says the last one again while Russian is on the screen.
+// and F2 says the Russian on the screen again.
 #pragma once
 
 #include "speech/speaker.h"
@@ -8,7 +8,10 @@
 namespace zel {
 
 // The speaker must outlive the trainer's use of it; DetachSpeaker ends it.
-void AttachSpeaker(Trainer& t, speech::Speaker& speaker);
+void AttachSpeaker(Trainer& t, speech::Voice& speaker);
 void DetachSpeaker(Trainer& t);
+
+// The pairs whose Russian the screen shows, top to bottom, to be said.
+std::vector<speech::SpokenPair> SpokenOnScreen(const Trainer& t);
 
 }  // namespace zel

@@ -6,10 +6,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/files/files.h"
 #include "screen/console.h"
 #include "trainer/cyrillic/glyphs.h"
+#include "trainer/shell/shown_russian.h"
 #include "trainer/shell/transfer.h"
 #include "wordfile/word_list.h"
 
@@ -19,6 +22,7 @@ struct TestingState;
 struct JudgedAnswer;
 
 enum class ErrorHandlerKind { Trainer, Testing };
+using PairChanges = std::vector<std::pair<WordEntry, WordEntry>>;
 enum class ListMode { MakingNew, Editing, Adding };
 
 struct Trainer {
@@ -43,12 +47,29 @@ struct Trainer {
   // Called when a screen shows the Russian of a pair to be heard (--speak
   // listens here), with the list's name; unset, nothing is called.
   std::function<void(std::string_view listName, const WordEntry& pair)> russianShown;
+  // Called when the edit flow has written a list in which pairs were
+  // changed, each (from, to) in the walk's order, with the list's name (the
+  // answer history listens here, so the pairs' cards keep their answers);
+  // unset, nothing is called.
+  std::function<void(std::string_view listName, const PairChanges& changes)> pairsChanged;
+  // With --show-stress: the stress marks of a pair of a list (positions of
+  // its stressed vowels), which the screens draw above its Russian; unset,
+  // none are drawn.
+  std::function<std::vector<int>(std::string_view listName, const WordEntry& pair)> stressShown;
+  // Asked once the title screen is left: a notice to show before the
+  // letters load (why --speak cannot speak), or empty for none.
+  std::function<std::string()> startNotice;
+  // The pairs' Russian that DrawPairRussian drew, some of it no longer on
+  // the screen (RussianOnScreen tells).
+  std::vector<ShownRussian> russianDrawn;
 };
 
 // Puts the testing error handler in force for as long as it lives.
 class TestingHandlerInForce {
  public:
-  explicit TestingHandlerInForce(Trainer& t) : t_(t) { t_.handlerInForce = ErrorHandlerKind::Testing; }
+  explicit TestingHandlerInForce(Trainer& t) : t_(t) {
+    t_.handlerInForce = ErrorHandlerKind::Testing;
+  }
   ~TestingHandlerInForce() { t_.handlerInForce = ErrorHandlerKind::Trainer; }
   TestingHandlerInForce(const TestingHandlerInForce&) = delete;
   TestingHandlerInForce& operator=(const TestingHandlerInForce&) = delete;

@@ -6,6 +6,7 @@
 #include "screen/boxes.h"
 #include "screen/fit_text.h"
 #include "trainer/cyrillic/russian_text.h"
+#include "trainer/shell/shown_russian.h"
 #include "trainer/testing/spoken_russian.h"
 
 namespace zel {
@@ -33,6 +34,21 @@ void ShowExpression(Trainer& t, std::string_view text, TextKind kind, int row, i
   }
 }
 
+void ShowPairExpression(Trainer& t, const WordEntry& pair, std::string_view text, TextKind kind,
+                        int row, int column) {
+  if (kind == TextKind::Russian) {
+    TextPen pen = TextPen::At(row, column);
+    DrawPairRussian(t, t.testing->listName, pair, text, pen);
+  } else {
+    t.screen.PrintAt(row, column, text);
+  }
+}
+
+WordEntry CurrentPair(const TestingState& s) {
+  return *s.direction == Direction::RussianToEnglish ? WordEntry{s.rightAnswer, s.promptText}
+                                                     : WordEntry{s.promptText, s.rightAnswer};
+}
+
 void ShowRightScreen(Trainer& t) {
   Screen& screen = t.screen;
   const TestingState& s = *t.testing;
@@ -44,7 +60,7 @@ void ShowRightScreen(Trainer& t) {
   screen.PrintAt(8, 8, "Translate:     ");
   screen.SetForeground(15);
   const std::string_view prompt = InBox(s.promptText, 19);
-  ShowExpression(t, prompt, PromptKind(d), 8, 23);
+  ShowPairExpression(t, CurrentPair(s), prompt, PromptKind(d), 8, 23);
   DrawDoubleBox(screen, 8, 19, Length(prompt));
   screen.SetForeground(10);
   screen.PrintLineAt(12, 28, " right");
@@ -53,7 +69,7 @@ void ShowRightScreen(Trainer& t) {
   screen.PrintAt(15, 8, "The correct answer is: ");
   screen.SetForeground(15);
   const std::string_view answer = InBox(s.rightAnswer, 33);
-  ShowExpression(t, answer, AnswerKind(d), 15, 37);
+  ShowPairExpression(t, CurrentPair(s), answer, AnswerKind(d), 15, 37);
   DrawDoubleBox(screen, 15, 33, Length(answer));
   TellRussianShown(t, speech::Moment::RightScreen);
 }
@@ -77,12 +93,12 @@ void ShowWrongScreen(Trainer& t) {
   screen.SetForeground(11);
   screen.PrintAt(11, 20, "To translate:      ");
   screen.SetForeground(15);
-  ShowExpression(t, prompt, PromptKind(d), 11, 39);
+  ShowPairExpression(t, CurrentPair(s), prompt, PromptKind(d), 11, 39);
   DrawDoubleBox(screen, 11, 35, promptLength);
   screen.SetForeground(11);
   screen.PrintLineAt(13, 11, "The correct answer is: ");
   screen.SetForeground(15);
-  ShowExpression(t, answer, AnswerKind(d), 13, 39);
+  ShowPairExpression(t, CurrentPair(s), answer, AnswerKind(d), 13, 39);
   DrawDoubleBox(screen, 13, 35, answerLength);
 
   // Row 12 is the bottom of the prompt's box and the top of the answer's.

@@ -1,5 +1,5 @@
-// The pieces of the question and feedback screens: showing an expression in its language, and the right and
-// wrong screens. All on the graphics screen, in text rows and columns.
+// The pieces of the question and feedback screens: showing an expression in its language, and the
+// right and wrong screens. All on the graphics screen, in text rows and columns.
 #pragma once
 
 #include <string>
@@ -21,6 +21,13 @@ inline TextKind AnswerKind(Direction d) {
 
 // English is printed, Russian drawn letter by letter, from (row, column).
 void ShowExpression(Trainer& t, std::string_view text, TextKind kind, int row, int column);
+// The same for `text`, one of the expressions of `pair` of the list tested
+// (or as much of it as fits), whose Russian is then known as the pair's.
+void ShowPairExpression(Trainer& t, const WordEntry& pair, std::string_view text, TextKind kind,
+                        int row, int column);
+
+// The pair asked now, English first.
+WordEntry CurrentPair(const TestingState& s);
 
 // The feedback screens for the current question (promptText, rightAnswer,
 // givenAnswer). They only draw; the caller keeps score.

@@ -35,7 +35,8 @@ bool LenientMatch(std::string_view given, std::string_view right) {
   for (;;) {
     const size_t end = reducedRight.find(kSemicolon, start);
     const std::string_view alternative =
-        std::string_view(reducedRight).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string_view(reducedRight)
+            .substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (alternative == reducedGiven) return true;
     if (end == std::string::npos) return false;
     start = end + 1;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "screen/fit_text.h"
-#include "trainer/cyrillic/russian_text.h"
 #include "trainer/shell/panel_screen.h"
+#include "trainer/testing/feedback_screens.h"
 #include "trainer/testing/test_random.h"
 
 namespace zel {
@@ -47,6 +47,18 @@ bool DrawFromDifferentAnswers(TestingState& s, Direction d) {
     left.erase(drawn);
   }
   return true;
+}
+
+// The pair a choice stands for: the pair asked in the right slot, else the
+// first of the list whose answer it is.
+WordEntry ChoicePair(const TestingState& s, int slot) {
+  if (slot == s.rightSlot) return CurrentPair(s);
+  const std::string& choice = s.choices[static_cast<size_t>(slot - 1)];
+  for (const WordEntry& e : s.list.entries) {
+    if (AnswerOf(e, *s.direction) == choice) return e;
+  }
+  return *s.direction == Direction::EnglishToRussian ? WordEntry{{}, choice}
+                                                     : WordEntry{choice, {}};
 }
 
 }  // namespace
@@ -103,8 +115,7 @@ void ShowChoices(Trainer& t) {
     const std::string_view choice =
         FitColumns(s.choices[static_cast<size_t>(k - 1)], LastColumnInside(620) - 39 + 1);
     if (s.direction == Direction::EnglishToRussian) {
-      TextPen pen = TextPen::At(row, 39);
-      DrawRussianText(screen, t.glyphs, std::string(choice), pen);
+      ShowPairExpression(t, ChoicePair(s, k), choice, TextKind::Russian, row, 39);
     } else {
       screen.PrintLineAt(row, 39, choice);
     }

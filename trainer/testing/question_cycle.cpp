@@ -89,7 +89,7 @@ bool AskQuestion(Trainer& t) {
   screen.SetForeground(15);
   // The prompt's box ends 7 columns after the text, inside the panel.
   const std::string_view prompt = FitColumns(s.promptText, LastColumnInside(620) - 21 - 7);
-  ShowExpression(t, prompt, PromptKind(d), 7, 25);
+  ShowPairExpression(t, CurrentPair(s), prompt, PromptKind(d), 7, 25);
   DrawDoubleBox(screen, 7, 21, static_cast<int>(prompt.size()));
   TellRussianShown(t, speech::Moment::Question);
   if (s.questionKind == QuestionKind::MultipleChoice) {

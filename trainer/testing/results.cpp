@@ -61,11 +61,12 @@ class MissedPages {
     const std::string_view shown = FitColumns(PromptOf(entry, missed), 36);
     const std::string_view expected =
         FitColumns(AnswerOf(entry, missed), LastColumnInside(625) - kAnswerColumn + 1);
-    ShowExpression(t_, shown, PromptKind(missed), row_, 8);
+    ShowPairExpression(t_, entry, shown, PromptKind(missed), row_, 8);
     const int length = static_cast<int>(shown.size());
-    if (length < 36) screen.PrintAt(row_, 8 + length, std::string(static_cast<size_t>(36 - length), '.'));
+    if (length < 36)
+      screen.PrintAt(row_, 8 + length, std::string(static_cast<size_t>(36 - length), '.'));
     if (AnswerKind(missed) == TextKind::Russian) {
-      ShowExpression(t_, expected, TextKind::Russian, row_, kAnswerColumn);
+      ShowPairExpression(t_, entry, expected, TextKind::Russian, row_, kAnswerColumn);
     } else {
       screen.PrintLineAt(row_, kAnswerColumn, expected);
     }
@@ -117,8 +118,8 @@ void ShowScoreLine(Trainer& t) {
   screen.ClearScreen();
   screen.MoveCursor(2, 8);
   if (s.answered != 1) {
-    screen.PrintText("You answered" + Number(s.answered) + "questions." + "  You got" + Number(s.correct) +
-                     "correct. ");
+    screen.PrintText("You answered" + Number(s.answered) + "questions." + "  You got" +
+                     Number(s.correct) + "correct. ");
   } else {
     screen.PrintText("You answered 1 question." + Number(s.correct) + "was answered correctly. ");
   }

@@ -1,6 +1,6 @@
 #include "trainer/testing/spoken_russian.h"
 
-#include "trainer/testing/testing_state.h"
+#include "trainer/testing/feedback_screens.h"
 
 namespace zel {
 
@@ -9,8 +9,7 @@ void TellRussianShown(Trainer& t, speech::Moment moment) {
   const TestingState& s = *t.testing;
   const bool russianQuestion = *s.direction == Direction::RussianToEnglish;
   if (!speech::HeardAt(moment, russianQuestion)) return;
-  t.russianShown(s.listName, russianQuestion ? WordEntry{s.rightAnswer, s.promptText}
-                                             : WordEntry{s.promptText, s.rightAnswer});
+  t.russianShown(s.listName, CurrentPair(s));
 }
 
 }  // namespace zel

@@ -47,9 +47,9 @@ std::optional<std::string> TakeName(Trainer& t) {
       column = 51;
     }
     const Key key = t.console.WaitKey();
-    const bool redraw = IsF1(key) || (IsKey(key, kBackspace) && typedName.empty()) ||
-                        (IsControlKey(key) && !IsKey(key, kEsc) && !IsKey(key, kEnter) &&
-                         !IsKey(key, kBackspace));
+    const bool redraw =
+        IsF1(key) || (IsKey(key, kBackspace) && typedName.empty()) ||
+        (IsControlKey(key) && !IsKey(key, kEsc) && !IsKey(key, kEnter) && !IsKey(key, kBackspace));
     if (IsF1(key)) ShowWordListDirectory(t);
     if (redraw) {
       DrawPrompt(t);

@@ -113,8 +113,12 @@ struct TestingState {
     const auto& marks = d == Direction::RussianToEnglish ? markRtoE : markEtoR;
     return marks[static_cast<size_t>(entry - 1)];
   }
-  int& Remaining(Direction d) { return d == Direction::RussianToEnglish ? remainingRtoE : remainingEtoR; }
-  RetestList& Retest(Direction d) { return d == Direction::RussianToEnglish ? retestRtoE : retestEtoR; }
+  int& Remaining(Direction d) {
+    return d == Direction::RussianToEnglish ? remainingRtoE : remainingEtoR;
+  }
+  RetestList& Retest(Direction d) {
+    return d == Direction::RussianToEnglish ? retestRtoE : retestEtoR;
+  }
   const RetestList& Retest(Direction d) const {
     return d == Direction::RussianToEnglish ? retestRtoE : retestEtoR;
   }

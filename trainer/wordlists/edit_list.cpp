@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "screen/fit_text.h"
-#include "trainer/cyrillic/russian_text.h"
+#include "trainer/shell/shown_russian.h"
 #include "trainer/wordlists/damaged_list.h"
 #include "trainer/wordlists/entry_screen.h"
 #include "trainer/wordlists/flows.h"
@@ -42,10 +42,9 @@ void ShowEntry(Trainer& t, const WordEntry& entry) {
   s.PrintAt(12, 20, "Russian:   ");
   s.SetColors(15, 1);
   TextPen pen = TextPen::At(12, 31);
-  DrawRussianText(s, t.glyphs, std::string(FitColumns(entry.russian, kColumns)), pen);
+  DrawPairRussian(t, t.fileName, entry, FitColumns(entry.russian, kColumns), pen);
   s.SetForeground(7);
-  s.PrintAt(24, 2,
-            "<K> = keep   <D> = delete   <C> = change   <F> = finished   <Esc> = main menu");
+  s.PrintAt(24, 2, "<K> = keep   <D> = delete   <C> = change   <F> = finished   <Esc> = main menu");
   s.SetForeground(15);
 }
 
@@ -55,6 +54,8 @@ void ShowEntry(Trainer& t, const WordEntry& entry) {
 struct KeptEntries {
   std::vector<const WordEntry*> entries;
   std::deque<WordEntry> replacements;
+  // Each changed loaded entry and its replacement.
+  std::vector<std::pair<const WordEntry*, const WordEntry*>> changes;
 };
 
 // Writes the kept entries and then the loaded ones from `from` on, in place
@@ -80,6 +81,13 @@ struct KeptEntries {
   stream.Finish();
   if (!t.files.CommitReplacementIfUnchanged(file, read)) KeepConflictCopy(t, file);
   t.files.CloseAll();
+  if (t.pairsChanged) {
+    PairChanges changes;
+    for (const auto& [from, to] : kept.changes) {
+      if (*from != *to) changes.emplace_back(*from, *to);
+    }
+    if (!changes.empty()) t.pairsChanged(t.fileName.substr(0, t.fileName.size() - 4), changes);
+  }
   stress::KeepStressTrue(t.files.Directory(), t.fileName);
   s.PrintAt(12, 20, "Press <Enter> to return to the main menu.");
   t.console.WaitForOneOf("\r");
@@ -133,6 +141,7 @@ void EditList(Trainer& t) {
         DrawReplacementStart(t);
         kept.replacements.push_back(EnterPair(t, EntryStart::FieldsOnly));
         kept.entries.push_back(&kept.replacements.back());
+        kept.changes.emplace_back(&loaded.Entry(p), &kept.replacements.back());
         s.ClearScreen();
         break;
       default:

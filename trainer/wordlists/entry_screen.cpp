@@ -145,7 +145,7 @@ LineEnd TypeRussian(Trainer& t, std::string& russian) {
 enum class Confirmation { Yes, No };
 
 Confirmation Confirm(Trainer& t, const std::string& english, const std::string& russian) {
-  DrawPairConfirmation(t.screen, t.glyphs, english, russian);
+  DrawPairConfirmation(t, english, russian);
   switch (t.console.WaitForOneOf("\rNn\x1b")) {
     case kEnter:
       return Confirmation::Yes;

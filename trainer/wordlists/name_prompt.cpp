@@ -7,8 +7,8 @@
 namespace zel {
 namespace {
 
-const NamePromptLayout kNewListPrompt = {8, 12, 12, 68, "What do you want to name this file? ", 16,
-                                         54};
+const NamePromptLayout kNewListPrompt = {8,  12, 12, 68, "What do you want to name this file? ",
+                                         16, 54};
 const NamePromptLayout kEditPrompt = {8, 12, 12, 68, "Which file do you want to edit?  ", 22, 55};
 const NamePromptLayout kAddPrompt = {8, 12, 10, 68, "Which file do you want to add to?  ", 22, 57};
 

@@ -4,12 +4,12 @@
 #include "trainer/wordlists/pair_confirmation.h"
 
 #include "screen/boxes.h"
-#include "trainer/cyrillic/russian_text.h"
+#include "trainer/shell/shown_russian.h"
 
 namespace zel {
 
-void DrawPairConfirmation(Screen& s, const GlyphStore& glyphs, const std::string& english,
-                          const std::string& russian) {
+void DrawPairConfirmation(Trainer& t, const std::string& english, const std::string& russian) {
+  Screen& s = t.screen;
   const int englishLength = static_cast<int>(english.size());
   const int russianLength = static_cast<int>(russian.size());
   s.SetColors(11, 1);
@@ -20,7 +20,7 @@ void DrawPairConfirmation(Screen& s, const GlyphStore& glyphs, const std::string
   s.SetColors(15, 1);
   s.PrintAt(8, 35, english);
   TextPen pen = TextPen::At(10, 35);
-  DrawRussianText(s, glyphs, russian, pen);
+  DrawPairRussian(t, t.fileName, {english, russian}, russian, pen);
   s.SetColors(11, 1);
   DrawDoubleBox(s, 10, 31, russianLength);
   JoinStackedDoubleBoxes(s, 9, 31, englishLength, russianLength);

@@ -4,12 +4,10 @@
 
 #include <string>
 
-#include "screen/screen.h"
-#include "trainer/cyrillic/glyphs.h"
+#include "trainer/shell/trainer.h"
 
 namespace zel {
 
-void DrawPairConfirmation(Screen& screen, const GlyphStore& glyphs, const std::string& english,
-                          const std::string& russian);
+void DrawPairConfirmation(Trainer& t, const std::string& english, const std::string& russian);
 
 }  // namespace zel

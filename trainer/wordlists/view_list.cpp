@@ -5,7 +5,7 @@
 #include <string>
 
 #include "screen/fit_text.h"
-#include "trainer/cyrillic/russian_text.h"
+#include "trainer/shell/shown_russian.h"
 #include "trainer/wordlists/flows.h"
 #include "trainer/wordlists/load_word_list.h"
 #include "trainer/wordlists/name_prompt.h"
@@ -13,8 +13,8 @@
 namespace zel {
 namespace {
 
-const NamePromptLayout kViewPrompt = {8, 12, 10, 69, "Which file do you want to look at?  ", 21,
-                                      56};
+const NamePromptLayout kViewPrompt = {8,  12, 10, 69, "Which file do you want to look at?  ",
+                                      21, 56};
 constexpr int kEntriesPerPage = 16;
 constexpr int kFirstRow = 5;
 // English and leader fill columns 7 to 42.
@@ -38,7 +38,7 @@ void ShowEntryLine(Trainer& t, const WordEntry& entry, int row) {
   const int length = static_cast<int>(english.size());
   if (length < kLeaderEnd) s.PrintText(std::string(static_cast<size_t>(kLeaderEnd - length), '.'));
   TextPen pen = TextPen::At(row, 44);
-  DrawRussianText(s, t.glyphs, std::string(FitColumns(entry.russian, kRussianColumns)), pen);
+  DrawPairRussian(t, t.fileName, entry, FitColumns(entry.russian, kRussianColumns), pen);
 }
 
 void ShowList(Trainer& t, const WordList& list) {

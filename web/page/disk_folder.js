@@ -5,12 +5,16 @@
 // folder; from then on every store is written to the disk folder as well
 // (see folder.js, store.mirror). The browser keeps its own copy, as before.
 //
-// A device's history file is only ever appended to, so the longer of two
-// copies holds every line of the shorter: a shorter one never replaces a
-// longer one, in either direction. A list that differs between the two is
-// the folder's (the user is asked first when joining from the button). The
-// folder chosen is remembered, and joined again at the next visit before
-// the trainer starts, when the browser still grants the page its use.
+// The two copies of a device's history are merged by content (copies.js):
+// no answer of either is lost. Into the folder the page writes only its own
+// device's history; where another device's file there lacks answers the
+// page holds, the page's goes beside it as a copy that every reader merges
+// with it, so that no file is written by two devices. A sync engine's
+// conflict copies of histories come into the page as they are, and stay
+// the folder's. A list that differs between the two is the folder's (the
+// user is asked first when joining from the button). The folder chosen is
+// remembered, and joined again at the next visit before the trainer starts,
+// when the browser still grants the page its use.
 'use strict';
 
 (function (parts) {
@@ -25,13 +29,17 @@
   const REMEMBERED = { database: 'zelvora-folder', table: 'handles', key: 'folder' };
   const MODE = { mode: 'readwrite' };
 
+  const copies = parts.copies;
+  // What a name of the history folder is (see copies.historyFile), or null.
+  const historyFile = (name) => name.startsWith('history/') ? copies.historyFile(name.slice(8)) : null;
   // The files the two folders share: lists and their marks files (not the
-  // page's hidden ones), the old single history and each device's history.
+  // page's hidden ones), the old single history, each device's history and
+  // the copies beside it.
   function isShared(name) {
-    return /^[^./][^/]*\.(rus|str)$/i.test(name) || name === 'zelvora.his' ||
-           parts.historyName(name) === name;
+    return /^[^./][^/]*\.(rus|str)$/i.test(name) || name === 'zelvora.his' || !!historyFile(name);
   }
   const isHistory = (name) => /\.his$/.test(name);
+  const isHistoryCopy = (name) => !!historyFile(name) && historyFile(name).copy !== '';
   const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
   let folder = null;  // the handle of the folder joined
@@ -133,27 +141,41 @@
   // trainer lists it, and `zellist merge` joins it with the list.
   const conflicts = new Map();
   function conflictName(name) {
-    if (!conflicts.has(name)) {
-      const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
-      conflicts.set(name, name.replace(/\.([a-z]+)$/i, '.page-conflict-' + stamp + '.$1'));
-    }
+    if (!conflicts.has(name)) conflicts.set(name, copies.conflictName(name, () => false));
     return conflicts.get(name);
+  }
+
+  // Writes the page's history `name` into the folder, which holds `there`
+  // of it: nothing when the folder holds every line of it; the merge of the
+  // two for the page's own device, whose file only it writes; else the
+  // page's beside the folder's, as a copy that every reader merges with it.
+  async function writeHistory(name, bytes, there) {
+    if (!there) return writeOne(folder, name, bytes);
+    const merged = copies.mergeHistory(there, bytes);
+    if (merged.added === 0) return;
+    const file = historyFile(name);
+    if (file && file.device === copies.ownDevice()) return writeOne(folder, name, merged.bytes);
+    await writeOne(folder, conflictName(name), bytes);
   }
 
   // Every shared file of the page that the folder lacks or holds otherwise
   // is written there; a list the page removed is removed there, unless it
-  // changed there meanwhile. A history file is never shortened. A list
-  // changed in both since it was last read or written stays as the folder
-  // has it, and the page's version goes beside it as a conflict copy.
+  // changed there meanwhile. A history goes there as writeHistory says, and
+  // no copy of one goes back. A list changed in both since it was last read
+  // or written stays as the folder has it, and the page's version goes
+  // beside it as a conflict copy.
   async function writeOut() {
     const here = pageFiles();
     for (const name of [...here.keys()]) {
       const bytes = here.get(name);
       const before = known.get(name);
       if (before && same(before, bytes)) continue;
+      if (isHistoryCopy(name)) continue;
       const there = await readOne(folder, name);
       if (isHistory(name)) {
-        if (there && there.length >= bytes.length) continue;
+        await writeHistory(name, bytes, there);
+        known.set(name, bytes);
+        continue;
       } else if (there && !same(there, before || bytes)) {
         await writeOne(folder, conflictName(name), bytes);
         known.set(name, bytes);
@@ -189,8 +211,17 @@
     for (const name of [...there.keys()]) {
       const bytes = there.get(name);
       const mine = here.get(name);
-      if (mine && (isHistory(name) ? mine.length >= bytes.length : same(mine, bytes))) continue;
-      if (!isHistory(name) && parts.isOpenInTrainer(name)) {
+      if (isHistory(name)) {
+        // Merged by content with the page's (the folder's copies too).
+        const merged = mine ? copies.mergeHistory(mine, bytes) : { bytes, added: 1 };
+        if (merged.added > 0) {
+          putInPage(name, merged.bytes);
+          ++taken;
+        }
+        continue;
+      }
+      if (mine && same(mine, bytes)) continue;
+      if (parts.isOpenInTrainer(name)) {
         kept.push(name);
         continue;
       }

@@ -22,8 +22,9 @@
   }
 
   // The page's address as the program's command line: index.html?review
-  // (or ?progress) with &list=NAME for each list and &new=N, as the
-  // command-line options; ?seed=N fixes the draw of the test's questions.
+  // (or ?progress) with &list=NAME for each list, &new=N and &retention=R,
+  // as the command-line options; ?seed=N fixes the draw of the test's
+  // questions.
   const asked = new URLSearchParams(location.search);
   const commandLine = [];
   const seed = asked.get('seed');
@@ -32,6 +33,7 @@
     if (asked.has(option)) commandLine.push('--' + option);
   }
   if (asked.has('new')) commandLine.push('--new=' + asked.get('new'));
+  if (asked.has('retention')) commandLine.push('--retention=' + asked.get('retention'));
   if (asked.has('list')) commandLine.push('--', ...asked.getAll('list'));
   Module.arguments = commandLine;
 

@@ -5,7 +5,9 @@
 // lists).
 // A list's name is the file's own when the trainer can open it, or one the
 // user gives; a list is replaced only when the user agrees and the trainer
-// is not working on it, and never left half-written.
+// is not working on it, and never left half-written. A zip asks only about
+// a list that differs from this browser's, says how, and offers to keep
+// both (copies.js).
 'use strict';
 
 (function (parts) {
@@ -21,6 +23,8 @@
   const isOpenInTrainer = parts.isOpenInTrainer;
   const historyName = parts.historyName;
   const putHistory = parts.putHistory;
+  const listNames = parts.listNames;
+  const copies = parts.copies;
 
   // Why the trainer could not open a list of this name, or ''.
   function nameProblem(name) {
@@ -141,6 +145,12 @@
     note = withNames(note, file.name, name);
     const existing = existingName(name);
     if (existing) {
+      const hereMarks = existingName(marksName(existing));
+      const sameMarks = marks === undefined ||
+        (marks === null ? !hereMarks : copies.sameBytes(hereMarks && FS.readFile(LISTS + '/' + hereMarks), marks));
+      if (copies.sameBytes(FS.readFile(LISTS + '/' + existing), bytes) && sameMarks) {
+        return file.name + ': the same as ' + existing + ' here already; nothing changed.';
+      }
       if (isOpenInTrainer(existing)) {
         return file.name + ': not uploaded: the trainer is working on ' + existing +
                '; leave that list first.';
@@ -151,6 +161,56 @@
     }
     await putList(name, bytes, marks);
     return file.name + ': uploaded as ' + name + '.' + (note ? ' ' + note : '');
+  }
+
+  // A list of the zip that this browser holds too: nothing is asked when
+  // the two are the same (or the zip's is beside it already); where they
+  // differ, the user is told how and chooses: both kept (the zip's beside
+  // it as a conflict copy), the zip's in its place, or this browser's alone.
+  // A line for the page, or null when nothing changed.
+  async function takeZipList(shown, existing, bytes, marks) {
+    const here = FS.readFile(LISTS + '/' + existing);
+    const hereMarks = () => {
+      const name = existingName(marksName(existing));
+      return name ? FS.readFile(LISTS + '/' + name) : null;
+    };
+    const sameMarks = marks === undefined || copies.sameBytes(hereMarks(), marks);
+    if (copies.sameBytes(here, bytes) && sameMarks) return null;
+    const stem = existing.replace(/\.rus$/i, '').toLowerCase() + '.page-conflict-';
+    const beside = listNames().find((name) => name.toLowerCase().startsWith(stem) &&
+      /\.rus$/i.test(name) && copies.sameBytes(FS.readFile(LISTS + '/' + name), bytes));
+    if (beside) return null;
+    const difference = copies.sameBytes(here, bytes)
+      ? { how: 'the same pairs with other stress marks', lost: 0 }
+      : copies.listDifference(LISTS + '/' + existing, bytes);
+    const copy = copies.conflictName(existing, (name) => !!existingName(name));
+    const asked = shown + ' differs from this browser\'s ' + existing + ': ' + difference.how + '.\n';
+    let choice;
+    if (isOpenInTrainer(existing)) {
+      choice = confirm(asked + 'The trainer is working on ' + existing + ', so it stays as it is. ' +
+                       'Put the zip\'s beside it as ' + copy + ' (zellist merge joins the two)?')
+        ? '1' : null;
+    } else {
+      const lost = difference.lost > 0
+        ? ' (the ' + difference.lost + (difference.lost === 1 ? ' pair' : ' pairs') +
+          ' only here are lost)'
+        : ' (nothing of this browser\'s is lost)';
+      const question = asked + '1: keep both, the zip\'s beside it as ' + copy +
+        ' (zellist merge joins the two)\n2: take the zip\'s in its place' + lost +
+        '\nCancel: keep this browser\'s alone';
+      do {
+        choice = prompt(question, difference.lost > 0 ? '1' : '2');
+        if (choice !== null) choice = choice.trim();
+      } while (choice !== null && choice !== '1' && choice !== '2');
+    }
+    if (choice === null) return shown + ': differs (' + difference.how + '); ' + existing + ' kept as it was.';
+    if (choice === '1') {
+      await putList(copy, bytes, marks);
+      return shown + ': differs (' + difference.how + '); the zip\'s is beside ' + existing +
+             ' as ' + copy + '.';
+    }
+    await putList(existing, bytes, marks);
+    return shown + ': differs (' + difference.how + '); the zip\'s taken in place of ' + existing + '.';
   }
 
   // A zip's lists go in as uploaded lists, each with the marks file of
@@ -165,16 +225,24 @@
       const marks = entries.find((other) => lower(other) === lower(marksName(entry)));
       return marks ? files[marks] : undefined;
     };
+    let unchanged = 0;
     for (const entry of entries) {
       if (entry.endsWith('/')) continue;
       const bytes = files[entry];
       const shown = file.name + ': ' + entry;
+      const base = entry.replace(/^.*\//, '');
       try {
         const history = historyName(entry);
         if (history) {
           lines.push(await putHistory(history, bytes));
+        } else if (lower(base) === 'blank1.rus') {
+          lines.push(shown + ': left out (the letters\' template, which the page has built in).');
         } else if (/\.rus$/i.test(entry)) {
-          lines.push(await uploadList({ name: entry.replace(/^.*\//, '') }, bytes, marksOf(entry)));
+          const existing = existingName(base);
+          const said = existing
+            ? await takeZipList(shown, existing, bytes, marksOf(entry))
+            : await uploadList({ name: base }, bytes, marksOf(entry));
+          if (said === null) ++unchanged; else lines.push(said);
         } else if (/\.str$/i.test(entry) && listed.has(lower(entry.replace(/\.str$/i, '.rus')))) {
           continue;  // taken with its list
         } else {
@@ -183,6 +251,10 @@
       } catch (error) {
         lines.push(shown + ': not uploaded: ' + (error.message || describe(error)));
       }
+    }
+    if (unchanged > 0) {
+      lines.push(file.name + ': ' + unchanged + (unchanged === 1 ? ' list is' : ' lists are') +
+                 ' the same here already.');
     }
     return lines.join('\n');
   }

@@ -75,7 +75,8 @@
   // What the engine is given for `text`: the text itself, or where
   // `stressed` (the text with U+0301 after each stressed vowel) puts the
   // stress elsewhere than the engine's dictionary does, the engine's own
-  // phonemes with the stress moved, as the program moves it.
+  // phonemes with the stress moved, clause by clause, as the program moves
+  // it.
   function utteranceFor(api, text, stressed) {
     if (!stressed || typeof _zel_stressed_phonemes !== 'function') return { text };
     const enginePhonemes = api.phonemes(text);
@@ -84,7 +85,7 @@
     const fromPage = zelvoraParts.fromPage;
     const moved = withString(stressed, (stressedAt) => withString(enginePhonemes, (phonemesAt) =>
       fromPage(_zel_stressed_phonemes(stressedAt, phonemesAt))));
-    return moved ? { phonemes: moved } : { text };
+    return moved ? { mixed: moved } : { text };
   }
 
   Module.zelvoraSpeaking = on;

@@ -7,21 +7,26 @@
 //   ZelvoraSpeech.speak({text})      says the text; {phonemes} says the
 //                                    engine's phoneme mnemonics instead, so
 //                                    a stress the engine would miss can be
-//                                    given (z'amak, zam'ok). A new utterance
-//                                    cuts the one that plays.
+//                                    given (z'amak, zam'ok); {mixed} says
+//                                    text whose [[ ]] hold phonemes, clause
+//                                    by clause ("[[dam'a]], [[z'amk;I]]").
+//                                    A new utterance cuts the one that plays.
 //   ZelvoraSpeech.stop()             silence.
 //   ZelvoraSpeech.wake()             makes or resumes the sound output
 //                                    (called within a click or a key).
 //   ZelvoraSpeech.render(utterance)  the samples alone: {samples, rate}.
 //   ZelvoraSpeech.phonemes(text)     the engine's phonemes for the text,
-//                                    once started (null before).
+//                                    a line for each clause (its bytes of
+//                                    the text, a tab, its phonemes), once
+//                                    started (null before).
 'use strict';
 
 (function () {
   const ENGINE = 'speech-engine.js';
-  // An utterance of the trainer is one expression; anything longer than
-  // this is no utterance of the page's and is refused.
-  const MAX_CHARACTERS = 500;
+  // An utterance of the trainer is at most the Russian of one screen (F2
+  // says a page of a list); anything longer is no utterance of the page's
+  // and is refused.
+  const MAX_CHARACTERS = 4000;
   const here = document.currentScript ? document.currentScript.src : location.href;
 
   let engine = null;   // the promise of the started engine
@@ -68,15 +73,17 @@
     }
   }
 
-  // What an utterance asks the engine to say, checked: a string of text or
-  // of phonemes, not both, not too long; phonemes cannot close their own
-  // brackets early.
+  // What an utterance asks the engine to say, checked: a string of text,
+  // of phonemes or of both mixed, one of them, not too long; phonemes
+  // cannot close their own brackets early.
   function checked(utterance) {
     const given = utterance || {};
-    const asPhonemes = typeof given.phonemes === 'string';
-    const said = asPhonemes ? given.phonemes : given.text;
-    if (typeof said !== 'string' || (asPhonemes && given.text !== undefined)) {
-      throw new TypeError('an utterance is {text} or {phonemes}, a string');
+    const kinds = ['text', 'phonemes', 'mixed'].filter((kind) => given[kind] !== undefined);
+    const kind = kinds.length === 1 ? kinds[0] : null;
+    const said = kind ? given[kind] : undefined;
+    const asPhonemes = kind === 'phonemes';
+    if (typeof said !== 'string') {
+      throw new TypeError('an utterance is {text}, {phonemes} or {mixed}, a string');
     }
     if ([...said].length > MAX_CHARACTERS) {
       throw new RangeError('an utterance holds at most ' + MAX_CHARACTERS + ' characters');
@@ -84,13 +91,12 @@
     if (asPhonemes && (said.includes(']]') || said.includes('\0'))) {
       throw new SyntaxError('phonemes cannot hold "]]" or NUL');
     }
-    return { said: said.replace(/\0/g, ''), asPhonemes };
+    return { said: said.replace(/\0/g, ''), mode: kind === 'mixed' ? 2 : asPhonemes ? 1 : 0 };
   }
 
   function renderWith(module, utterance) {
-    const { said, asPhonemes } = checked(utterance);
-    const count = withString(module, said, (pointer) =>
-      module._zel_speech_render(pointer, asPhonemes ? 1 : 0));
+    const { said, mode } = checked(utterance);
+    const count = withString(module, said, (pointer) => module._zel_speech_render(pointer, mode));
     if (count < 0) throw new Error('the speech engine refused the utterance');
     const at = module._zel_speech_samples() >> 1;
     const samples = new Float32Array(count);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "speech/engine_clauses.h"
+
 namespace {
 
 std::vector<short> rendered;
@@ -42,16 +44,18 @@ EMSCRIPTEN_KEEPALIVE int zel_speech_start() {
   return rate;
 }
 
-// Renders `utf8`: plain text read by the engine's rules and dictionary,
-// or, when `asPhonemes` is set, the engine's phoneme mnemonics (where ' is
-// the stress). Gives the number of samples made (see zel_speech_samples),
-// or -1 when the engine refused. Neither markup nor phoneme brackets in
-// plain text are read as such.
-EMSCRIPTEN_KEEPALIVE int zel_speech_render(const char* utf8, int asPhonemes) {
+// Renders `utf8`, as `mode` says: 0 plain text read by the engine's rules
+// and dictionary; 1 the engine's phoneme mnemonics (where ' is the stress);
+// 2 text in which [[ ]] hold such phonemes, clause by clause, with the
+// signs between them read as text (the page's own program makes these).
+// Gives the number of samples made (see zel_speech_samples), or -1 when
+// the engine refused. Neither markup nor phoneme brackets in plain text
+// are read as such.
+EMSCRIPTEN_KEEPALIVE int zel_speech_render(const char* utf8, int mode) {
   rendered.clear();
   if (!started) return -1;
-  std::string text = asPhonemes ? "[[" + std::string(utf8) + "]]" : std::string(utf8);
-  const unsigned flags = espeakCHARS_UTF8 | (asPhonemes ? espeakPHONEMES : 0);
+  std::string text = mode == 1 ? "[[" + std::string(utf8) + "]]" : std::string(utf8);
+  const unsigned flags = espeakCHARS_UTF8 | (mode != 0 ? espeakPHONEMES : 0);
   if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, nullptr) !=
       EE_OK) {
     return -1;
@@ -62,18 +66,16 @@ EMSCRIPTEN_KEEPALIVE int zel_speech_render(const char* utf8, int asPhonemes) {
 // The samples of the last rendering.
 EMSCRIPTEN_KEEPALIVE const short* zel_speech_samples() { return rendered.data(); }
 
-// The engine's phonemes for `utf8` (as its mnemonics, clauses apart by a
-// space), which the page may change, such as to move a stress, and render
-// with asPhonemes. A string that the caller frees; null when not started.
+// The engine's phonemes for `utf8`, a line for each clause: how many bytes
+// of the text the clause took, a tab, its phonemes (as the engine's
+// mnemonics), which the page may change, such as to move a stress, and
+// render. A string that the caller frees; null when not started.
 EMSCRIPTEN_KEEPALIVE char* zel_speech_phonemes(const char* utf8) {
   if (!started) return nullptr;
   std::string phonemes;
-  const void* rest = utf8;
-  while (rest && *static_cast<const char*>(rest)) {
-    const char* clause = espeak_TextToPhonemes(&rest, espeakCHARS_UTF8, 0);
-    if (!clause) break;
-    if (!phonemes.empty() && *clause) phonemes += ' ';
-    phonemes += clause;
+  for (const zel::speech::PhonemeClause& clause : zel::speech::EngineClauses(
+           utf8, [](const void** at) { return espeak_TextToPhonemes(at, espeakCHARS_UTF8, 0); })) {
+    phonemes += std::to_string(clause.textBytes) + "\t" + clause.phonemes + "\n";
   }
   char* copy = static_cast<char*>(std::malloc(phonemes.size() + 1));
   if (copy) std::memcpy(copy, phonemes.c_str(), phonemes.size() + 1);

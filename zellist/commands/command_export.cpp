@@ -81,7 +81,8 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
   const std::string& listPath = command.operands[0];
   const std::string outPath = command.operands.size() > 1 ? command.operands[1] : "-";
   struct stat st;
-  if (outPath != "-" && HasListExtension(outPath) && !command.force && stat(outPath.c_str(), &st) == 0) {
+  if (outPath != "-" && HasListExtension(outPath) && !command.force &&
+      stat(outPath.c_str(), &st) == 0) {
     StopWith(err, outPath + " looks like a word list; not writing text over it (--force would)");
   }
   if (EndsWithApkg(outPath)) {

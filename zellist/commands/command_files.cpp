@@ -122,8 +122,9 @@ std::string ConflictCopyNote(const std::string& listPath, const std::string& cop
 
 ListFile::ListFile(const std::string& path, const std::string& verb, std::ostream& err) {
   const size_t slash = path.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string prefix = "cannot " + verb + " " + path + ": ";
   struct stat st;
@@ -164,10 +165,11 @@ InputFile::InputFile(const std::string& path, std::istream& in, std::ostream& er
     const bool directory = S_ISDIR(st.st_mode);
     close(fd_);
     fd_ = -1;
-    StopWith(err, "cannot read " + path + ": " +
-                      (directory ? "it is a directory"
-                                 : "it is not a regular file (a device, a pipe or a socket; give it "
-                                   "on standard input as -)"));
+    StopWith(err,
+             "cannot read " + path + ": " +
+                 (directory ? "it is a directory"
+                            : "it is not a regular file (a device, a pipe or a socket; give it "
+                              "on standard input as -)"));
   }
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   head_.resize(1 << 12);
@@ -188,7 +190,6 @@ size_t InputFile::Fill(char* buffer, size_t size) {
   return FillFromFile(buffer, size);
 }
 
-
 size_t InputFile::FillFromFile(char* buffer, size_t size) {
   if (fd_ < 0) {
     in_.read(buffer, static_cast<std::streamsize>(size));
@@ -205,8 +206,8 @@ size_t InputFile::FillFromFile(char* buffer, size_t size) {
 TextReplacement::TextReplacement(const std::string& path, std::ostream& err)
     : path_(path), err_(err) {
   const size_t slash = path.rfind('/');
-  temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-               ".zellist-XXXXXX";
+  temporary_ =
+      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".zellist-XXXXXX";
   fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
   if (fd_ < 0) StopWith(err, "cannot write " + path + ": " + ErrnoText(errno, true));
   const mode_t mask = umask(0);

@@ -21,6 +21,7 @@ enum class Scope {
   MergeOnly,
   ExportOnly,
   ExportAndSpeak,
+  StressOnly,
 };
 
 struct OptionUse {
@@ -37,7 +38,8 @@ constexpr std::string_view kLongOptions[] = {
     "separator",   "help",           "version",
     "remove-copy", "audio",          "apostrophe-stress",
     "plus-stress", "capital-stress", "no-stress",
-    "wav",
+    "wav",         "write",          "choices",
+    "dictionary",
 };
 
 std::optional<CommandKind> CommandNamed(std::string_view word) {
@@ -47,6 +49,8 @@ std::optional<CommandKind> CommandNamed(std::string_view word) {
   if (word == "fields") return CommandKind::Fields;
   if (word == "merge") return CommandKind::Merge;
   if (word == "speak") return CommandKind::Speak;
+  if (word == "stress") return CommandKind::Stress;
+  if (word == "take") return CommandKind::Take;
   return std::nullopt;
 }
 
@@ -62,6 +66,10 @@ std::string CommandWord(CommandKind kind) {
       return "merge";
     case CommandKind::Speak:
       return "speak";
+    case CommandKind::Stress:
+      return "stress";
+    case CommandKind::Take:
+      return "take";
     default:
       return "show";
   }
@@ -113,10 +121,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       command.kind = CommandKind::Version;
       return parsed;
     }
-    const bool takesValue = name == "--separator" || name == "--fields";
+    const bool takesValue = name == "--separator" || name == "--fields" || name == "--choices" ||
+                            name == "--dictionary";
     if (value && !takesValue) return fail("option '" + name + "' takes no value");
     if (takesValue && !value) {
       if (i + 1 >= args.size()) {
+        if (name == "--choices" || name == "--dictionary") {
+          return fail("option '" + name + "' needs a file");
+        }
         return fail(name == "--separator"
                         ? "option '--separator' needs a value: tab, comma or semicolon"
                         : "option '--fields' needs a value: the English and the "
@@ -124,7 +136,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    if (name == "--audio") {
+    if ((name == "--choices" || name == "--dictionary") && value->empty()) {
+      return fail("option '" + name + "' needs a file");
+    }
+    if (name == "--write") {
+      command.write = true;
+      uses.push_back({name, Scope::StressOnly});
+    } else if (name == "--choices") {
+      command.choices = *value;
+      uses.push_back({name, Scope::StressOnly});
+    } else if (name == "--dictionary") {
+      command.dictionary = *value;
+      uses.push_back({name, Scope::StressOnly});
+    } else if (name == "--audio") {
       command.audio = true;
       uses.push_back({name, Scope::ExportOnly});
     } else if (name == "--wav") {
@@ -194,11 +218,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   if (operands.empty())
-    return fail("no command given (export, import, show, fields, merge or speak)");
+    return fail("no command given (export, import, show, fields, merge, speak, stress or take)");
   const std::optional<CommandKind> kind = CommandNamed(operands.front());
   if (!kind) {
     return fail("unknown command '" + operands.front() +
-                "' (export, import, show, fields, merge or speak)");
+                "' (export, import, show, fields, merge, speak, stress or take)");
   }
   command.kind = *kind;
   command.operands.assign(operands.begin() + 1, operands.end());
@@ -207,14 +231,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (const OptionUse& use : uses) {
     const bool allowed =
         (command.kind == CommandKind::Import && use.scope != Scope::MergeOnly &&
-         use.scope != Scope::ExportOnly && use.scope != Scope::ExportAndSpeak) ||
+         use.scope != Scope::ExportOnly && use.scope != Scope::ExportAndSpeak &&
+         use.scope != Scope::StressOnly) ||
         (command.kind == CommandKind::Merge &&
          (use.scope == Scope::MergeOnly || use.scope == Scope::ImportAndMerge)) ||
         (command.kind == CommandKind::Export &&
          (use.scope == Scope::ImportAndExport || use.scope == Scope::ExportOnly ||
           use.scope == Scope::ExportAndSpeak)) ||
         (command.kind == CommandKind::Speak && use.scope == Scope::ExportAndSpeak) ||
-        (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields);
+        (command.kind == CommandKind::Fields && use.scope == Scope::ImportAndFields) ||
+        (command.kind == CommandKind::Stress && use.scope == Scope::StressOnly);
     if (!allowed) return fail("option '" + use.name + "' does not go with " + word);
   }
   if (command.kind == CommandKind::Export && command.wav && !command.audio)
@@ -236,6 +262,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     case CommandKind::Speak:
       if (count != 2) return fail("speak takes a list and a folder");
       break;
+    case CommandKind::Stress:
+      if (count != 1) return fail("stress takes one list");
+      break;
+    case CommandKind::Take:
+      if (count < 1 || count > 2) return fail("take takes a zip file and at most one folder");
+      break;
     default:
       if (count != 1) return fail("show takes one list");
       break;
@@ -250,6 +282,8 @@ std::string HelpText() {
        zellist show LIST.rus
        zellist merge [--remove-copy] LIST.rus COPY.rus|COPY.str
        zellist speak [--wav] LIST.rus DIR
+       zellist stress [--write] [--choices FILE] [--dictionary FILE] LIST.rus
+       zellist take ZIP [DIR]
 Copy Zelvora word lists to and from UTF-8 text, flash-card decks and
 vocabulary files, without loss.
 
@@ -271,6 +305,15 @@ Commands:
   speak LIST.rus DIR     write the Russian of each pair as a sound file in DIR
                          (made when missing): 001.mp3 for the first pair, ...,
                          spoken by espeak-ng with the list's stress marks
+  stress LIST.rus        suggest stress marks for the words that have none:
+                         from the stress dictionary (mueller7accent-dict),
+                         else from espeak-ng; words the dictionary marks two
+                         ways (за́мок, замо́к) are left for you to choose
+  take ZIP [DIR]         take the web page's zip of lists and histories into
+                         DIR (the current folder without DIR), replacing
+                         nothing: a list DIR lacks is added, one that differs
+                         goes beside it as NAME.page-conflict-TIME.rus for
+                         merge, and each device's history is merged by content
 
 Import reads, by what IN holds:
   Anki packages (.apkg, .colpkg), old and new: each note's English and
@@ -347,6 +390,13 @@ Options:
       --first-line     take a field only up to its first line break (<br>,
                        <div>, a line end): "красный<br><i>noun</i>" gives
                        красный; without it the later lines are kept as text
+      --write          stress: write the marks suggested and chosen into
+                       LIST.str (without it, nothing is written)
+      --choices=FILE   stress: take the choices made in FILE, and (with
+                       --write) write the words still to choose into it
+      --dictionary=FILE
+                       stress: the stress dictionary (default
+                       /usr/share/dictd/mueller7accent.dict.dz)
   -h, --help           show this help and exit
       --version        show the version and exit
 

@@ -9,7 +9,7 @@
 
 namespace zel::zellist {
 
-enum class CommandKind { Help, Version, Export, Import, Show, Fields, Merge, Speak };
+enum class CommandKind { Help, Version, Export, Import, Show, Fields, Merge, Speak, Stress, Take };
 
 struct CommandLine {
   CommandKind kind = CommandKind::Help;
@@ -19,6 +19,9 @@ struct CommandLine {
   bool wav = false;         // speak and export --audio: WAV sounds, not MP3
   bool split = false;       // import: lists of at most 200 pairs, numbered
   bool removeCopy = false;  // merge: remove the copy once the list holds its pairs
+  bool write = false;       // stress: write the marks suggested and chosen
+  std::string choices;      // stress: the file of the learner's choices
+  std::string dictionary;   // stress: the stress dictionary's file
   ImportOptions import;     // the column order also applies to export
 };
 

@@ -20,5 +20,9 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
 void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err);
 // A list and its conflict copy made one (command_merge.cpp).
 void Merge(const CommandLine& command, std::ostream& out, std::ostream& err);
+// Stress marks suggested for a list's unmarked words (command_stress.cpp).
+void Stress(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err);
+// The web page's zip of lists and histories into a folder (command_take.cpp).
+void Take(const CommandLine& command, std::ostream& out, std::ostream& err);
 
 }  // namespace zel::zellist

@@ -49,6 +49,12 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
       case CommandKind::Speak:
         Speak(command, out, err);
         break;
+      case CommandKind::Stress:
+        Stress(command, in, out, err);
+        break;
+      case CommandKind::Take:
+        Take(command, out, err);
+        break;
     }
   } catch (const Stop&) {
     return 1;

@@ -75,6 +75,7 @@ const ZipLibrary* Zip(std::string& missing) {
         ZEL_FIND(zip_fclose)
         ZEL_FIND(zip_discard)
         ZEL_FIND(zip_fdopen)
+        ZEL_FIND(zip_get_num_entries)
       },
       missing);
 }

@@ -31,6 +31,7 @@ struct ZipLibrary {
   ZEL_FUNCTION(zip_fclose)
   ZEL_FUNCTION(zip_discard)
   ZEL_FUNCTION(zip_fdopen)
+  ZEL_FUNCTION(zip_get_num_entries)
 };
 
 struct ZstdLibrary {

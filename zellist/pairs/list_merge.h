@@ -6,6 +6,8 @@
 // edited on one device) is kept in both forms.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "wordfile/word_list.h"
@@ -18,5 +20,13 @@ struct MergedLists {
 };
 
 MergedLists MergeLists(const WordList& list, const WordList& copy);
+
+// How `other` differs from `list`, in a few words (UTF-8) that name each
+// side as given: "the zip's holds 2 pairs the list lacks (moth, bee), and
+// the list holds 1 pair the zip's lacks (ant)", up to three pairs by their
+// English; or, for the same pairs, "the same pairs in another order" or
+// "the same pairs".
+std::string ListDifference(const WordList& list, const WordList& other, std::string_view listSide,
+                           std::string_view otherSide);
 
 }  // namespace zel::zellist

@@ -133,7 +133,8 @@ class Checker:
         refused command line (status 2) means they do not go together."""
         operands = {"export": ["missing.rus"], "import": ["missing.txt", "missing.rus"],
                     "fields": ["missing.txt"], "show": ["missing.rus"],
-                    "merge": ["missing.rus", "copy.rus"], "speak": ["missing.rus", "sounds"]}
+                    "merge": ["missing.rus", "copy.rus"], "speak": ["missing.rus", "sounds"],
+                    "stress": ["missing.rus"]}
         args = [command, option] + ([value] if value is not None else [])
         if option == "--wav" and command == "export":
             args.append("--audio")

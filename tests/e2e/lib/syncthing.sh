@@ -7,11 +7,13 @@
 #   st_start NAME        starts the instance and waits for its API
 #   st_rest NAME METHOD PATH [JSON]   the answer's body on standard output
 #   st_stop_all          shuts every started instance down (cleanup calls it)
-#   st_two_devices       A and B started, sharing $work/a and $work/b
-#   st_apart / st_together   A and B stop / start reaching each other
-#   share ME PEER FOLDER the folder "zelvora" of ME shared with PEER
-#   connected            A and B have connected
-#   in_sync              A's $work/a and B's $work/b are scanned and alike
+# and, for two instances A and B that share one folder:
+#   share ME PEER FOLDER   ME learns of PEER and shares FOLDER with it
+#   connected              waits until A and B are connected
+#   in_sync                waits until both sides hold the same files
+#   tree_of FOLDER         the folder's files with their checksums
+#   st_two_devices         A and B started, sharing $work/a and $work/b
+#   st_apart / st_together A and B stop / start reaching each other
 
 require_syncthing() {
   command -v syncthing >/dev/null 2>&1 && command -v curl >/dev/null 2>&1 &&
@@ -117,6 +119,7 @@ json_get() { python3 -c "import json, sys; j = json.load(sys.stdin); print($1)";
 share() {
   local me=$1 peer=$2 folder=$3
   local myId="ST_ID_$me" peerId="ST_ID_$peer" peerPort="ST_SYNC_$peer"
+  printf -v "ST_FOLDER_$me" '%s' "$folder"
   st_rest "$me" POST /rest/config/devices "{\"deviceID\": \"${!peerId}\", \"name\": \"$peer\",
     \"addresses\": [\"tcp://127.0.0.1:${!peerPort}\"]}" >/dev/null ||
     { fail "$me cannot add the device $peer"; return 1; }
@@ -150,10 +153,12 @@ in_sync() {
         json_get 'j["completion"] == 100 and j["needItems"] == 0')
       [ "$status" = True ] || done=0
     done
-    if [ $done = 1 ] && [ "$(tree_of "$work/a")" = "$(tree_of "$work/b")" ]; then return 0; fi
+    if [ $done = 1 ] && [ "$(tree_of "$ST_FOLDER_A")" = "$(tree_of "$ST_FOLDER_B")" ]; then
+      return 0
+    fi
     sleep 0.1
   done
-  fail "the folders did not come into sync: $(tree_of "$work/a") / $(tree_of "$work/b")
+  fail "the folders did not come into sync: $(tree_of "$ST_FOLDER_A") / $(tree_of "$ST_FOLDER_B")
 $(st_rest A GET "/rest/db/status?folder=zelvora") $(st_rest B GET "/rest/db/status?folder=zelvora")"
   return 1
 }
