@@ -147,7 +147,11 @@ void KeepStressTrue(const std::string& directory, std::string_view listName) {
     Files files(directory);
     files.SetFailureHandler([](int) { throw QuietFailure{}; });
     if (!files.Exists(StressFileName(listName))) return;
-    const StressTable table = ReadStressFile(files, listName);
+    FileVersion read;
+    StressTable table;
+    for (const MarkedPair& pair : ReadStressPairs(files, StressFileName(listName), &read)) {
+      table.Set(pair.english, pair.russian, pair.stress);
+    }
     StressFileText text;
     const FileId list = files.OpenForReading(listName);
     WordEntry entry;
@@ -157,7 +161,8 @@ void KeepStressTrue(const std::string& directory, std::string_view listName) {
       }
     }
     files.Close(list);
-    WriteStressFile(files, listName, text);
+    // Marks a sync engine brought meanwhile are not this list's to drop.
+    StressFileReplacement(files, listName, text).CommitIfUnchanged(read);
   } catch (const QuietFailure&) {
   } catch (const FileFailure&) {
   }

@@ -82,6 +82,31 @@ TEST(ListReplaced, TheEditFlowKeepsItsVersionBesideTheListASyncEngineBrought) {
   }
 }
 
+TEST(ListReplaced, TheEditLeavesMarksASyncEngineBroughtAfterIt) {
+  // After the edited list is in place, the trainer drops the marks of the
+  // pairs it deleted; marks another device's sync brought in that moment
+  // are not its to drop.
+  TrainerSession s;
+  s.dir.Write("animals.rus", kAnimals);
+  s.dir.Write("animals.str", "zelvora stress marks 1\ndog\tпёс\n");
+  const std::string theirs = "zelvora stress marks 1\ndog\tпёс\nmoth\tмоты́\n";
+  TypeName(s.presenter, "animals");
+  s.presenter.Type("kd");  // dog is deleted
+  int renames = 0;
+  Files::SetProcessFaultHook([&](HostOperation operation) {
+    if (operation == HostOperation::Rename && ++renames == 2) {
+      s.dir.Write(".syncthing.animals.str.tmp", theirs);
+      std::filesystem::rename(s.dir.File(".syncthing.animals.str.tmp"), s.dir.File("animals.str"));
+    }
+    return 0;
+  });
+  EXPECT_FALSE(RunFlow(s, EditList));  // at the closing screen
+  Files::SetProcessFaultHook({});
+  EXPECT_EQ(renames, 2);
+  EXPECT_EQ(s.dir.Read("animals.rus"), "cat,\x91o\x98,");
+  EXPECT_EQ(s.dir.Read("animals.str"), theirs);
+}
+
 TEST(ListReplaced, TheCopyOpensByTheShortNameTheMessageGives) {
   TrainerSession s;
   s.dir.Write("animals.rus", kAnimals);

@@ -6,9 +6,8 @@ namespace {
 
 stress::StressTable TableOf(const std::vector<stress::MarkedPair>& marks) {
   stress::StressTable table;
-  for (const stress::MarkedPair& m : marks) {
-    if (!table.Find(m.english, m.russian)) table.Set(m.english, m.russian, m.stress);
-  }
+  // As the programs read a marks file: a pair met again takes its last line.
+  for (const stress::MarkedPair& m : marks) table.Set(m.english, m.russian, m.stress);
   return table;
 }
 
