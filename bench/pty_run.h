@@ -1,6 +1,7 @@
 // A program started in a pseudo-terminal of 80 x 25 (forkpty,
-// TERM=xterm-256color) in an empty folder of its own, for the benchmarks
-// that time the programs as a user meets them.
+// TERM=xterm-256color) in an empty folder of its own, or in a folder the
+// benchmark filled, for the benchmarks that time the programs as a user
+// meets them.
 #pragma once
 
 #include <fcntl.h>
@@ -12,9 +13,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -31,12 +34,42 @@ inline double MsSince(Clock::time_point start) {
 
 inline double Ms(const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; }
 
-// The trainer running in a pseudo-terminal of its own, in an empty folder.
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The command line of the benchmarks that compare builds:
+// [BIN_DIR] [--runs N] [--vs OLD_BIN_DIR].
+struct BuildComparison {
+  std::string bin;
+  std::string old;  // empty: no older build to pair with
+  int runs;
+};
+
+inline BuildComparison ParseBuildComparison(int argc, char** argv, const std::string& bin,
+                                            int runs) {
+  BuildComparison options{bin, {}, runs};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      options.runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--vs") == 0 && i + 1 < argc) {
+      options.old = argv[++i];
+    } else {
+      options.bin = argv[i];
+    }
+  }
+  return options;
+}
+
+// The trainer running in a pseudo-terminal of its own, in an empty folder
+// (removed at the end) or in `folder` (left as it is).
 class Run {
  public:
   // The program's path is made absolute first: a relative one would
-  // otherwise be looked up from the empty folder the program starts in.
-  explicit Run(const std::string& program, const std::vector<std::string>& args = {}) {
+  // otherwise be looked up from the folder the program starts in.
+  explicit Run(const std::string& program, const std::vector<std::string>& args = {},
+               const std::filesystem::path& folder = {}) {
     std::error_code error;
     const std::string path = std::filesystem::absolute(program, error).string();
     if (error || access(path.c_str(), X_OK) != 0) {
@@ -44,8 +77,12 @@ class Run {
                    error ? error.message().c_str() : std::strerror(errno));
       return;
     }
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zelvora-bench-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
+    ownFolder_ = folder.empty();
+    folder_ =
+        ownFolder_
+            ? std::filesystem::temp_directory_path() /
+                  ("zelvora-bench-" + std::to_string(getpid()) + "-" + std::to_string(counter_++))
+            : folder;
     std::filesystem::create_directories(folder_);
     winsize size{};
     size.ws_row = 25;
@@ -69,7 +106,7 @@ class Run {
     }
     if (master_ >= 0) close(master_);
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    if (ownFolder_) std::filesystem::remove_all(folder_, ignored);
   }
   bool ok() const { return pid_ > 0; }
   Clock::time_point started() const { return started_; }
@@ -134,6 +171,7 @@ class Run {
 
   static inline int counter_ = 0;
   std::filesystem::path folder_;
+  bool ownFolder_ = true;
   Clock::time_point started_;
   pid_t pid_ = -1;
   int master_ = -1;

@@ -44,6 +44,7 @@
 namespace {
 
 using zel_bench::Clock;
+using zel_bench::Median;
 using zel_bench::MsSince;
 using zel_bench::Run;
 
@@ -57,11 +58,6 @@ constexpr Program kPrograms[] = {
     {"zelstart", "Enter your choice:"},
     {"zelconv", "Type file number and press Enter:"},
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // Milliseconds from the start to the text in the pseudo-terminal, or a
 // negative number when it does not come. The program is then killed: how it
@@ -138,18 +134,11 @@ bool Compare(const std::string& what, const std::string& program, int runs,
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string bin = ZELVORA_BIN_DIR;
-  std::string old;
-  int runs = 20;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else if (std::strcmp(argv[i], "--vs") == 0 && i + 1 < argc) {
-      old = argv[++i];
-    } else {
-      bin = argv[i];
-    }
-  }
+  const zel_bench::BuildComparison options =
+      zel_bench::ParseBuildComparison(argc, argv, ZELVORA_BIN_DIR, 20);
+  const std::string& bin = options.bin;
+  const std::string& old = options.old;
+  const int runs = options.runs;
   const std::string bare = ZELVORA_BARE_PROGRAM;
   const std::string bareCpp = ZELVORA_BARE_CPP_PROGRAM;
   bool ok = true;

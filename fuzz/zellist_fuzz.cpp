@@ -33,12 +33,15 @@ KvtmlFill FillFrom(std::string_view bytes) {
 }
 
 // What every reader must hand on: expressions of 1 to 32 bytes that the
-// list format keeps as they are, and pairs that survive export.
+// list format keeps as they are (blanks at their ends too, which a quoted
+// field keeps on purpose, when no double quote stands in the way), and
+// pairs that survive export.
 void CheckPairs(const WordList& list) {
   for (const WordEntry& entry : list.entries) {
     for (const std::string* expression : {&entry.english, &entry.russian}) {
       Check(!expression->empty() && expression->size() <= kMaxExpressionLength);
-      Check(expression->front() != ' ' && expression->back() != ' ');
+      const bool blankEnds = expression->front() == ' ' || expression->back() == ' ';
+      Check(!blankEnds || expression->find('"') == std::string::npos);
       Check(expression->find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
       Check(FieldReadsBack(*expression));
     }

@@ -11,9 +11,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -153,13 +155,35 @@ int WaitForChild(pid_t pid) {
 // beside the child's pipes).
 bool Ending() { return PendingStopSignal() != 0; }
 
+// Keeps what a child wrote, up to kMaxCaptured bytes, and shows it.
+void TakeOutput(std::string_view chunk, const std::function<void(std::string_view)>& onOutput,
+                std::string& captured) {
+  captured.append(chunk.substr(0, kMaxCaptured - std::min(captured.size(), kMaxCaptured)));
+  if (onOutput) onOutput(chunk);
+}
+
+// What is left in the output pipe once the child has ended, without
+// waiting for a process it left behind.
+void TakeTheRest(int outputFd, const std::function<void(std::string_view)>& onOutput,
+                 std::string& captured) {
+  fcntl(outputFd, F_SETFL, fcntl(outputFd, F_GETFL) | O_NONBLOCK);
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(outputFd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    TakeOutput(std::string_view(buffer, static_cast<size_t>(n)), onOutput, captured);
+  }
+}
+
 // Writes the input and reads the output together, so that neither side
 // can block the other on a full pipe. The input is `input`, then what
 // `moreInput` hands out. Closes the input pipe (and sets `inputFd` to -1)
 // once it is written; when `moreInput` throws, it is left open. Returns
-// early when the launcher is asked to end.
+// early when the launcher is asked to end, and once the child has ended
+// (`childFd`, its pidfd, or -1 without one).
 void Exchange(int& inputFd, std::string input, const std::function<bool(std::string&)>& moreInput,
-              int outputFd, const std::function<void(std::string_view)>& onOutput,
+              int outputFd, int childFd, const std::function<void(std::string_view)>& onOutput,
               std::string& captured) {
   size_t written = 0;
   bool feeding = inputFd >= 0;
@@ -176,10 +200,11 @@ void Exchange(int& inputFd, std::string input, const std::function<bool(std::str
       input.clear();
       if (!moreInput || !moreInput(input)) stopFeeding();
     }
-    pollfd fds[3];
+    pollfd fds[4];
     int count = 0;
     int inputSlot = -1;
     int outputSlot = -1;
+    int childSlot = -1;
     if (SignalWakeFd() >= 0) fds[count++] = {SignalWakeFd(), POLLIN, 0};
     if (feeding) {
       inputSlot = count;
@@ -188,6 +213,10 @@ void Exchange(int& inputFd, std::string input, const std::function<bool(std::str
     if (reading) {
       outputSlot = count;
       fds[count++] = {outputFd, POLLIN, 0};
+      if (childFd >= 0) {
+        childSlot = count;
+        fds[count++] = {childFd, POLLIN, 0};
+      }
     }
     if (inputSlot < 0 && outputSlot < 0) break;
     if (poll(fds, static_cast<nfds_t>(count), -1) < 0) {
@@ -204,12 +233,14 @@ void Exchange(int& inputFd, std::string input, const std::function<bool(std::str
       char buffer[4096];
       const ssize_t n = read(outputFd, buffer, sizeof buffer);
       if (n > 0) {
-        const std::string_view chunk(buffer, static_cast<size_t>(n));
-        captured.append(chunk);
-        if (onOutput) onOutput(chunk);
+        TakeOutput(std::string_view(buffer, static_cast<size_t>(n)), onOutput, captured);
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         reading = false;
       }
+    }
+    if (reading && childSlot >= 0 && fds[childSlot].revents != 0) {
+      TakeTheRest(outputFd, onOutput, captured);
+      reading = false;
     }
   }
   // A child that is being ended must not take the input so far as whole.
@@ -254,9 +285,13 @@ ChildResult RunChild(const ChildRun& run, const std::function<void(std::string_v
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, run.directory.c_str());
+  // Like system(): while a child has the terminal, the keys that interrupt
+  // a program are the child's business, not the launcher's.
+  const bool interactive =
+      run.output == ChildOutput::Inherited || run.output == ChildOutput::ErrorCaptured;
   if (run.giveInput) {
     posix_spawn_file_actions_adddup2(&actions, inputRead.get(), STDIN_FILENO);
-  } else if (run.output != ChildOutput::Inherited) {
+  } else if (!interactive) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   }
   if (run.output == ChildOutput::Captured) {
@@ -264,6 +299,8 @@ ChildResult RunChild(const ChildRun& run, const std::function<void(std::string_v
     posix_spawn_file_actions_adddup2(&actions, outputWrite.get(), STDERR_FILENO);
   } else if (run.output == ChildOutput::ErrorOnly) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outputWrite.get(), STDERR_FILENO);
+  } else if (run.output == ChildOutput::ErrorCaptured) {
     posix_spawn_file_actions_adddup2(&actions, outputWrite.get(), STDERR_FILENO);
   }
 
@@ -285,9 +322,6 @@ ChildResult RunChild(const ChildRun& run, const std::function<void(std::string_v
   std::vector<char*> argv = Pointers(arguments);
   std::vector<char*> envp = Pointers(environment);
 
-  // Like system(): while a child has the terminal, the keys that interrupt
-  // a program are the child's business, not the launcher's.
-  const bool interactive = run.output == ChildOutput::Inherited;
   SignalAction ignorePipe(SIGPIPE, SIG_IGN);
   std::optional<SignalAction> interrupt, quit;
   if (interactive) {
@@ -310,8 +344,10 @@ ChildResult RunChild(const ChildRun& run, const std::function<void(std::string_v
 
   // Exchange closes the input pipe when the input is written.
   int inputFd = inputWrite.Release();
+  const Fd childFd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
   try {
-    Exchange(inputFd, run.input, run.moreInput, outputRead.get(), onOutput, result.captured);
+    Exchange(inputFd, run.input, run.moreInput, outputRead.get(), childFd.get(), onOutput,
+             result.captured);
   } catch (...) {
     // Abandoned while it was fed: the child is ended before its input is
     // closed, so that it never takes what it had so far as the whole.

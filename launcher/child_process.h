@@ -13,9 +13,10 @@ namespace zel {
 
 // What the child's standard output and error are connected to.
 enum class ChildOutput {
-  Inherited,  // the user's terminal: the child has the screen to itself
-  Captured,   // both go to the parent's `onOutput`, as they arrive
-  ErrorOnly,  // output discarded, error captured
+  Inherited,      // the user's terminal: the child has the screen to itself
+  Captured,       // both go to the parent's `onOutput`, as they arrive
+  ErrorOnly,      // output discarded, error captured
+  ErrorCaptured,  // the terminal is the child's, but its error is captured
 };
 
 struct ChildRun {
@@ -48,11 +49,17 @@ struct ChildResult {
   bool started = false;
   std::string startError;  // why the child could not be started
   int exitStatus = -1;     // 0-255, or 128 + signal for a child killed
-  std::string captured;    // what a Captured or ErrorOnly child wrote
+  // What a child with its output or error captured wrote, up to the first
+  // kMaxCaptured bytes (the rest is read and dropped).
+  std::string captured;
 };
 
+inline constexpr size_t kMaxCaptured = 64 * 1024;
+
 // Starts the child, feeds it, collects what it writes and waits for it.
-// While an Inherited child runs, Ctrl-C and Ctrl-\ reach the child only,
+// What the child writes is read until it has ended (a process it left
+// behind may hold the pipe for ever). While an Inherited or ErrorCaptured
+// child runs, Ctrl-C and Ctrl-\ reach the child only,
 // as they do for a program started from a shell. An ending signal that
 // reaches the launcher meanwhile (SIGTERM, SIGHUP, ...) is passed on to the
 // child and what it started; once they have ended, the program ends with

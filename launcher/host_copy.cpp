@@ -84,20 +84,21 @@ std::optional<DrivePair> ParseCopyCommand(std::string_view copyCommand) {
 
 std::string DriveVariable(char drive) { return std::string("ZELVORA_DRIVE_") + drive; }
 
+std::string DriveFolder(char drive) {
+  const char* value = std::getenv(DriveVariable(drive).c_str());
+  return value ? value : "";
+}
+
 ChildRun HostCopyRun(const DrivePair& drives, const std::string& directory) {
-  auto folder = [](char drive) {
-    const char* value = std::getenv(DriveVariable(drive).c_str());
-    return std::string(value ? value : "");
-  };
   ChildRun run;
   run.arguments = {"/bin/sh",
                    "-c",
                    kCopyScript,
                    "sh",
                    std::string(1, drives.source),
-                   folder(drives.source),
+                   DriveFolder(drives.source),
                    std::string(1, drives.target),
-                   folder(drives.target)};
+                   DriveFolder(drives.target)};
   run.directory = directory;
   run.output = ChildOutput::Captured;
   return run;

@@ -27,6 +27,8 @@ std::optional<DrivePair> ParseCopyCommand(std::string_view copyCommand);
 
 // The environment variable that names a drive's folder: "ZELVORA_DRIVE_A".
 std::string DriveVariable(char drive);
+// The folder it names, or empty.
+std::string DriveFolder(char drive);
 
 // The command interpreter run that does the work of `copyCommand`, with
 // its output captured. The folders reach the shell as positional

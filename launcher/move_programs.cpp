@@ -1,20 +1,19 @@
 // Moving the programs to another drive: two questions for the drives, then
 // the copy command run by the command interpreter, whose output is shown
-// from row 8 down. A copy that works returns to the menu at once; one that
-// fails keeps its report on the screen until a key is pressed.
+// from row 8 down, and the lists' history taken along. A copy that works
+// returns to the menu at once; one that fails, or leaves a history file,
+// keeps its report on the screen until a key is pressed.
 #include <string>
 
 #include "launcher/child_process.h"
+#include "launcher/history_move.h"
 #include "launcher/host_copy.h"
 #include "launcher/launcher.h"
-#include "screen/cp437.h"
+#include "launcher/output_pane.h"
 #include "screen/program_end.h"
 
 namespace zel {
 namespace {
-
-constexpr int kOutputTop = 8;
-constexpr int kOutputBottom = 24;
 
 // The drive letter a key answers with, or 0 for a key that is no drive.
 char DriveForKey(const Key& key) {
@@ -33,66 +32,26 @@ char AskDrive(Launcher& l) {
   }
 }
 
-// What the copy writes, as screen text: UTF-8 where it is valid and CP437
-// has the characters, otherwise the bytes with anything outside ASCII as
-// "?"; control characters become blanks.
-std::string ScreenText(std::string_view line) {
-  std::string bytes;
-  if (!Cp437FromUtf8(line, bytes)) {
-    bytes.clear();
-    for (char c : line) bytes.push_back(static_cast<unsigned char>(c) >= 128 ? '?' : c);
-  }
-  for (char& c : bytes) {
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  }
-  return bytes;
-}
-
-// Shows the copy's output line by line as it arrives.
-class OutputPane {
- public:
-  explicit OutputPane(Launcher& l) : l_(l) {}
-  void Add(std::string_view chunk) {
-    pending_.append(chunk);
-    for (size_t end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n')) {
-      Line(std::string_view(pending_).substr(0, end));
-      pending_.erase(0, end + 1);
-    }
-    l_.console.Show();
-  }
-  void Finish() {
-    if (!pending_.empty()) Line(pending_);
-    pending_.clear();
-  }
-
- private:
-  void Line(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    l_.screen.PrintLine(ScreenText(line));
-  }
-  Launcher& l_;
-  std::string pending_;
-};
-
 void RunCopyCommand(Launcher& l, const std::string& copyCommand) {
   const auto drives = ParseCopyCommand(copyCommand);
   if (!drives) return;
-  Screen& s = l.screen;
-  s.SetTextWindow(kOutputTop, kOutputBottom);
-  s.MoveCursor(kOutputTop, 1);
-  OutputPane pane(l);
-  const ChildResult result = RunChild(HostCopyRun(*drives, l.files.Directory()),
-                                      [&](std::string_view chunk) { pane.Add(chunk); });
-  pane.Finish();
-  s.ResetTextWindow();
+  ChildResult result;
+  HistoryMove history;
+  {
+    OutputPane pane(l);
+    result = RunChild(HostCopyRun(*drives, l.files.Directory()),
+                      [&](std::string_view chunk) { pane.Add(chunk); });
+    pane.Finish();
+    if (result.started) {
+      history =
+          MoveHistory(DriveFolder(drives->source), DriveFolder(drives->target), drives->target);
+      for (const std::string& line : history.lines) pane.Add(line + "\n");
+    }
+  }
   if (!result.started) {
     throw ProgramEnd{1, "cannot start the command interpreter: " + result.startError};
   }
-  if (result.exitStatus != 0) {
-    s.PrintAt(25, 23, "Press any key to return to the menu.");
-    s.SetCursorVisible(false);
-    l.console.WaitKey();
-  }
+  if (result.exitStatus != 0 || history.noteworthy) AwaitKeyForTheMenu(l);
 }
 
 }  // namespace

@@ -7,51 +7,53 @@
 // unless the launcher lives there: a file named zelvora2 among downloaded
 // lists must not be run.
 //
-// When the trainer ends with a failure, what it wrote about it stays on the
-// terminal until the user presses Enter; otherwise the menu, drawn again at
-// once, would cover the reason before anyone could read it.
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cstdlib>
+// What the command interpreter and the trainer write on standard error is
+// caught rather than written over the launcher's screen. When the trainer
+// cannot be started, or ends with a failure, the launcher says so on a
+// screen of its own, with what was written, until a key is pressed;
+// otherwise the menu, drawn again at once, would hide the reason. A trainer
+// that runs and ends well shows nothing more than before.
 #include <string>
 #include <string_view>
 
-#include "host/program/signals.h"
 #include "launcher/child_process.h"
 #include "launcher/launcher.h"
+#include "launcher/output_pane.h"
 #include "screen/program_end.h"
 
 namespace zel {
 namespace {
 
+// The command interpreter's statuses for a command it did not find, and
+// for one it found but could not run.
+constexpr int kCommandNotFound = 127;
+constexpr int kCommandNotRunnable = 126;
+
 // Ended on its own with a failure, not by Ctrl-C or another signal.
 bool EndedWithFailure(int exitStatus) { return exitStatus != 0 && exitStatus < 128; }
 
-void WaitForEnterOnTerminal(int exitStatus) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
-  // In a window the trainer had a window of its own; the terminal, if any,
-  // is not where the user looks.
-  const char* presenter = std::getenv("ZELVORA_PRESENTER");
-  if (presenter && std::string_view(presenter) == "window") return;
-  // Keys pressed while the trainer ended are not an answer to this prompt.
-  tcflush(STDIN_FILENO, TCIFLUSH);
-  const std::string prompt = "\nzelvora2 ended with status " + std::to_string(exitStatus) +
-                             ". Press Enter to return to the menu.";
-  [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, prompt.data(), prompt.size());
-  // The terminal is cooked again: a line comes at once. An ending signal
-  // ends the launcher here as anywhere else.
-  for (;;) {
-    EndIfSignalled();
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-    const nfds_t count = SignalWakeFd() >= 0 ? 2 : 1;
-    if (poll(fds, count, -1) < 0) continue;
-    if (count == 2 && fds[1].revents != 0) DrainSignalWake();
-    if (fds[0].revents == 0) continue;
-    char c = 0;
-    if (read(STDIN_FILENO, &c, 1) != 1 || c == '\n') return;
+// The first line of the report, in the frame at the top of the screen.
+std::string Headline(int exitStatus) {
+  if (exitStatus == kCommandNotFound) return "The trainer zelvora2 was not found.";
+  if (exitStatus == kCommandNotRunnable) return "The trainer zelvora2 could not be run.";
+  return "zelvora2 ended with status " + std::to_string(exitStatus) + ".";
+}
+
+void ReportFailure(Launcher& l, int exitStatus, std::string_view written) {
+  Screen& s = l.screen;
+  SetLauncherTextColour(l);
+  s.ClearScreen();
+  DrawLauncherBox(s, 4);
+  const std::string headline = Headline(exitStatus);
+  s.PrintAt(5, 40 - static_cast<int>(headline.size()) / 2, headline);
+  OutputPane pane(l);
+  if (exitStatus == kCommandNotFound) {
+    pane.Add("It is looked for beside zelstart, in " + OwnProgramDirectory() +
+             ",\nthen along PATH; never in the current folder.\n\n");
   }
+  pane.Add(written);
+  pane.Finish();
+  AwaitKeyForTheMenu(l);
 }
 
 }  // namespace
@@ -61,18 +63,16 @@ void RunTrainer(Launcher& l) {
   run.arguments = {"/bin/sh", "-c", "zelvora2"};
   run.directory = l.files.Directory();
   run.pathPrefix = {OwnProgramDirectory()};
-  run.output = ChildOutput::Inherited;
+  run.output = ChildOutput::ErrorCaptured;
 
   Presenter& presenter = l.console.presenter();
   presenter.SuspendForChild();
   const ChildResult result = RunChild(run);
-  if (result.started && EndedWithFailure(result.exitStatus)) {
-    WaitForEnterOnTerminal(result.exitStatus);
-  }
   presenter.ResumeAfterChild();
   if (!result.started) {
     throw ProgramEnd{1, "cannot start the command interpreter: " + result.startError};
   }
+  if (EndedWithFailure(result.exitStatus)) ReportFailure(l, result.exitStatus, result.captured);
 }
 
 }  // namespace zel

@@ -4,6 +4,7 @@
 #include "letters/letter_codes.h"
 
 #include <array>
+#include <utility>
 
 #include "screen/cp437.h"
 
@@ -62,6 +63,27 @@ constexpr std::array<SignKey, 18> kSignKeys = {{
     {'<', 34}, {',', 39}, {'>', 59}, {'.', 46}, {'?', 63}, {'/', 47},
 }};
 
+// The Cyrillic letter of each stored byte, split as the two lookups ask
+// for it: the look-alike bytes and the glyph codes. Every character of an
+// import and an export passes through these.
+struct LettersByByte {
+  std::array<char32_t, 256> lookAlike{};
+  std::array<char32_t, 256> glyph{};
+};
+
+constexpr LettersByByte MakeLettersByByte() {
+  LettersByByte table;
+  for (const RussianLetter& letter : kLetters) {
+    for (const auto& [code, unicode] : {std::pair{letter.capitalCode, letter.capital},
+                                        std::pair{letter.smallCode, letter.small}}) {
+      (IsGlyphCode(code) ? table.glyph : table.lookAlike)[code] = unicode;
+    }
+  }
+  return table;
+}
+
+constexpr LettersByByte kLettersByByte = MakeLettersByByte();
+
 }  // namespace
 
 const RussianLetter* RussianLetters() { return kLetters.data(); }
@@ -89,23 +111,11 @@ std::optional<char> PhoneticKeyForLetter(char32_t letter) {
 // CP437 itself has « and » at 174 and 175, so only the glyph codes need the
 // table.
 char32_t UnicodeForGlyphCode(LetterCode code) {
-  if (IsGlyphCode(code)) {
-    for (const RussianLetter& letter : kLetters) {
-      if (code == letter.capitalCode) return letter.capital;
-      if (code == letter.smallCode) return letter.small;
-    }
-  }
+  if (IsGlyphCode(code)) return kLettersByByte.glyph[code];
   return Cp437ToUnicode(code);
 }
 
-char32_t CyrillicForLookAlike(LetterCode code) {
-  if (IsGlyphCode(code)) return 0;
-  for (const RussianLetter& letter : kLetters) {
-    if (code == letter.capitalCode) return letter.capital;
-    if (code == letter.smallCode) return letter.small;
-  }
-  return 0;
-}
+char32_t CyrillicForLookAlike(LetterCode code) { return kLettersByByte.lookAlike[code]; }
 
 std::optional<LetterCode> CodeForCyrillic(char32_t letter) {
   for (const RussianLetter& entry : kLetters) {

@@ -20,7 +20,7 @@ inline constexpr int kFirstGlyphCode = 127;
 inline constexpr int kLastGlyphCode = 173;
 inline constexpr int kGlyphCount = kLastGlyphCode - kFirstGlyphCode + 1;
 
-inline bool IsGlyphCode(uint8_t b) { return b > 126 && b < 174; }
+inline constexpr bool IsGlyphCode(uint8_t b) { return b > 126 && b < 174; }
 
 struct RussianLetter {
   char32_t capital;         // Unicode capital, e.g. U'Д'

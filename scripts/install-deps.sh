@@ -28,7 +28,7 @@ test_packages=(
   dosfstools mtools fuse3 fusefat exfat-fuse exfatprogs
   syncthing curl git
   libespeak-ng1 espeak-ng-data libmp3lame0 mpg123 mueller7accent-dict
-  emscripten chromium
+  emscripten chromium apache2 rclone
 )
 
 case "${1:-test}" in

@@ -69,4 +69,23 @@ version=$(cd "$site" && cat "${files[@]}" speech.js speech-engine.js | sha256sum
 list=$(printf "'%s', " ./ "${files[@]}")
 sed -e "s|@VERSION@|$version|" -e "s|\[@FILES@\]|[${list%, }]|" \
   "$source_dir/web/service_worker.js" > "$site/service_worker.js"
+# The page's sizes as this build made them, each file and the page with and
+# without its speech, as they are and gzipped (-9, as a server would send
+# them): printed, and kept in sizes.txt beside the page, where the guide
+# points for its figures.
+sizes() {  # files...
+  local plain=0 packed=0 name bytes gz
+  for name in "$@"; do
+    bytes=$(stat -c %s "$site/$name")
+    gz=$(gzip -9 -c "$site/$name" | wc -c)
+    printf '%-24s %10d bytes %10d gzipped\n' "$name" "$bytes" "$gz"
+    plain=$((plain + bytes))
+    packed=$((packed + gz))
+  done
+  printf '%-24s %10d bytes %10d gzipped\n' "$label" "$plain" "$packed"
+}
+{
+  label="the page" sizes "${files[@]}"
+  label="its speech" sizes speech.js speech-engine.js
+} | tee "$site/sizes.txt"
 echo "The page is in $site (index.html), version $version"

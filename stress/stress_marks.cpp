@@ -2,6 +2,8 @@
 #include "stress/stress_marks.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "letters/letter_codes.h"
 #include "screen/cp437.h"
@@ -44,34 +46,38 @@ struct MarkedText {
   }
 };
 
+// In one pass: marks are in most fields of a marked deck.
 void ReadAcutes(MarkedText& m) {
-  for (size_t i = 1; i < m.text.size();) {
-    if (m.text[i] == kCombiningAcute && IsRussianVowel(m.text[i - 1])) {
-      m.stressed[i - 1] = true;
-      m.Erase(i);
-    } else {
-      ++i;
+  size_t kept = 0;
+  for (size_t i = 0; i < m.text.size(); ++i) {
+    // A second acute on one vowel is no mark: it stays, to be removed and
+    // counted with the others that mark nothing.
+    if (m.text[i] == kCombiningAcute && kept > 0 && IsRussianVowel(m.text[kept - 1]) &&
+        !m.stressed[kept - 1]) {
+      m.stressed[kept - 1] = true;
+      continue;
     }
+    m.text[kept] = m.text[i];
+    m.stressed[kept] = m.stressed[i];
+    ++kept;
   }
+  m.text.resize(kept);
+  m.stressed.resize(kept);
 }
 
-// Only letters between two signs: they stand in one word.
-bool OneWordBetween(const std::u32string& text, size_t from, size_t to) {
-  for (size_t i = from + 1; i < to; ++i) {
-    if (!IsCyrillicLetter(text[i])) return false;
-  }
-  return true;
-}
-
-// Apostrophes after vowels, when every apostrophe of the text is one.
+// Apostrophes after vowels, when every apostrophe of the text is one. A
+// word may have more than one (тре'хэта'жный).
 void ReadApostrophes(MarkedText& m) {
   std::vector<size_t> at;
   for (size_t i = 0; i < m.text.size(); ++i) {
     if (!IsApostrophe(m.text[i])) continue;
     if (i == 0 || !IsRussianVowel(m.text[i - 1])) return;
-    // "О'Коннор": a capital vowel that starts a word is a name's.
-    if (IsCapital(m.text[i - 1]) && (i == 1 || !IsCyrillicLetter(m.text[i - 2]))) return;
-    if (!at.empty() && OneWordBetween(m.text, at.back(), i)) return;
+    // "О'Коннор": a capital vowel that starts a word, then a capital, is a
+    // name's; "Э'то" and "Я'блоко" are stressed.
+    if (IsCapital(m.text[i - 1]) && (i == 1 || !IsCyrillicLetter(m.text[i - 2])) &&
+        i + 1 < m.text.size() && IsCapital(m.text[i + 1])) {
+      return;
+    }
     const auto [first, last] = m.WordAround(i - 1);
     if (m.WordHasMark(first, last)) return;
     at.push_back(i);
@@ -82,13 +88,13 @@ void ReadApostrophes(MarkedText& m) {
   }
 }
 
-// Pluses before vowels, when every plus of the text is one.
+// Pluses before vowels, when every plus of the text is one; as with
+// apostrophes, a word may have more than one.
 void ReadPluses(MarkedText& m) {
   std::vector<size_t> at;
   for (size_t i = 0; i < m.text.size(); ++i) {
     if (m.text[i] != U'+') continue;
     if (i + 1 >= m.text.size() || !IsRussianVowel(m.text[i + 1])) return;
-    if (!at.empty() && OneWordBetween(m.text, at.back(), i)) return;
     size_t last = i + 1;
     while (last < m.text.size() && IsCyrillicLetter(m.text[last])) ++last;
     size_t first = i;
@@ -129,8 +135,13 @@ void ReadCapitals(MarkedText& m) {
 }  // namespace
 
 bool IsRussianVowel(char32_t c) {
-  static constexpr std::u32string_view kVowels = U"аеёиоуыэюяАЕЁИОУЫЭЮЯ";
-  return kVowels.find(c) != std::u32string_view::npos;
+  // Looked up for every letter of every marked field.
+  static const auto kVowelAt = [] {
+    std::array<bool, 0x60> vowel{};  // U+0400 to U+045F
+    for (char32_t v : std::u32string_view(U"аеёиоуыэюяАЕЁИОУЫЭЮЯ")) vowel[v - 0x400] = true;
+    return vowel;
+  }();
+  return c >= 0x400 && c < 0x460 && kVowelAt[c - 0x400];
 }
 
 char32_t RussianCharacter(char code) {
@@ -139,7 +150,15 @@ char32_t RussianCharacter(char code) {
   return lookAlike != 0 ? lookAlike : UnicodeForGlyphCode(byte);
 }
 
-bool IsVowelCode(char code) { return IsRussianVowel(RussianCharacter(code)); }
+bool IsVowelCode(char code) {
+  static const auto kVowelCode = [] {
+    std::array<bool, 256> vowel{};
+    for (int b = 0; b < 256; ++b)
+      vowel[static_cast<size_t>(b)] = IsRussianVowel(RussianCharacter(static_cast<char>(b)));
+    return vowel;
+  }();
+  return kVowelCode[static_cast<uint8_t>(code)];
+}
 
 namespace {
 
@@ -157,9 +176,26 @@ bool MayHoldStressMarks(std::u32string_view text, Notations notations) {
 }
 
 bool MayHoldStressMarksInCodes(std::string_view codes, Notations notations) {
-  return std::any_of(codes.begin(), codes.end(), [notations](char code) {
-    return NotationSign(RussianCharacter(code), notations);
-  });
+  // Runs on every plain line of an import: without a notation asked for
+  // there is nothing to look for, and with one a byte's answer is looked up.
+  if (!notations.apostrophe && !notations.plus && !notations.capital) return false;
+  struct Signs {
+    std::array<bool, 256> is{};
+  };
+  static const auto signsOf = [](Notations asked) {
+    Signs signs;
+    for (int b = 0; b < 256; ++b)
+      signs.is[b] = NotationSign(RussianCharacter(static_cast<char>(b)), asked);
+    return signs;
+  };
+  static const Signs kSigns[8] = {signsOf({false, false, false}), signsOf({true, false, false}),
+                                  signsOf({false, true, false}),  signsOf({true, true, false}),
+                                  signsOf({false, false, true}),  signsOf({true, false, true}),
+                                  signsOf({false, true, true}),   signsOf({true, true, true})};
+  const Signs& signs = kSigns[(notations.apostrophe ? 1 : 0) | (notations.plus ? 2 : 0) |
+                              (notations.capital ? 4 : 0)];
+  return std::any_of(codes.begin(), codes.end(),
+                     [&signs](char code) { return signs.is[static_cast<uint8_t>(code)]; });
 }
 
 VowelMarks ReadStressMarks(std::u32string& text, Notations notations) {
@@ -195,14 +231,37 @@ StressPositions PositionsOfMarks(std::string_view codes, const VowelMarks& marks
 }
 
 void AppendMarkedRussian(std::string& out, std::string_view codes, const StressPositions& stress) {
+  // The UTF-8 of each byte, looked up: every marked pair of a list is
+  // written through here.
+  struct Utf8Of {
+    char bytes[4];
+    uint8_t length;
+  };
+  static const auto kUtf8 = [] {
+    std::array<Utf8Of, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+      std::string one;
+      AppendUtf8(one, RussianCharacter(static_cast<char>(b)));
+      table[static_cast<size_t>(b)].length =
+          static_cast<uint8_t>(one.copy(table[static_cast<size_t>(b)].bytes, 4));
+    }
+    return table;
+  }();
+  // Written in place into room for the longest outcome, then cut to size.
+  const size_t start = out.size();
+  out.resize(start + 3 * codes.size() + 2 * stress.size());
+  char* at = out.data() + start;
   size_t next = 0;
   for (size_t i = 0; i < codes.size(); ++i) {
-    AppendUtf8(out, RussianCharacter(codes[i]));
+    const Utf8Of& utf8 = kUtf8[static_cast<uint8_t>(codes[i])];
+    for (uint8_t k = 0; k < utf8.length; ++k) *at++ = utf8.bytes[k];
     if (next < stress.size() && stress[next] == static_cast<int>(i)) {
-      AppendUtf8(out, kCombiningAcute);
+      *at++ = '\xCC';  // U+0301
+      *at++ = '\x81';
       ++next;
     }
   }
+  out.resize(static_cast<size_t>(at - out.data()));
 }
 
 std::string MarkedRussian(std::string_view codes, const StressPositions& stress) {

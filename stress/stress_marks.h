@@ -48,12 +48,12 @@ bool MayHoldStressMarksInCodes(std::string_view codes, Notations notations);
 
 // Removes the stress marks of `text` in place and returns them. U+0301
 // after a vowel; and, when asked for, an apostrophe (' or ’) after a vowel
-// when every apostrophe of the field is one (a vowel before it, not the
-// capital first letter of a word, at most one a word); a plus before a
-// vowel when every plus of the field is one (at most one a word); one
-// capital vowel inside an otherwise lower-case word, made small. A word
-// with a mark of one kind is not read for the others. Anything else stays
-// in the text.
+// when every apostrophe of the field is one (a vowel before it, and not a
+// name's: a capital vowel first in a word with a capital after it, as in
+// О'Коннор); a plus before a vowel when every plus of the field is one;
+// one capital vowel inside an otherwise lower-case word, made small. A
+// word with a mark of one kind is not read for the others. Anything else
+// stays in the text.
 VowelMarks ReadStressMarks(std::u32string& text, Notations notations);
 
 // The byte positions in the list expression `codes` (made from the text

@@ -36,26 +36,37 @@ void StressFileText::Add(std::string_view english, std::string_view russian,
                          const StressPositions& stress) {
   if (stress.empty() || written_.Find(english, russian)) return;
   written_.Set(english, russian, stress);
-  text_ += Cp437ToUtf8(english);
-  text_ += '\t';
-  AppendMarkedRussian(text_, russian, stress);
-  text_ += '\n';
+  AppendStressLine(text_, english, russian, stress);
   ++lines_;
 }
 
-bool ParseStressLine(std::string_view line, MarkedPair& pair) {
+void AppendStressLine(std::string& out, std::string_view english, std::string_view russian,
+                      const StressPositions& stress) {
+  // English is most often ASCII, which is its own UTF-8.
+  if (std::all_of(english.begin(), english.end(), [](char c) { return (c & 0x80) == 0; })) {
+    out += english;
+  } else {
+    out += Cp437ToUtf8(english);
+  }
+  out += '\t';
+  AppendMarkedRussian(out, russian, stress);
+  out += '\n';
+}
+
+bool ReadStressPair(std::string_view line, std::string& english, std::string& russian,
+                    StressPositions& stress) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const size_t tab = line.find('\t');
   if (tab == std::string_view::npos) return false;
-  pair.stress.clear();
-  if (!Cp437FromUtf8(line.substr(0, tab), pair.english) || pair.english.empty()) return false;
-  return ReadMarkedRussian(line.substr(tab + 1), pair.russian, pair.stress) && !pair.stress.empty();
+  if (!Cp437FromUtf8(line.substr(0, tab), english) || english.empty()) return false;
+  return ReadMarkedRussian(line.substr(tab + 1), russian, stress) && !stress.empty();
 }
 
 bool ReadStressLine(std::string_view line, StressTable& table) {
-  MarkedPair pair;
-  if (!ParseStressLine(line, pair)) return false;
-  table.Set(pair.english, pair.russian, std::move(pair.stress));
+  std::string english, russian;
+  StressPositions stress;
+  if (!ReadStressPair(line, english, russian, stress)) return false;
+  table.Set(english, russian, std::move(stress));
   return true;
 }
 

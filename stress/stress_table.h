@@ -57,9 +57,14 @@ struct MarkedPair {
   StressPositions stress;
 };
 
-// Reads one line of the file into `pair`; false for the header or a line
-// that is not a pair with marks.
-bool ParseStressLine(std::string_view line, MarkedPair& pair);
+// Appends the line of one marked pair, as the file holds it.
+void AppendStressLine(std::string& out, std::string_view english, std::string_view russian,
+                      const StressPositions& stress);
+
+// The pair and the marks of one line; false for the header or a line that
+// is not a pair with marks.
+bool ReadStressPair(std::string_view line, std::string& english, std::string& russian,
+                    StressPositions& stress);
 // Reads one line of the file into `table`; false (and nothing read) for
 // the header or a line that is not a pair with marks.
 bool ReadStressLine(std::string_view line, StressTable& table);

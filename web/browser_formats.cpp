@@ -73,9 +73,8 @@ StressMakers HostStressMakers() {
 // refuse before either would be asked for.
 SoundMakers HostSoundMakers() { return {}; }
 
-void WriteAnkiPackage(const WordList&, const stress::StressTable&, const std::string&,
-                      const std::string& outPath, bool, SoundFormat, std::ostream& err,
-                      const SoundMakers&) {
+void WriteAnkiPackage(const std::string&, const std::string&, const std::string& outPath, bool,
+                      SoundFormat, std::ostream& err, const SoundMakers&) {
   StopWith(err,
            "cannot write " + outPath +
                ": writing Anki packages needs libzip and SQLite, which a web page cannot load");

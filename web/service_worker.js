@@ -32,6 +32,8 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  // The page's own reads of a WebDAV folder on this site, never cached.
+  if (request.cache === 'no-store') return;
   event.respondWith(caches.open(CACHE).then((cache) => cache.match(request, { ignoreSearch: true })
     .then((cached) => cached || fetch(request).then((response) => {
       if (response.ok && response.type === 'basic') cache.put(request, response.clone());

@@ -29,8 +29,8 @@ void WriteEntry(Files& files, FileId file, std::string_view english, std::string
   files.Write(file, bytes);
 }
 
-void EntryStream::Add(const WordEntry& entry) {
-  AppendEntry(pending_, entry.english, entry.russian);
+void EntryStream::Add(std::string_view english, std::string_view russian) {
+  AppendEntry(pending_, english, russian);
   if (pending_.size() >= kPieceBytes) {
     files_.Write(file_, pending_);
     pending_.clear();

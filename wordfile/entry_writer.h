@@ -24,7 +24,8 @@ void WriteEntry(Files& files, FileId file, std::string_view english, std::string
 class EntryStream {
  public:
   EntryStream(Files& files, FileId file) : files_(files), file_(file) {}
-  void Add(const WordEntry& entry);
+  void Add(const WordEntry& entry) { Add(entry.english, entry.russian); }
+  void Add(std::string_view english, std::string_view russian);
   // Writes what is still held; call it after the last entry.
   void Finish();
 

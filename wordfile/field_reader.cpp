@@ -37,6 +37,13 @@ class Scanner {
     return static_cast<unsigned char>(ahead_[taken_]);
   }
   void Take() { ++taken_; }
+  // The bytes read ahead from the read position on, refilled when none are
+  // left; empty at the end of the file.
+  std::string_view Rest() {
+    if (taken_ == ahead_.size()) NextPiece();
+    return ahead_.substr(taken_);
+  }
+  void Take(size_t count) { taken_ += count; }
   // Takes every byte 0 from the read position on (sparse files are long
   // runs of them, which fields drop).
   void TakeZeros() {
@@ -103,6 +110,11 @@ class FieldText {
       cut_ = true;
     }
   }
+  void Append(std::string_view bytes) {
+    const size_t room = kMaxFieldLength - std::min(text_.size(), kMaxFieldLength);
+    text_.append(bytes.substr(0, room));
+    cut_ = cut_ || bytes.size() > room;
+  }
   std::string& text() { return text_; }
   bool cut() const { return cut_; }
 
@@ -142,9 +154,22 @@ FieldEnd ReadQuoted(Scanner& in, FieldText& field) {
   return FieldEnd::Closed;
 }
 
+// Bytes that an unquoted field takes as they are.
+bool Ordinary(char b) { return b != kComma && b != kCarriageReturn && b != kLineFeed && b != 0; }
+
 FieldEnd ReadUnquoted(Scanner& in, FieldText& field) {
   bool afterDroppedLineFeed = false;
   for (int b = in.Peek(); b >= 0; b = in.Peek()) {
+    // Runs of ordinary bytes are taken whole: a list is mostly these.
+    const std::string_view rest = in.Rest();
+    size_t run = 0;
+    while (run < rest.size() && Ordinary(rest[run])) ++run;
+    if (run > 0) {
+      field.Append(rest.substr(0, run));
+      in.Take(run);
+      afterDroppedLineFeed = false;
+      continue;
+    }
     if (b == kComma) {
       in.Take();
       return FieldEnd::Closed;

@@ -6,6 +6,8 @@
 #include "wordfile/field_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace zel {
 namespace {
@@ -47,19 +49,31 @@ bool FieldReadsBack(std::string_view expression) {
 }
 
 void AppendField(std::string& bytes, std::string_view expression) {
-  const bool needsQuotes = HoldsSplitter(expression) || HasTrimmedEnds(expression);
-  const bool holdsQuote = expression.find(kQuote) != std::string_view::npos;
+  // One look at each byte, through a table: every pair of a large import
+  // is written here.
+  enum : uint8_t { kSplitter = 1, kHoldsQuote = 2 };
+  static constexpr auto kKinds = [] {
+    std::array<uint8_t, 256> kinds{};
+    kinds[','] = kinds['\r'] = kinds['\n'] = kSplitter;
+    kinds[kQuote] = kHoldsQuote;
+    return kinds;
+  }();
+  uint8_t kinds = 0;
+  for (const char c : expression) kinds |= kKinds[static_cast<uint8_t>(c)];
+  const bool splitter = (kinds & kSplitter) != 0;
+  const bool holdsQuote = (kinds & kHoldsQuote) != 0;
+  const bool needsQuotes = splitter || HasTrimmedEnds(expression);
   if (needsQuotes && !holdsQuote) {
     bytes.push_back(kQuote);
     bytes.append(expression);
     bytes.push_back(kQuote);
-  } else if (HoldsSplitter(expression)) {
+  } else if (splitter) {
     // Cannot read back: keep it one field at least.
     bytes.push_back(kQuote);
     std::remove_copy(expression.begin(), expression.end(), std::back_inserter(bytes), kQuote);
     bytes.push_back(kQuote);
   } else {
-    if (OpensQuotedField(expression)) bytes.push_back('\t');
+    if (holdsQuote && OpensQuotedField(expression)) bytes.push_back('\t');
     bytes.append(expression);
   }
 }

@@ -16,15 +16,61 @@ namespace zel::stress {
 // "lesson1.rus" -> "lesson1.str"; a name without ".rus" gets ".str" added.
 std::string StressFileName(std::string_view listName);
 
+// A marks file is read only when it is one: a regular file, no larger
+// than the marks of its list can be (8 bytes for each byte of the list,
+// and 64 KiB), of lines no longer than a pair's line can be.
+inline constexpr size_t kMaxStressLineBytes = 4096;
+
 // The marks of the list `listName`: none when it has no marks file.
 // Failures go to the files' handler; lines that are not pairs are passed.
-StressTable ReadStressFile(Files& files, std::string_view listName);
+// When the name holds no marks file that can be read (a folder, a pipe, a
+// device, a file larger than its list's marks can be, or with a line
+// longer than any pair's), there are no marks, and `problem` (when given)
+// says what the file is, to follow its name: "is a folder, not a marks
+// file". The list is used as it is, without marks.
+StressTable ReadStressFile(Files& files, std::string_view listName, std::string* problem = nullptr);
+
+// The marks of a list's pairs in the list's order, from its marks file a
+// line at a time: the file that import, merge and the trainer write holds
+// its pairs in the list's order, so the marks of a list of any length are
+// read without being held.
+class MarksInOrder {
+ public:
+  MarksInOrder(Files& files, std::string_view listName);
+  ~MarksInOrder();
+  MarksInOrder(const MarksInOrder&) = delete;
+  MarksInOrder& operator=(const MarksInOrder&) = delete;
+
+  // The marks of the list's next pair; each pair is asked for in order.
+  StressPositions Next(std::string_view english, std::string_view russian);
+  // Once every pair was asked for: whether each line found its pair. Not
+  // so when the file holds its pairs in another order (or pairs the list
+  // lacks): then only ReadStressFile finds every mark.
+  bool AllFound() const { return found_ && !pending_; }
+  // As ReadStressFile says it, when the name holds no marks file.
+  const std::string& problem() const { return problem_; }
+
+ private:
+  void Advance();
+
+  Files& files_;
+  std::string name_;
+  FileId file_ = -1;
+  int lines_ = 0;
+  bool pending_ = false;  // a line waits for its pair
+  bool found_ = true;
+  std::string english_, russian_;
+  StressPositions stress_;
+  std::string problem_;
+};
 
 // Every marked pair of the marks file `marksName` (NAME.str itself, or a
 // conflict copy of one), in the file's order: none when there is no such
-// file. `read`, when given, receives the version read.
-std::vector<MarkedPair> ReadStressPairs(Files& files, std::string_view marksName,
-                                        FileVersion* read = nullptr);
+// file, or when the name holds no marks file that can be read, which
+// `problem` then says as ReadStressFile does. `read` receives the version
+// of what stands at the name (none when nothing does).
+std::vector<MarkedPair> ReadStressPairs(Files& files, std::string_view marksName, FileVersion& read,
+                                        std::string& problem);
 
 // Puts `text` in place of the list's marks file, or removes that file when
 // `text` holds no pair.
@@ -38,11 +84,23 @@ void WriteStressFile(Files& files, std::string_view listName, const StressFileTe
 class StressFileReplacement {
  public:
   StressFileReplacement(Files& files, std::string_view listName, const StressFileText& text);
+  // Made empty, for a writer that adds the pairs one at a time and knows
+  // they differ (an import): their lines go to the temporary file in
+  // pieces, so the marks of a large list are never held whole.
+  StressFileReplacement(Files& files, std::string_view listName);
+  void Add(std::string_view english, std::string_view russian, const StressPositions& stress);
+  // Writes the lines added and still held, so that a failure to write them
+  // comes before anything is put in place.
+  void WriteAdded();
   ~StressFileReplacement();
   StressFileReplacement(const StressFileReplacement&) = delete;
   StressFileReplacement& operator=(const StressFileReplacement&) = delete;
 
   void Commit();
+  // Not empty when the name of the marks file holds something that is no
+  // marks file (as ReadStressFile says it): it is left as it is, and the
+  // marks are not written.
+  const std::string& problem() const { return problem_; }
   // The same only while the marks file is still the version `expected`
   // (read, or none); false, with nothing changed, when it is not.
   bool CommitIfUnchanged(const FileVersion& expected);
@@ -55,6 +113,8 @@ class StressFileReplacement {
   Files& files_;
   std::string name_;
   FileId file_ = -1;  // the temporary file; -1 when the marks file is to go
+  std::string pending_;  // lines added and not yet written
+  std::string problem_;
   bool committed_ = false;
 };
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@
 #include "host/files/replace_if_unchanged.h"
 
 namespace zel {
+
+class FolderNames;
 
 // Failure codes, as the programs' handlers know them.
 enum FailureCode : int {
@@ -95,6 +98,9 @@ class Files {
   // for tests of programs that make their own (zellist's commands).
   static void SetProcessFaultHook(FaultHook hook);
   const std::string& Directory() const { return directory_; }
+  // How many times the folder's names have been read to find a name (for
+  // tests and benchmarks: a start in a folder of many files reads them once).
+  size_t NameScans() const;
   // A last way from a typed name to a name of the folder, for names that a
   // program shows shortened: given the typed name and every name of the
   // folder (CP437), the name it stands for, or empty. Asked only for a
@@ -143,6 +149,7 @@ class Files {
   void SetDataDirectories(std::vector<std::string> directories) {
     dataDirectories_ = std::move(directories);
     dataDirectoriesSet_ = true;
+    dataFoundIn_.clear();
   }
 
   // Takes the advisory lock on the existing file `name` for as long as the
@@ -227,8 +234,11 @@ class Files {
   FileId Adopt(int fd, std::string target, std::string temporary);
   // The host name for a typed name: the name itself when it exists, else an
   // existing name that matches without regard to ASCII case, else the name
-  // itself. Empty for a name that must not reach the file system.
+  // itself. Empty for a name that must not reach the file system. The
+  // folder's names are read once and again only when they have changed.
   std::string HostName(std::string_view name);
+  // Where OpenDataForReading looks after the folder, found once.
+  const std::vector<std::string>& DataDirectoryList();
   bool Refill(OpenFile& file);
   // The errno the fault hook gives for `operation`, or 0.
   int InjectedError(HostOperation operation);
@@ -256,9 +266,12 @@ class Files {
   bool mountTop_ = false;  // the directory was the top of a mounted disk
   FailureHandler handler_;
   FaultHook faultHook_;
+  std::unique_ptr<FolderNames> names_;
   ShortNames shortNames_;
   std::vector<std::string> dataDirectories_;
   bool dataDirectoriesSet_ = false;
+  // For each shipped file found there, the data directory that held it.
+  std::map<std::string, size_t> dataFoundIn_;
   std::vector<std::unique_ptr<OpenFile>> open_;
   FileId nextId_ = 1;
   Refusal refusal_;

@@ -12,6 +12,7 @@
 
 #include "host/files/files.h"
 #include "host/files/files_internal.h"
+#include "host/files/folder_names.h"
 #include "host/files/temporary_files.h"
 #include "screen/cp437.h"
 
@@ -20,12 +21,7 @@ namespace zel {
 namespace file_layer {
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+  return a.size() == b.size() && FoldAsciiCase(a) == FoldAsciiCase(b);
 }
 
 bool SafeName(std::string_view name) {
@@ -38,8 +34,6 @@ bool SafeName(std::string_view name) {
 
 }  // namespace file_layer
 
-using file_layer::EqualIgnoringAsciiCase;
-using file_layer::ForEachEntry;
 using file_layer::SafeName;
 
 namespace {
@@ -54,7 +48,8 @@ bool IsMountTop(int fd) {
 
 }  // namespace
 
-Files::Files(std::string directory) : directory_(std::move(directory)) {
+Files::Files(std::string directory)
+    : directory_(std::move(directory)), names_(std::make_unique<FolderNames>()) {
   // A write past the file-size limit (ulimit -f) must fail with EFBIG, to be
   // cut back and reported as a full disk, not end the program unannounced.
   struct sigaction ignore {};
@@ -116,27 +111,24 @@ bool Files::Reattach() {
 
 std::string Files::HostName(std::string_view name) {
   if (!SafeName(name)) return {};
-  const std::string host = Cp437ToUtf8(name);
   // The name as the folder stores it: on a file system that ignores case
   // (FAT), "verbs.rus" opens VERBS.RUS as well, and a list written again
   // must keep the name that DOS gave it.
-  bool exact = false;
-  std::string match;
-  ForEachEntry(directoryFd_, [&](std::string_view entry) {
-    if (entry == host) exact = true;
-    if (match.empty() && EqualIgnoringAsciiCase(entry, host)) match = entry;
-  });
-  if (exact || !match.empty()) return exact ? host : match;
-  if (shortNames_ && name.find('~') != std::string_view::npos) {
+  const std::string host = Cp437ToUtf8(name);
+  const std::string found = names_->Resolve(directoryFd_, host);
+  // A short name that a program showed for a long name of the folder.
+  struct stat st;
+  if (found == host && shortNames_ && name.find('~') != std::string_view::npos &&
+      fstatat(directoryFd_, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     std::vector<std::string> names;
-    ForEachEntry(directoryFd_, [&](std::string_view entry) {
+    file_layer::ForEachEntry(directoryFd_, [&](std::string_view entry) {
       std::string bytes;
       if (Cp437FromUtf8(entry, bytes)) names.push_back(std::move(bytes));
     });
-    const std::string found = shortNames_(name, names);
-    if (!found.empty()) return Cp437ToUtf8(found);
+    const std::string stands = shortNames_(name, names);
+    if (!stands.empty()) return Cp437ToUtf8(stands);
   }
-  return host;
+  return found;
 }
 
 std::string Files::FolderName(std::string_view name) {
@@ -144,6 +136,8 @@ std::string Files::FolderName(std::string_view name) {
   const std::string host = Reattach() ? HostName(name) : std::string();
   return !host.empty() && Cp437FromUtf8(host, bytes) ? bytes : std::string(name);
 }
+
+size_t Files::NameScans() const { return names_->scans(); }
 
 bool Files::Exists(std::string_view name) {
   if (!Reattach()) return false;

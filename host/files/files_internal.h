@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,22 +36,26 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 // and without "/" or a control character.
 bool SafeName(std::string_view name);
 
-// Calls `visit` with the name of each entry of the folder but "." and "..".
+// Calls `visit` with the name of each entry of the folder but "." and "..";
+// false when the folder could not be read to its end.
 template <typename Visit>
-void ForEachEntry(int directoryFd, Visit visit) {
+bool ForEachEntry(int directoryFd, Visit visit) {
   const int fd = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   DIR* dir = fdopendir(fd);
   if (!dir) {
     close(fd);
-    return;
+    return false;
   }
+  errno = 0;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     visit(name);
   }
+  const bool whole = errno == 0;
   closedir(dir);
+  return whole;
 }
 
 // Opens `name` in `directoryFd` without waiting on it: a FIFO or a device

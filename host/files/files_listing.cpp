@@ -10,6 +10,7 @@
 
 #include "host/files/files.h"
 #include "host/files/files_internal.h"
+#include "host/files/folder_names.h"
 #include "screen/cp437.h"
 
 namespace zel {
@@ -44,10 +45,7 @@ DirectoryListing Files::List(std::string_view suffix) {
   });
   std::sort(listing.entries.begin(), listing.entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) {
-              std::string la = a.name, lb = b.name;
-              for (auto* s : {&la, &lb}) {
-                for (char& c : *s) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-              }
+              const std::string la = FoldAsciiCase(a.name), lb = FoldAsciiCase(b.name);
               return la != lb ? la < lb : a.name < b.name;
             });
   struct statvfs vfs;

@@ -207,14 +207,28 @@ FileId Files::OpenDataForReading(std::string_view name) {
     if (fd >= 0) return Adopt(fd, {}, {});
   }
   if (SafeName(name)) {
-    for (const std::string& dir : dataDirectoriesSet_ ? dataDirectories_ : DataDirectories()) {
-      const std::string path = dir + "/" + Cp437ToUtf8(name);
+    // The data directory that held the name last time is tried first: the
+    // glyph template is opened once for each of the 47 letters.
+    const std::vector<std::string>& directories = DataDirectoryList();
+    const std::string host = Cp437ToUtf8(name);
+    const auto found = dataFoundIn_.find(host);
+    const size_t first = found == dataFoundIn_.end() ? 0 : found->second;
+    for (size_t k = 0; k < directories.size(); ++k) {
+      const size_t at = (first + k) % directories.size();
+      const std::string path = directories[at] + "/" + host;
       const int fd = OpenRegularFile(AT_FDCWD, path.c_str(), O_RDONLY);
-      if (fd >= 0) return Adopt(fd, {}, {});
+      if (fd < 0) continue;
+      dataFoundIn_[host] = at;
+      return Adopt(fd, {}, {});
     }
   }
   Fail(kFileNotFound);
   return -1;
+}
+
+const std::vector<std::string>& Files::DataDirectoryList() {
+  if (!dataDirectoriesSet_) SetDataDirectories(DataDirectories());
+  return dataDirectories_;
 }
 
 Files::OpenFile* Files::Find(FileId file) {

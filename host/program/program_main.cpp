@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -15,6 +15,7 @@
 #include "host/program/presenter_factory.h"
 #include "host/program/program_ending.h"
 #include "host/program/signals.h"
+#include "host/program/standard_output.h"
 #include "host/program/user_folder.h"
 #include "screen/program_end.h"
 
@@ -32,10 +33,8 @@ bool HaveDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
-}  // namespace
-
-int RunProgram(int argc, char** argv, const ProgramInfo& info,
-               const std::function<void(Console&, const ProgramArguments&)>& body) {
+int RunProgramBody(int argc, char** argv, const ProgramInfo& info,
+                   const std::function<void(Console&, const ProgramArguments&)>& body) {
   const ParsedProgramCommand parsed =
       ParseProgramCommand(std::vector<std::string>(argv + 1, argv + argc), info);
   switch (parsed.action) {
@@ -120,6 +119,13 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
                  end.reason.c_str());
   }
   return end.status;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info,
+               const std::function<void(Console&, const ProgramArguments&)>& body) {
+  return CheckStandardOutput(info.name, RunProgramBody(argc, argv, info, body));
 }
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info,

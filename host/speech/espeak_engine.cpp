@@ -2,6 +2,7 @@
 // of each piece to the utterance being rendered.
 #include "host/speech/espeak_engine.h"
 
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <cstdio>
@@ -16,7 +17,11 @@ namespace {
 constexpr const char* kEspeakName = "libespeak-ng.so.1";
 
 struct EspeakLibrary {
-  decltype(&espeak_Initialize) Initialize;
+  decltype(&espeak_ng_InitializePath) InitializePath;
+  decltype(&espeak_ng_Initialize) Initialize;
+  decltype(&espeak_ng_ClearErrorContext) ClearErrorContext;
+  decltype(&espeak_ng_InitializeOutput) InitializeOutput;
+  decltype(&espeak_ng_GetSampleRate) GetSampleRate;
   decltype(&espeak_SetSynthCallback) SetSynthCallback;
   decltype(&espeak_SetVoiceByName) SetVoiceByName;
   decltype(&espeak_Synth) Synth;
@@ -43,15 +48,29 @@ bool Load(EspeakLibrary& lib, std::string& error) {
     return false;                                                                      \
   }                                                                                    \
   lib.member = reinterpret_cast<decltype(lib.member)>(address);
-  ZEL_ESPEAK(Initialize, espeak_Initialize)
+  ZEL_ESPEAK(InitializePath, espeak_ng_InitializePath)
+  ZEL_ESPEAK(Initialize, espeak_ng_Initialize)
+  ZEL_ESPEAK(ClearErrorContext, espeak_ng_ClearErrorContext)
+  ZEL_ESPEAK(InitializeOutput, espeak_ng_InitializeOutput)
+  ZEL_ESPEAK(GetSampleRate, espeak_ng_GetSampleRate)
   ZEL_ESPEAK(SetSynthCallback, espeak_SetSynthCallback)
   ZEL_ESPEAK(SetVoiceByName, espeak_SetVoiceByName)
   ZEL_ESPEAK(Synth, espeak_Synth)
   ZEL_ESPEAK(TextToPhonemes, espeak_TextToPhonemes)
   ZEL_ESPEAK(SetPhonemeTrace, espeak_SetPhonemeTrace)
 #undef ZEL_ESPEAK
-  // DONT_EXIT: without its data the engine would end the program.
-  lib.sampleRate = lib.Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+  // The engine's own start (espeak_Initialize) writes its failure on
+  // standard error, in the middle of the program's output: its parts are
+  // called here, and the failure said in the program's words.
+  lib.InitializePath(nullptr);
+  espeak_ng_ERROR_CONTEXT context = nullptr;
+  if (lib.Initialize(&context) != ENS_OK) {
+    lib.ClearErrorContext(&context);
+    error = "the speech engine found no data (espeak-ng-data)";
+    return false;
+  }
+  lib.InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
+  lib.sampleRate = lib.GetSampleRate();
   if (lib.sampleRate <= 0) {
     error = "the speech engine found no data (espeak-ng-data)";
     return false;

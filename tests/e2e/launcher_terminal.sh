@@ -5,8 +5,9 @@
 # copy of the launcher: NOW LOADING stays on the launcher's screen until the
 # trainer draws; keys typed ahead of the trainer or left when it ends are
 # dropped; a zelvora2 in the current folder is never run; a trainer that
-# fails keeps its message until Enter, and the menu comes back (SIGTERM
-# there ends the launcher).
+# fails, or is missing, is reported on the launcher's own screen (what it
+# wrote on standard error never lands on the menu) until a key, and the
+# menu comes back whole (SIGTERM there ends the launcher).
 # Usage: launcher_terminal.sh BUILD/bin
 set -uo pipefail
 bin=$(cd "$1" && pwd)
@@ -120,19 +121,43 @@ printf '#!/bin/sh\necho "zelvora2: cannot start" >&2\nexit 3\n' > "$app/zelvora2
 chmod +x "$app/zelvora2"
 bin=$app start failing "$work/failing"
 keys failing 3
+wait_for failing "zelvora2 ended with status 3."
 wait_for failing "zelvora2: cannot start"
-wait_for failing "zelvora2 ended with status 3. Press Enter to return to the menu."
+wait_for failing "Press any key to return to the menu."
 keys failing Enter
 wait_for failing "Enter your choice:"
 keys failing Escape
 wait_status "$work/failing/status" 0
-# SIGTERM while that message waits for Enter ends the launcher at once.
+# SIGTERM while that report waits for a key ends the launcher at once.
 mkdir "$work/failing2"
 bin=$app start failing2 "$work/failing2"
 keys failing2 3
-wait_for failing2 "zelvora2 ended with status 3. Press Enter to return to the menu."
+wait_for failing2 "Press any key to return to the menu."
 pane_pid=$(tmux -L "$socket" display-message -p -t failing2 '#{pane_pid}')
 kill -TERM "$(pgrep -P "$pane_pid" -x zelstart)"
 for _ in $(seq 10); do [ -s "$work/failing2/status" ] && break; sleep 0.1; done
 wait_status "$work/failing2/status" 143
+
+# No trainer beside the launcher nor along PATH (one in the current folder
+# is never run): the launcher says so, and its menu comes back unscrolled.
+if ! PATH=/usr/bin:/bin command -v zelvora2 >/dev/null; then
+  rm "$app/zelvora2"
+  mkdir "$work/missing"
+  printf '#!/bin/sh\necho downloaded >> ran\n' > "$work/missing/zelvora2"
+  chmod +x "$work/missing/zelvora2"
+  bin=$app start missing "$work/missing"
+  keys missing 3
+  wait_for missing "The trainer zelvora2 was not found."
+  wait_for missing "/bin/sh: 1: zelvora2: not found"
+  keys missing Enter
+  wait_for missing "Enter your choice:"
+  menu=$(screen_text missing)
+  printf '%s\n' "$menu" | head -1 | grep -q "^╔══" &&
+    printf '%s\n' "$menu" | sed -n 25p | grep -q "^╚══" || {
+    echo "FAIL: the menu came back moved:"; printf '%s\n' "$menu"; exit 1; }
+  ! printf '%s\n' "$menu" | grep -q "not found" || { echo "FAIL: the shell's line is on the menu"; exit 1; }
+  [ ! -e "$work/missing/ran" ] || { echo "FAIL: the zelvora2 of the current folder ran"; exit 1; }
+  keys missing X
+  wait_status "$work/missing/status" 0
+fi
 echo "ok"

@@ -1,7 +1,8 @@
 // Every writing flow on a real FAT disk (and on exFAT): a new list, a name
 // already taken (E and Esc), adding, editing, the converter, zellist's
-// import and the launcher's copy. FAT through FUSE has no hard links and no
-// rename flags, ignores case and keeps no modes; lists that DOS wrote, with
+// import and the launcher's copy (the lists' history with them). FAT
+// through FUSE has no hard links and no rename flags, ignores case and
+// keeps no modes; lists that DOS wrote, with
 // upper-case 8.3 names, must be found and keep their names. Each case runs
 // on a freshly made and mounted image, and ends with exactly the files it
 // promises: no placeholder, no temporary file.
@@ -17,6 +18,7 @@
 
 #include "converter/converter.h"
 #include "host/headless/headless_presenter.h"
+#include "launcher/history_move.h"
 #include "launcher/host_copy.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
@@ -50,12 +52,18 @@ void WaitForClosedFiles(const std::string& path) {
   }
 }
 
-Folder Contents(const std::string& path) {
+// Every file by its name, those of a folder as "folder/name".
+Folder Contents(const std::string& path, const std::string& prefix = "") {
   WaitForClosedFiles(path);
   Folder folder;
   for (const auto& entry : fs::directory_iterator(path)) {
+    const std::string name = prefix + entry.path().filename().string();
+    if (entry.is_directory()) {
+      folder.merge(Contents(entry.path().string(), name + "/"));
+      continue;
+    }
     std::ifstream in(entry.path(), std::ios::binary);
-    folder[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    folder[name] = std::string(std::istreambuf_iterator<char>(in), {});
   }
   return folder;
 }
@@ -135,14 +143,19 @@ std::vector<Case> Cases() {
          test::TempDir source;
          source.Write("zelvora2", "trainer");
          source.Write("old.rus", "new,list,");
+         fs::create_directory(source.File("history"));
+         source.Write("history/0123456789abcdef.his", "answers\n");
          setenv("ZELVORA_DRIVE_A", source.path().c_str(), 1);
          setenv("ZELVORA_DRIVE_C", path.c_str(), 1);
          const ChildResult result = RunChild(HostCopyRun({'A', 'C'}, "."));
+         EXPECT_FALSE(MoveHistory(source.path(), path, 'C').noteworthy);
          unsetenv("ZELVORA_DRIVE_A");
          unsetenv("ZELVORA_DRIVE_C");
          EXPECT_EQ(result.exitStatus, 0) << result.captured;
        },
-       {{"OLD.RUS", "new,list,"}, {"zelvora2", "trainer"}}},
+       {{"OLD.RUS", "new,list,"},
+        {"zelvora2", "trainer"},
+        {"history/0123456789abcdef.his", "answers\n"}}},
   };
 }
 

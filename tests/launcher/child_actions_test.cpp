@@ -1,6 +1,7 @@
 // Starting the trainer and moving the programs: the command interpreter's
 // children, with stand-in programs and drive folders.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -44,7 +45,8 @@ TEST(RunTrainer, NeverRunsAProgramFromTheCurrentFolder) {
   LauncherSession session;
   TempDir bin;
   const std::string here = fs::canonical(session.dir.path()).string();
-  for (const std::string& current : {std::string("."), std::string(""), here, std::string("sub/..")}) {
+  for (const std::string& current :
+       {std::string("."), std::string(""), here, std::string("sub/..")}) {
     ScopedEnv path("PATH", current + ":" + bin.path() + ":/usr/bin:/bin");
     session.WriteScript(session.dir.File("zelvora2"), "echo downloaded > started\n");
     session.WriteScript(bin.File("zelvora2"), "echo installed > started\n");
@@ -53,6 +55,80 @@ TEST(RunTrainer, NeverRunsAProgramFromTheCurrentFolder) {
     session.RunMenu();
     EXPECT_EQ(session.dir.Read("started"), "installed\n") << "PATH entry \"" << current << "\"";
   }
+}
+
+// What the command interpreter and the trainer write on standard error
+// never reaches the terminal under the launcher's screen: a trainer that
+// cannot start or fails is reported on a screen of the launcher's own until
+// a key; one that ends well, or by a signal, brings the menu back at once.
+TEST(RunTrainer, FailureIsReportedOnTheLaunchersOwnScreen) {
+  const struct {
+    const char* trainer;  // the stand-in's script; null: none anywhere
+    const char* headline;
+    std::vector<std::string> rows;  // from row 8
+  } cases[] = {
+      {nullptr,
+       "The trainer zelvora2 was not found.",
+       {"It is looked for beside zelstart, in " + OwnProgramDirectory() + ",",
+        "then along PATH; never in the current folder.", "", "/bin/sh: 1: zelvora2: not found"}},
+      {"echo 'zelvora2: not enough memory' >&2\nexit 1\n",
+       "zelvora2 ended with status 1.",
+       {"zelvora2: not enough memory"}},
+      {"printf 'line one\\nline two' >&2\nexit 3\n",
+       "zelvora2 ended with status 3.",
+       {"line one", "line two"}},
+      {"echo 'a notice' >&2\nexit 0\n", nullptr, {}},
+      {"kill -INT $$\n", nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    LauncherSession session;
+    TempDir bin;
+    ScopedEnv path("PATH", bin.path() + ":/usr/bin:/bin");
+    if (c.trainer) session.WriteScript(bin.File("zelvora2"), c.trainer);
+    // Not run: the current folder is never searched.
+    session.WriteScript(session.dir.File("zelvora2"), "echo downloaded\n");
+    for (char key : {'3', ' ', 'x'}) session.presenter.Press(CharKey(key));
+    EXPECT_EQ(session.RunMenu().outcome, Outcome::ProgramEnded) << c.headline;
+    // The blank answers the report, or beeps at the menu.
+    ASSERT_EQ(session.waits.size(), 3u) << (c.trainer ? c.trainer : "none");
+    EXPECT_EQ(session.presenter.Beeps(), c.headline ? 0 : 1);
+    if (!c.headline) {
+      EXPECT_EQ(TextAt(session.waits[1], 23, 24, 19), "Enter your choice: ");
+      continue;
+    }
+    const Screen& report = session.waits[1];
+    EXPECT_EQ(Row(report, 5).find(c.headline), 40 - std::string(c.headline).size() / 2 - 1);
+    EXPECT_EQ(report.CellAt(4, 9).ch, 201);
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(Row(report, 8 + static_cast<int>(i)), c.rows[i]) << c.headline;
+    }
+    EXPECT_EQ(Row(report, 8 + static_cast<int>(c.rows.size())), "");
+    EXPECT_EQ(TextAt(report, 25, 23, 36), "Press any key to return to the menu.");
+    EXPECT_EQ(report.CellAt(12, 40).background, 1);
+    EXPECT_EQ(TextAt(session.waits[2], 23, 24, 19), "Enter your choice: ");
+  }
+}
+
+// A process the trainer leaves behind may hold its standard error open for
+// ever; the launcher stops reading once the trainer has ended.
+TEST(RunTrainer, DoesNotWaitForWhatTheTrainerLeftBehind) {
+  LauncherSession session;
+  TempDir bin;
+  ScopedEnv path("PATH", bin.path() + ":/usr/bin:/bin");
+  session.WriteScript(bin.File("zelvora2"),
+                      "sleep 30 &\necho $! > left\necho 'zelvora2: gone' >&2\nexit 1\n");
+  for (char key : {'3', ' '}) session.presenter.Press(CharKey(key));
+  session.RunMenu();
+  const pid_t left = std::stoi(session.dir.Read("left"));
+  // Still there, and not ended (a zombie, "Z"): the launcher did not wait.
+  std::ifstream stat("/proc/" + std::to_string(left) + "/stat");
+  const std::string line(std::istreambuf_iterator<char>(stat), {});
+  const size_t name = line.rfind(") ");
+  ASSERT_NE(name, std::string::npos) << "the launcher waited for the process left behind";
+  EXPECT_NE(line[name + 2], 'Z') << "the launcher waited for the process left behind";
+  kill(left, SIGKILL);
+  ASSERT_EQ(session.waits.size(), 3u);
+  EXPECT_EQ(Row(session.waits[1], 8), "zelvora2: gone");
 }
 
 TEST(RunChild, ReportsAProgramThatCannotStart) {
@@ -72,6 +148,11 @@ TEST(CopyCommand, ReadsBothDriveLettersBack) {
   for (const char* other : {"copy E:*.* C:", "copy A:*.* C: ", "copy A:* C:", "del A:*.*"}) {
     EXPECT_FALSE(ParseCopyCommand(other)) << other;
   }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class MovePrograms : public ::testing::Test {
@@ -105,6 +186,8 @@ TEST_F(MovePrograms, SmallAThenCCopiesEveryFileAndReturnsAtOnce) {
   }
   chmod((driveA + "/zelvora2").c_str(), 0751);
   fs::create_directory(driveA + "/folder");
+  fs::create_directory(driveA + "/history");
+  std::ofstream(driveA + "/history/0123456789abcdef.his") << "answers";
   Answer({CharKey('a'), CharKey('C')});
   const RunResult result = Move();
   EXPECT_EQ(result.outcome, Outcome::Returned);
@@ -124,7 +207,8 @@ TEST_F(MovePrograms, SmallAThenCCopiesEveryFileAndReturnsAtOnce) {
     copied.push_back(entry.path().filename().string());
   }
   std::sort(copied.begin(), copied.end());
-  EXPECT_EQ(copied, (std::vector<std::string>{"verbs.rus", "zelvora2"}));
+  EXPECT_EQ(copied, (std::vector<std::string>{"history", "verbs.rus", "zelvora2"}));
+  EXPECT_EQ(ReadFile(driveC + "/history/0123456789abcdef.his"), "answers");
   std::ifstream in(driveC + "/verbs.rus");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "go,idti,");
   struct stat st;
@@ -244,6 +328,75 @@ TEST_F(MovePrograms, LinksAreNeitherCopiedNorWrittenThrough) {
   EXPECT_EQ(Row(report, 11), "        1 file(s) copied");
   EXPECT_EQ(Row(report, 12), "        1 link(s) not copied");
   EXPECT_EQ(TextAt(report, 25, 23, 36), "Press any key to return to the menu.");
+}
+
+// The history of answers goes with the lists, each device's file taken by
+// content: added where the target lacks it, the rest appended where it only
+// grew, nothing where the target holds it all, and beside the target's as
+// a conflict copy (which the readers merge) where both drives have answers
+// the other lacks. No answer is lost; what was kept beside or left is named
+// and the report stays until a key.
+TEST_F(MovePrograms, HistoryIsTakenAlongByContent) {
+  for (const std::string& drive : {driveA, driveC}) fs::create_directory(drive + "/history");
+  const std::string a = driveA + "/history/", c = driveC + "/history/";
+  std::ofstream(driveA + "/verbs.rus") << "go,idti,";
+  const auto write = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  write(a + "1111111111111111.his", "one\ntwo\n");  // grew since C's copy
+  write(c + "1111111111111111.his", "one\n");
+  write(a + "2222222222222222.his", "one\n");  // C's holds it all
+  write(c + "2222222222222222.his", "one\ntwo\n");
+  write(a + "3333333333333333.his", "one\nthree\n");  // both have answers of their own
+  write(c + "3333333333333333.his", "one\ntwo\n");
+  write(a + "4444444444444444.his", "only on A\n");
+  write(c + "5555555555555555.his", "only on C\n");
+  fs::create_symlink(driveA + "/verbs.rus", a + "6666666666666666.his");
+  Answer({CharKey('a'), CharKey('c'), CharKey(' ')});
+  EXPECT_EQ(Move().outcome, Outcome::Returned);
+  EXPECT_EQ(session.presenter.KeysLeft(), 0u);
+
+  EXPECT_EQ(ReadFile(c + "1111111111111111.his"), "one\ntwo\n");
+  EXPECT_EQ(ReadFile(c + "2222222222222222.his"), "one\ntwo\n");
+  EXPECT_EQ(ReadFile(c + "3333333333333333.his"), "one\ntwo\n");
+  EXPECT_EQ(ReadFile(c + "4444444444444444.his"), "only on A\n");
+  EXPECT_EQ(ReadFile(c + "5555555555555555.his"), "only on C\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(c + "6666666666666666.his")));
+  std::string beside;
+  for (const auto& entry : fs::directory_iterator(c)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("3333333333333333.page-conflict-")) beside = name;
+  }
+  ASSERT_FALSE(beside.empty());
+  EXPECT_EQ(ReadFile(c + beside), "one\nthree\n");
+
+  ASSERT_EQ(session.waits.size(), 3u);
+  const Screen& report = session.waits[2];
+  std::string rows;
+  for (int row = 8; row <= 16; ++row) rows += Row(report, row) + "|";
+  // The long line fills its row and goes on in the next.
+  const std::string kept =
+      "history/3333333333333333.his differs on drive C: kept beside it as history/" + beside;
+  EXPECT_EQ(rows, "verbs.rus|        1 file(s) copied|history/1111111111111111.his|" +
+                      kept.substr(0, 80) + "|" + kept.substr(80) +
+                      "|history/4444444444444444.his|"
+                      "history/6666666666666666.his left: a link is not copied|"
+                      "        2 history file(s) copied||");
+  EXPECT_EQ(TextAt(report, 25, 23, 36), "Press any key to return to the menu.");
+}
+
+// A history on the target drive that is a link is never written through.
+TEST_F(MovePrograms, HistoryIsNeverWrittenThroughALink) {
+  TempDir outside;
+  fs::create_directory(driveA + "/history");
+  std::ofstream(driveA + "/history/1111111111111111.his") << "answers";
+  fs::create_directory_symlink(outside.path(), driveC + "/history");
+  Answer({CharKey('a'), CharKey('c'), CharKey(' ')});
+  EXPECT_EQ(Move().outcome, Outcome::Returned);
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+  ASSERT_EQ(session.waits.size(), 3u);
+  EXPECT_EQ(Row(session.waits[2], 8), "        0 file(s) copied");
+  EXPECT_EQ(Row(session.waits[2], 9), "history left: on drive C: that name is no folder");
 }
 
 }  // namespace

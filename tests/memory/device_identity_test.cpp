@@ -2,7 +2,8 @@
 // damaged or a link is made anew and no link is written through; one that
 // cannot be kept is said, and the answers still go somewhere; a device that
 // shares its identity with another machine makes itself a new one and
-// records in a file of its own, the old file and its conflict copy read on.
+// records in a file of its own, the old file and its conflict copy read on;
+// a state folder without hard links keeps each device's own.
 #include "host/storage/device_identity.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 namespace zel {
 namespace {
 
+using test::FatKind;
+using test::FatMount;
 using test::FixedClock;
 using test::TempDir;
 using test::TmpfsMount;
@@ -105,6 +108,29 @@ TEST(DeviceIdentity, AnIdentityThatCannotBeKeptIsSaidAndAnswersStillGoSomewhere)
               "This device's identity cannot be kept (" + status.why + "): it records as " +
                   storage.OwnFile() + ", which another machine may share.");
   }
+}
+
+// A state folder on a file system without hard links (FAT here, as the
+// page's in the browser): each device still makes and keeps an identity of
+// its own, never the one made from the host's name that every such device
+// would share.
+TEST(DeviceIdentity, AStateFolderWithoutHardLinksKeepsEachDevicesOwnIdentity) {
+  FatMount disk(FatKind::Fat);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.SkipReason();
+  TempDir dir;
+  FixedClock clock(kNow);
+  std::string files[2];
+  for (int device = 0; device < 2; ++device) {
+    const std::string state = disk.path() + "/state" + std::to_string(device);
+    PosixHistoryStorage storage(dir.path(), state);
+    HistoryRecorder recorder(storage, clock);
+    ASSERT_TRUE(recorder.Record(Record()));
+    files[device] = storage.OwnFile();
+    const std::optional<DeviceIdentity> kept = ReadDeviceIdentity(state);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(files[device], "history/" + kept->id + ".his");
+  }
+  EXPECT_NE(files[0], files[1]);
 }
 
 TEST(DeviceIdentity, ConflictCopiesAreReadAndARenewedIdentityRecordsInAFileOfItsOwn) {

@@ -68,9 +68,14 @@ TEST(StressMarks, EachNotationBecomesTheSameMark) {
       {"ООН", "ООН"},                   // an abbreviation
       {"О'Коннор", "О'Коннор"},         // a name's apostrophe
       {"д'Артаньян", "д'Артаньян"},     // an apostrophe after a consonant
-      {"ко'ло'кол", "ко'ло'кол"},       // two in one word: not plainly marks
       {"2+2=4", "2+2=4"},               // a plus before no vowel
       {"всЁ", "всё́"},                   // a capital ё is a mark too
+
+      // A stressed capital first, and two marks in one word.
+      {"Э'то моя' кни'га", "Э́то моя́ кни́га"},
+      {"Я'блоко", "Я́блоко"},
+      {"тре'хэта'жный", "тре́хэта́жный"},
+      {"тр+ехэт+ажный", "тре́хэта́жный"},
   };
   for (const Case& c : cases) EXPECT_EQ(Read(c.in), c.out) << c.in;
 }

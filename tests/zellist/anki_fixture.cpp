@@ -193,4 +193,21 @@ std::string ZstdStreamOfZeros(const std::string& head, size_t zeros) {
   return packed;
 }
 
+std::string ZipMember(const std::string& zipPath, const std::string& name) {
+  int code = 0;
+  zip_t* zip = zip_open(zipPath.c_str(), ZIP_RDONLY, &code);
+  if (!zip) return "no zip";
+  std::string bytes = "missing";
+  if (zip_file_t* file = zip_fopen(zip, name.c_str(), 0)) {
+    bytes.clear();
+    char buffer[4096];
+    zip_int64_t n;
+    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
+      bytes.append(buffer, static_cast<size_t>(n));
+    zip_fclose(file);
+  }
+  zip_discard(zip);
+  return bytes;
+}
+
 }  // namespace zel::zellist::fixture

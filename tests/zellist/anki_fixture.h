@@ -53,6 +53,9 @@ void WriteSqlPackage(const std::string& path, const std::string& scratch,
 // A zip of the members given, by name.
 void WriteZip(const std::string& path,
               const std::vector<std::pair<std::string, std::string>>& members);
+// The bytes of the member `name` of the zip at `path`; "missing" without
+// it, "no zip" when the file is none.
+std::string ZipMember(const std::string& path, const std::string& name);
 
 // `head` and then `zeros` bytes 0, compressed as one zstd frame that does
 // not say its size (as a stream is), without holding the zeros.

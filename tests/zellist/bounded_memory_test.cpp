@@ -69,9 +69,11 @@ LimitedRun ImportLimited(const std::function<std::string(long)>& piece, const st
   const pid_t child = fork();
   if (child == 0) {
     close(pipeFds[0]);
-    const rlimit limit{static_cast<rlim_t>(VirtualMemoryBytes() + roomBytes),
-                       static_cast<rlim_t>(VirtualMemoryBytes() + roomBytes)};
-    setrlimit(RLIMIT_AS, &limit);
+    // Measured once: reading the status file grows the heap, and a soft
+    // limit above the hard one is refused (the child would run unlimited).
+    const auto most = static_cast<rlim_t>(VirtualMemoryBytes() + roomBytes);
+    const rlimit limit{most, most};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(98);
     GeneratedText text(piece);
     std::istream in(&text);
     std::ostringstream out, err;

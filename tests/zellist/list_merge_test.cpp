@@ -148,8 +148,8 @@ TEST_F(MergeCommand, RefusalsWriteNothing) {
       {"a copy whose marks file is a link",
        {"merge", "--remove-copy", dir.File("verbs.rus"),
         dir.File("linked.sync-conflict-20261226-021500-ABCDEFG.rus")},
-       "cannot read " + dir.File("linked.sync-conflict-20261226-021500-ABCDEFG.str") +
-           ": it is a symbolic link"},
+       dir.File("linked.sync-conflict-20261226-021500-ABCDEFG.str") +
+           " is a link to another file, not a marks file of the folder; nothing written"},
       {"a copy that is a FIFO",
        {"merge", dir.File("verbs.rus"), dir.File("pipe.rus")},
        "cannot read " + dir.File("pipe.rus") + ": it is a named pipe"},

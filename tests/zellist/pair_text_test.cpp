@@ -137,20 +137,26 @@ TEST(PairText, PlainLinesTakenDirectlyGiveWhatTheWholeWayGives) {
   // Plain lines mixed with every kind of line that is not plain.
   const std::string text =
       "table\tстол\textra\n"
-      "café\tкафе\n"                       // English beyond ASCII
-      "tags\tтеги\t\xE4\xEE\n"           // invalid UTF-8 in an unused column
+      "café\tкафе\n"            // English beyond ASCII
+      "tags\tтеги\t\xE4\xEE\n"  // invalid UTF-8 in an unused column
       "cat\tкот\n"
-      "cat\tкот\n"                         // a duplicate
+      "cat\tкот\n"  // a duplicate
       "   \t  \n"
-      "ok\tладно, хорошо\n"                 // a comma
-      "yes\t\"да\"\n"                       // quotes
-      "Ё\tёлка\n"                          // Cyrillic in English
+      "ok\tладно, хорошо\n"  // a comma
+      "yes\t\"да\"\n"        // quotes
+      "Ё\tёлка\n"            // Cyrillic in English
       "tree\tёлка \n"
       "paper\t«Правда»\n"
-      "nbsp\tда\xC2\xA0нет\n"                // a non-breaking space
-      "x\tKOT\n"                           // Latin letters
-      "long\t" + std::string(40, 'a') + "\n"
-      "stress\tприве\xCC\x81т\n";
+      "nbsp\tда\xC2\xA0нет\n"  // a non-breaking space
+      "x\tKOT\n"               // Latin letters
+      "long\t" +
+      std::string(40, 'a') +
+      "\n"
+      "stress\tприве\xCC\x81т\n"
+      "marks\tза́мо́к ёлка́\n"       // marks on plain lines
+      "twice\tза́\xCC\x81мок\n"    // two on one vowel
+      "consonant\tт\xCC\x81ам\n"  // one on no vowel
+      "first\t\xCC\x81да\n";
   for (const char* fields : {"", "2,1"}) {
     ImportOptions options;
     if (*fields) options.fields = {true, {2, ""}, {1, ""}};
@@ -159,6 +165,8 @@ TEST(PairText, PlainLinesTakenDirectlyGiveWhatTheWholeWayGives) {
     options.plainRows = false;
     const ImportResult wholeWay = Parse(text, options);
     EXPECT_EQ(direct.list.entries, wholeWay.list.entries) << fields;
+    EXPECT_EQ(direct.marks, wholeWay.marks) << fields;
+    EXPECT_EQ(direct.report.stressedPairs, wholeWay.report.stressedPairs) << fields;
     EXPECT_EQ(direct.report.refusals, wholeWay.report.refusals) << fields;
     EXPECT_EQ(direct.report.skips, wholeWay.report.skips) << fields;
     EXPECT_EQ(direct.report.skipped, wholeWay.report.skipped) << fields;

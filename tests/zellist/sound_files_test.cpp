@@ -4,6 +4,8 @@
 // where the encoder is missing; an Anki package names its sounds in its
 // media map and comes back through the importer with its marks.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cmath>
@@ -14,7 +16,9 @@
 #include "host/speech/espeak_engine.h"
 #include "host/speech/mp3_encoder.h"
 #include "tests/support/session.h"
+#include "tests/zellist/anki_fixture.h"
 #include "tests/zellist/run_zellist.h"
+#include "zellist/commands/command_files.h"
 #include "zellist/commands/spoken_exports.h"
 #include "zellist/exports/wav_file.h"
 
@@ -105,22 +109,6 @@ double Rms(const speech::Samples& samples) {
 }
 
 // A zip member's bytes, or "missing".
-std::string Member(const std::string& zipPath, const std::string& name) {
-  int code = 0;
-  zip_t* zip = zip_open(zipPath.c_str(), ZIP_RDONLY, &code);
-  if (!zip) return "no zip";
-  std::string bytes = "missing";
-  if (zip_file_t* file = zip_fopen(zip, name.c_str(), 0)) {
-    bytes.clear();
-    char buffer[4096];
-    zip_int64_t n;
-    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
-      bytes.append(buffer, static_cast<size_t>(n));
-    zip_fclose(file);
-  }
-  zip_discard(zip);
-  return bytes;
-}
 
 // A tone whose length follows the text, each rendering kept, so that each
 // pair's sound is known to the sample.
@@ -187,7 +175,8 @@ TEST(SoundFiles, Mp3OfAToneDecodesToTheTone) {
     EXPECT_EQ(facts.sampleRate, 22050);
     EXPECT_TRUE(facts.mono);
     EXPECT_EQ(facts.samples, static_cast<int>(original.size())) << path;
-    // About 40 kbit/s: a ninth of the WAV's 16 bits a sample, or so.
+    // Well under a fifth of the WAV's 16 bits a sample (a short sound
+    // comes to 55 to 65 kbit/s against WAV's 353).
     EXPECT_LT(bytes.size(), original.size() * 2 / 5) << path;
 
     const std::optional<speech::Samples> decoded = Decoded(path);
@@ -225,12 +214,48 @@ TEST(SoundFiles, WithoutTheEncoderTheSoundsAreWavAndSaySo) {
   EXPECT_FALSE(dir.Exists("sounds/001.mp3"));
 
   std::ostringstream packageErr;
-  WriteAnkiPackage(list, {}, "two", dir.File("two.apkg"), true, SoundFormat::Mp3, packageErr,
-                   makers);
+  dir.Write("two.rus",
+            "house,\x86o\x94,houses,\x86o\x94"
+            "a,");
+  WriteAnkiPackage(dir.File("two.rus"), "two", dir.File("two.apkg"), true, SoundFormat::Mp3,
+                   packageErr, makers);
   EXPECT_NE(packageErr.str().find("the sounds are WAV instead"), std::string::npos);
-  EXPECT_EQ(Member(dir.File("two.apkg"), "media"),
+  EXPECT_EQ(fixture::ZipMember(dir.File("two.apkg"), "media"),
             R"({"0":"zelvora-two-001.wav","1":"zelvora-two-002.wav"})");
-  EXPECT_EQ(Member(dir.File("two.apkg"), "1").substr(0, 4), "RIFF");
+  EXPECT_EQ(fixture::ZipMember(dir.File("two.apkg"), "1").substr(0, 4), "RIFF");
+}
+
+// A disk that fills part of the way: the failure names the file it met,
+// and the line after it the files written whole before it.
+TEST(SoundFiles, AFullDiskSaysWhichSoundsWereWritten) {
+  TempDir dir;
+  if (geteuid() != 0 || mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "needs root to mount a small file system";
+  }
+  std::shared_ptr<std::vector<speech::Samples>> rendered;
+  WordList list;
+  for (int i = 0; i < 40; ++i) list.entries.push_back({"word " + std::to_string(i), "\x86o\x94"});
+  std::ostringstream err;
+  bool stopped = false;
+  try {
+    WriteSoundFiles(list, {}, dir.File("sounds"), SoundFormat::Wav, err, ToneMakers(rendered));
+  } catch (const Stop&) {
+    stopped = true;
+  }
+  std::vector<std::string> written;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string name = (i < 10 ? "00" : "0") + std::to_string(i) + ".wav";
+    if (dir.Exists("sounds/" + name)) written.push_back(name);
+  }
+  umount2(dir.path().c_str(), MNT_DETACH);
+  ASSERT_TRUE(stopped);
+  ASSERT_GE(written.size(), 2u);
+  ASSERT_LT(written.size(), 40u);
+  const std::string next = written.size() + 1 < 10 ? "00" + std::to_string(written.size() + 1)
+                                                   : "0" + std::to_string(written.size() + 1);
+  EXPECT_EQ(err.str(), "zellist: cannot write " + dir.File("sounds/" + next + ".wav") +
+                           ": the disk is full\nzellist: 001.wav to " + written.back() +
+                           " were written into " + dir.File("sounds") + " before it\n");
 }
 
 TEST(SoundFiles, TheEncoderRefusesARateMp3DoesNotHave) {
@@ -304,10 +329,10 @@ TEST(SoundFiles, PackageAudioIsOneMp3ANoteNamedInTheMediaMap) {
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.err, "");
   const std::string apkg = dir.File("h.apkg");
-  EXPECT_EQ(Member(apkg, "media"),
+  EXPECT_EQ(fixture::ZipMember(apkg, "media"),
             R"({"0":"zelvora-homographs-001.mp3","1":"zelvora-homographs-002.mp3"})");
   for (const char* member : {"0", "1"}) {
-    const std::string bytes = Member(apkg, member);
+    const std::string bytes = fixture::ZipMember(apkg, member);
     dir.Write(std::string(member) + ".mp3", bytes);
     const Mp3Facts facts = ReadMp3(bytes);
     ASSERT_EQ(facts.problem, "") << member;
@@ -320,8 +345,8 @@ TEST(SoundFiles, PackageAudioIsOneMp3ANoteNamedInTheMediaMap) {
       EXPECT_GT(Rms(*decoded), 300.0) << member << ": silent";
     }
   }
-  EXPECT_NE(Member(apkg, "0"), Member(apkg, "1"));
-  EXPECT_NE(Member(apkg, "collection.anki2").find("[sound:zelvora-homographs-002.mp3]"),
+  EXPECT_NE(fixture::ZipMember(apkg, "0"), fixture::ZipMember(apkg, "1"));
+  EXPECT_NE(fixture::ZipMember(apkg, "collection.anki2").find("[sound:zelvora-homographs-002.mp3]"),
             std::string::npos);
 
   const Outcome back = Zellist({"import", apkg, dir.File("back.rus")});
@@ -334,9 +359,9 @@ TEST(SoundFiles, PackageAudioIsOneMp3ANoteNamedInTheMediaMap) {
   const Outcome wav =
       Zellist({"export", "--audio", "--wav", dir.File("homographs.rus"), dir.File("w.apkg")});
   ASSERT_EQ(wav.status, 0) << wav.err;
-  EXPECT_EQ(Member(dir.File("w.apkg"), "media"),
+  EXPECT_EQ(fixture::ZipMember(dir.File("w.apkg"), "media"),
             R"({"0":"zelvora-homographs-001.wav","1":"zelvora-homographs-002.wav"})");
-  EXPECT_EQ(Member(dir.File("w.apkg"), "0").substr(0, 4), "RIFF");
+  EXPECT_EQ(fixture::ZipMember(dir.File("w.apkg"), "0").substr(0, 4), "RIFF");
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(Stress, ASplitWhoseMarksFillTheDiskLeavesNoListBehind) {
   const std::vector<std::string> left = dir.Names();
   umount2(dir.path().c_str(), MNT_DETACH);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "zellist: cannot write " + dir.File("words.rus") + ": the disk is full\n");
+  EXPECT_EQ(run.err, "zellist: cannot write " + dir.File("words1.rus") + ": the disk is full\n");
   EXPECT_TRUE(left.empty()) << left.front();
 }
 

@@ -351,7 +351,8 @@ TEST(Zellist, ASplitThatFillsTheDiskLeavesNoListBehind) {
   const std::vector<std::string> left = Names(dir);
   umount2(dir.path().c_str(), MNT_DETACH);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "zellist: cannot write " + dir.File("verbs.rus") + ": the disk is full\n");
+  // The message names the list the disk filled on (8 KiB hold two of them).
+  EXPECT_EQ(run.err, "zellist: cannot write " + dir.File("verbs3.rus") + ": the disk is full\n");
   EXPECT_TRUE(left.empty()) << left.front();
 }
 

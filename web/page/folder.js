@@ -25,7 +25,7 @@
     chain: Promise.resolve(),
     free: 0,
     lastFailure: null,
-    mirror: null,  // {name, write()}
+    mirror: null,  // {name, write(), and optionally describe() and problem()}
 
     sync() {
       const run = () => new Promise((resolve, reject) => {
@@ -57,7 +57,9 @@
       }, () => {});
     },
 
-    freeBytes() { return store.free; },
+    freeBytes() {
+      return store.free;
+    },
   };
   Module.zelvoraStore = store;
 
@@ -72,6 +74,8 @@
     } else if (store.lastFailure) {
       text = 'The browser did not store the last change (' + describe(store.lastFailure) +
              '). Download your lists to keep a copy.';
+    } else if (store.mirror && store.mirror.describe) {
+      text = store.mirror.describe();
     } else if (store.mirror) {
       text = 'Your lists are kept in the folder ' + store.mirror.name + ' on this device, ' +
              'and in this browser.';
@@ -82,7 +86,10 @@
              'of space: download them now and then to keep a copy.';
     }
     line.textContent = text;
-    line.classList.toggle('problem', !!(unavailable || store.lastFailure));
+    line.classList.toggle(
+        'problem',
+        !!(unavailable || store.lastFailure ||
+           (store.mirror && store.mirror.problem && store.mirror.problem())));
   }
 
   function listNames() {
@@ -181,9 +188,15 @@
       if (copySamplesOnFirstUse()) store.sync().then(showStorage, showStorage);
       showStorage();
       // The folder of the disk the page worked on last time, if the browser
-      // still lets it, is joined before the trainer starts.
-      const rejoined = parts.rejoinFolder ? parts.rejoinFolder() : Promise.resolve();
-      rejoined.catch(() => {}).then(() => removeRunDependency('zelvora-lists'));
+      // still lets it, or the WebDAV folder, is joined before the trainer
+      // starts.
+      const rejoin = parts.rejoinFolder || (() => Promise.resolve());
+      const rejoinWebdav = parts.rejoinWebdav || (() => Promise.resolve());
+      rejoin()
+          .catch(() => {})
+          .then(() => rejoinWebdav())
+          .catch(() => {})
+          .then(() => removeRunDependency('zelvora-lists'));
     });
   });
 

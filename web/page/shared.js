@@ -42,6 +42,32 @@ const zelvoraParts = (function () {
       return text;
     },
 
+    // One value kept on this device in a database of its own (IndexedDB,
+    // apart from the lists): read() resolves to it (undefined when none),
+    // keep(value) replaces it, keep(null) removes it.
+    keptValue(database, table, key) {
+      const open = (change) => new Promise((resolve, reject) => {
+        const opening = indexedDB.open(database, 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore(table);
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const db = opening.result;
+          const transaction = db.transaction(table, change ? 'readwrite' : 'readonly');
+          const values = transaction.objectStore(table);
+          const request = change ? change(values) : values.get(key);
+          transaction.oncomplete = () => {
+            db.close();
+            resolve(request.result);
+          };
+          transaction.onerror = () => reject(transaction.error);
+        };
+      });
+      return {
+        read: () => open(null),
+        keep: (value) => open((values) => (value ? values.put(value, key) : values.delete(key))),
+      };
+    },
+
     // `use` given the text in the program's memory for the call's length.
     withString(text, use) {
       const size = lengthBytesUTF8(text) + 1;

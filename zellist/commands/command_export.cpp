@@ -35,7 +35,7 @@ std::string TitleOf(const std::string& path) {
 template <typename Write>
 void StreamPairText(const std::string& path, ColumnOrder order, Write write, std::ostream& err) {
   ListFile file(path, "read", err);
-  const stress::StressTable stress = stress::ReadStressFile(file.files(), file.name());
+  const stress::StressTable stress = ReadMarksOf(file, path, err);
   ListEntries entries(file.files(), file.name());
   constexpr size_t kPieceBytes = 1 << 16;
   std::string piece;
@@ -69,9 +69,7 @@ SoundFormat SoundFormatOf(const CommandLine& command) {
 
 void ExportAnki(const std::string& listPath, const std::string& outPath, const CommandLine& command,
                 std::ostream& err) {
-  stress::StressTable stress;
-  const WordList list = ReadWholeList(listPath, err, &stress);
-  WriteAnkiPackage(list, stress, TitleOf(listPath), outPath, command.audio, SoundFormatOf(command),
+  WriteAnkiPackage(listPath, TitleOf(listPath), outPath, command.audio, SoundFormatOf(command),
                    err);
 }
 
@@ -117,7 +115,7 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
     StreamPairText(
         listPath, command.import.order, [&out](const std::string& piece) { out << piece; }, err);
     out.flush();
-    if (!out) StopWith(err, "cannot write standard output");
+    if (!out) StopWithOutputFailure(err);
     return;
   }
   TextReplacement file(outPath, err);
@@ -132,7 +130,7 @@ void Show(const CommandLine& command, std::ostream& out, std::ostream& err) {
   const WordList list = ReadWholeList(command.operands[0], err, &stress);
   out << FormatShowText(list, stress);
   out.flush();
-  if (!out) StopWith(err, "cannot write standard output");
+  if (!out) StopWithOutputFailure(err);
 }
 
 void Speak(const CommandLine& command, std::ostream& out, std::ostream& err) {

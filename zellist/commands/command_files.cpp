@@ -15,6 +15,7 @@
 #include <istream>
 #include <ostream>
 
+#include "host/program/standard_output.h"
 #include "screen/cp437.h"
 #include "wordfile/conflict_copy.h"
 #include "wordfile/marks_file.h"
@@ -70,6 +71,11 @@ void StopWith(std::ostream& err, const std::string& message) {
   throw Stop{};
 }
 
+void StopWithOutputFailure(std::ostream& err) {
+  err << StandardOutputFailure("zellist", errno);
+  throw Stop{};
+}
+
 void StopDamaged(const std::string& path, int entry, std::ostream& err) {
   StopWith(err, "cannot read " + path + ": the list ends inside entry " + std::to_string(entry) +
                     " (an odd number of fields)");
@@ -93,8 +99,25 @@ WordList ReadWholeList(const std::string& path, std::ostream& err, stress::Stres
   ListRead read = ReadList(file.files(), file.name());
   StopUnlessSound(path, read, err);
   if (version) *version = read.version;
-  if (stress) *stress = stress::ReadStressFile(file.files(), file.name());
+  if (stress) *stress = ReadMarksOf(file, path, err);
   return std::move(read.list);
+}
+
+stress::StressTable ReadMarksOf(ListFile& file, const std::string& path, std::ostream& err) {
+  std::string problem;
+  stress::StressTable marks = stress::ReadStressFile(file.files(), file.name(), &problem);
+  if (!problem.empty()) {
+    err << "zellist: note: " << stress::StressFileName(path) << " " << problem << "; " << path
+        << " is read without stress marks\n";
+  }
+  return marks;
+}
+
+void NoteMarksNotWritten(const std::string& listPath, const std::string& problem,
+                         std::ostream& err) {
+  if (problem.empty()) return;
+  err << "zellist: note: " << stress::StressFileName(listPath) << " " << problem
+      << "; it is left as it is, and the stress marks of " << listPath << " are not written\n";
 }
 
 std::string KeepAsConflictCopy(Files& files, FileId file, std::string_view listName) {
@@ -171,6 +194,7 @@ InputFile::InputFile(const std::string& path, std::istream& in, std::ostream& er
                             : "it is not a regular file (a device, a pipe or a socket; give it "
                               "on standard input as -)"));
   }
+  size_ = static_cast<uint64_t>(st.st_size);
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   head_.resize(1 << 12);
   head_.resize(FillFromFile(head_.data(), head_.size()));

@@ -5,6 +5,7 @@
 // stops.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -29,6 +30,9 @@ std::string ErrnoText(int error, bool writing);
 
 // Writes "zellist: <message>" and stops.
 [[noreturn]] void StopWith(std::ostream& err, const std::string& message);
+// Stops for standard output that could not be written, with the reason of
+// the failed write.
+[[noreturn]] void StopWithOutputFailure(std::ostream& err);
 // Stops for a list that ends inside an entry.
 [[noreturn]] void StopDamaged(const std::string& path, int entry, std::ostream& err);
 // Stops for a list that holds the lines of a version-control conflict.
@@ -68,6 +72,13 @@ class ListFile {
   std::string name_;
 };
 
+// The marks of the list `file` (at `path`): when its marks file is none
+// that can be read, a note on `err` says so and the list goes on without.
+stress::StressTable ReadMarksOf(ListFile& file, const std::string& path, std::ostream& err);
+// The note for a marks file that is none, after the list was written.
+void NoteMarksNotWritten(const std::string& listPath, const std::string& problem,
+                         std::ostream& err);
+
 // An input file (or standard input for "-"), read in pieces.
 class InputFile {
  public:
@@ -82,6 +93,8 @@ class InputFile {
   int Descriptor() const { return fd_; }
   std::string Shown() const { return fd_ < 0 ? "standard input" : path_; }
 
+  // The named file's size in bytes; 0 for standard input.
+  uint64_t Size() const { return size_; }
   // The first bytes, which tell the format.
   std::string_view Head() const { return head_; }
 
@@ -95,6 +108,7 @@ class InputFile {
   std::istream& in_;
   std::ostream& err_;
   int fd_ = -1;
+  uint64_t size_ = 0;
   std::string head_;
   size_t headAt_ = 0;
 };

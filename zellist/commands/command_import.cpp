@@ -85,6 +85,8 @@ void ReadPairs(InputFile& input, const ImportOptions& options, PairBuilder& buil
                       options, builder);
       break;
     case InputFormat::Text: {
+      // A line of a pair is rarely shorter than 24 bytes.
+      builder.Pairs().Reserve(std::min<uint64_t>(input.Size() / 24, uint64_t{1} << 24));
       LineReader lines([&input](char* buffer, size_t size) { return input.Fill(buffer, size); });
       problem = ImportDelimitedText(lines, options, builder);
       break;
@@ -139,12 +141,20 @@ SplitLists SplitNames(const ListFile& list, const std::string& listPath, int pai
   return lists;
 }
 
-void WarnIfTrainerCannotOpen(const std::string& name, const std::string& shown, std::ostream& err) {
-  if (!TrainerCanOpen(name)) {
-    err << "zellist: note: the trainer opens only lists named with at most 8 characters and "
-           ".rus, so it will not find "
-        << shown << "\n";
+// One note for all the lists written whose names the trainer cannot open.
+void WarnIfTrainerCannotOpen(const std::vector<std::string>& names,
+                             const std::vector<std::string>& shown, std::ostream& err) {
+  std::vector<std::string> unseen;
+  for (size_t n = 0; n < names.size(); ++n) {
+    if (!TrainerCanOpen(names[n])) unseen.push_back(shown[n]);
   }
+  if (unseen.empty()) return;
+  err << "zellist: note: the trainer opens only lists named with at most 8 characters and "
+         ".rus, so it will not find ";
+  for (size_t n = 0; n < unseen.size(); ++n) {
+    err << (n == 0 ? "" : n + 1 == unseen.size() ? " and " : ", ") << unseen[n];
+  }
+  err << "\n";
 }
 
 // The marks file of a list written from the pairs [first, first + count),
@@ -153,26 +163,27 @@ void WarnIfTrainerCannotOpen(const std::string& name, const std::string& shown, 
 std::unique_ptr<stress::StressFileReplacement> PrepareMarks(Files& files, std::string_view name,
                                                             const PairBuilder& builder, int first,
                                                             int count) {
-  stress::StressFileText marks;
+  auto marks = std::make_unique<stress::StressFileReplacement>(files, name);
   const PairStore& pairs = builder.Pairs();
+  stress::StressPositions stress;
   for (int i = first; i < first + count; ++i) {
-    if (const stress::StressPositions* stress =
-            builder.Stress().Find(pairs.English(i), pairs.Russian(i))) {
-      marks.Add(pairs.English(i), pairs.Russian(i), *stress);
-    }
+    pairs.MarksOf(i, stress);
+    marks->Add(pairs.English(i), pairs.Russian(i), stress);
   }
-  return std::make_unique<stress::StressFileReplacement>(files, name, marks);
+  marks->WriteAdded();
+  return marks;
 }
 
 // The trainer's lock on each of the lists that exist, or the message that
 // one is in use; `versions` gets the version of each list locked (none for
 // a list that is new), which is the one it may replace.
 std::vector<FileLock> LockExisting(Files& files, const std::vector<std::string>& names,
-                                   const std::vector<std::string>& shown, std::ostream& err,
-                                   std::vector<FileVersion>& versions) {
+                                   const std::vector<std::string>& shown, size_t& current,
+                                   std::ostream& err, std::vector<FileVersion>& versions) {
   std::vector<FileLock> locks;
   versions.assign(names.size(), FileVersion{});
   for (size_t n = 0; n < names.size(); ++n) {
+    current = n;
     if (!files.Exists(names[n])) continue;
     locks.push_back(files.LockForWriting(names[n]));
     if (!locks.back().Held()) {
@@ -243,6 +254,7 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
       StopWith(err, ConflictCopyNote(listPath, copy));
     }
     marks->Commit();
+    NoteMarksNotWritten(listPath, marks->problem(), err);
     out << FormatSummary(report, imported, shownIn, listPath);
     if (report.stressedPairs > 0) {
       out << "zellist: stress marks of " << report.stressedPairs
@@ -250,7 +262,7 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
           << stress::StressFileName(listPath) << "\n";
     }
     out.flush();
-    WarnIfTrainerCannotOpen(list.name(), listPath, err);
+    WarnIfTrainerCannotOpen({list.name()}, {listPath}, err);
     return;
   }
   const SplitLists lists = SplitNames(list, listPath, imported);
@@ -261,27 +273,35 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
       }
     }
   }
+  // A failure names the list it met (verbs2.rus, not verbs.rus).
+  size_t current = 0;
+  list.files().SetFailureHandler([&err, &lists, &current](int code) {
+    StopWith(err, "cannot write " + lists.shown[current] + ": " + FailureText(code, true));
+  });
   std::vector<FileVersion> versions;
   const std::vector<FileLock> locks =
-      LockExisting(list.files(), lists.names, lists.shown, err, versions);
+      LockExisting(list.files(), lists.names, lists.shown, current, err, versions);
+  const auto starting = [&current](size_t n) { current = n; };
   // Every list and every marks file is written whole before any is put in
   // place: a failure leaves all the old files, or none.
   const std::vector<FileId> written =
-      PrepareLists(list.files(), lists.names, builder.Pairs(), kMaxListEntries);
+      PrepareLists(list.files(), lists.names, builder.Pairs(), kMaxListEntries, starting);
   std::vector<std::unique_ptr<stress::StressFileReplacement>> marks;
   for (size_t n = 0; n < lists.names.size(); ++n) {
+    current = n;
     const int first = static_cast<int>(n) * kMaxListEntries;
     marks.push_back(PrepareMarks(list.files(), lists.names[n], builder, first,
                                  std::min(kMaxListEntries, imported - first)));
   }
   // A list that changed on the disk meanwhile stays, and its new version
   // goes beside it; the others are in place.
-  const std::vector<bool> placed = CommitLists(list.files(), written, versions);
+  const std::vector<bool> placed = CommitLists(list.files(), written, versions, starting);
   std::vector<std::string> writtenAs = lists.shown;
   std::vector<std::string> conflicts;
   for (size_t n = 0; n < lists.names.size(); ++n) {
     if (placed[n]) {
       marks[n]->Commit();
+      NoteMarksNotWritten(lists.shown[n], marks[n]->problem(), err);
       continue;
     }
     const std::string copy = KeepAsConflictCopy(list.files(), written[n], lists.names[n]);
@@ -309,7 +329,7 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
     err << "zellist: note: " << Numbered(listPath, after)
         << " is left from before and is not one of these lists\n";
   }
-  WarnIfTrainerCannotOpen(lists.names.back(), lists.shown.back(), err);
+  WarnIfTrainerCannotOpen(lists.names, lists.shown, err);
   if (!conflicts.empty()) {
     for (size_t n = 0; n + 1 < conflicts.size(); ++n) err << "zellist: " << conflicts[n] << "\n";
     StopWith(err, conflicts.back());
@@ -351,7 +371,7 @@ void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std
   }
   out << text;
   out.flush();
-  if (!out) StopWith(err, "cannot write standard output");
+  if (!out) StopWithOutputFailure(err);
 }
 
 }  // namespace zel::zellist

@@ -46,7 +46,10 @@ struct Side {
   FileVersion marksVersion;
 };
 
-Side ReadSide(ListFile& file, const std::string& path, bool marksOnly, std::ostream& err) {
+enum class Role { List, Copy };
+
+Side ReadSide(ListFile& file, const std::string& path, Role role, bool marksOnly,
+              std::ostream& err) {
   Side side;
   if (marksOnly) {
     if (!file.files().Exists(file.name()))
@@ -59,7 +62,16 @@ Side ReadSide(ListFile& file, const std::string& path, bool marksOnly, std::ostr
     side.version = read.version;
     side.marksName = stress::StressFileName(file.name());
   }
-  side.marks = stress::ReadStressPairs(file.files(), side.marksName, &side.marksVersion);
+  std::string problem;
+  side.marks = stress::ReadStressPairs(file.files(), side.marksName, side.marksVersion, problem);
+  if (problem.empty()) return side;
+  // The list is merged without marks it does not have; the copy's are what
+  // a removed copy would lose, and one that is none (a link a peer
+  // delivered) is refused.
+  const std::string shown = PathBeside(path, side.marksName);
+  if (marksOnly || role == Role::Copy) StopWith(err, shown + " " + problem + "; nothing written");
+  err << "zellist: note: " << shown << " " << problem << "; " << path
+      << " is read without stress marks\n";
   return side;
 }
 
@@ -122,8 +134,8 @@ void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
   const FileLock listLock = LockList(list, listPath, err);
   FileLock copyLock;
   if (command.removeCopy && !marksOnly) copyLock = LockList(copy, copyPath, err);
-  const Side own = ReadSide(list, listPath, false, err);
-  const Side other = ReadSide(copy, copyPath, marksOnly, err);
+  const Side own = ReadSide(list, listPath, Role::List, false, err);
+  const Side other = ReadSide(copy, copyPath, Role::Copy, marksOnly, err);
   const MergedLists merged =
       marksOnly ? MergedLists{own.list, {}} : MergeLists(own.list, other.list);
   const size_t count = merged.list.entries.size();
@@ -152,6 +164,7 @@ void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
         StopWith(err, ConflictCopyNote(listPath, kept));
       }
     }
+    NoteMarksNotWritten(listPath, replacement.problem(), err);
     if (!replacement.CommitIfUnchanged(own.marksVersion)) {
       const std::string kept = PathBeside(listPath, KeepMarksBeside(list, replacement));
       StopWith(err, PathBeside(listPath, own.marksName) +
@@ -199,7 +212,7 @@ void Merge(const CommandLine& command, std::ostream& out, std::ostream& err) {
   }
   out << report;
   out.flush();
-  if (!out) StopWith(err, "cannot write standard output");
+  if (!out) StopWithOutputFailure(err);
 }
 
 }  // namespace zel::zellist

@@ -15,7 +15,7 @@
 namespace zel::zellist {
 
 // The form of the sound files. MP3 is what Anki plays everywhere (desktop,
-// web, phones) at a ninth of WAV's size; where libmp3lame is missing the
+// web, phones) at about a sixth of WAV's size; where libmp3lame is missing the
 // sounds are WAV, with a note on `err` saying why.
 enum class SoundFormat { Mp3, Wav };
 
@@ -28,15 +28,17 @@ struct SoundMakers {
 };
 SoundMakers HostSoundMakers();
 
-// The list as an Anki package at `outPath`, its deck named `deckName`;
-// `audio` adds one sound of each pair's Russian, in `format`.
-void WriteAnkiPackage(const WordList& list, const stress::StressTable& stress,
-                      const std::string& deckName, const std::string& outPath, bool audio,
-                      SoundFormat format, std::ostream& err,
+// The list at `listPath` as an Anki package at `outPath`, its deck named
+// `deckName`; `audio` adds one sound of each pair's Russian, in `format`.
+// The list is read a pair at a time and each sound goes into the package
+// as it is made.
+void WriteAnkiPackage(const std::string& listPath, const std::string& deckName,
+                      const std::string& outPath, bool audio, SoundFormat format, std::ostream& err,
                       const SoundMakers& makers = HostSoundMakers());
 
 // One sound file of each pair's Russian in `folder` (made when missing):
-// 001.mp3 (or 001.wav) for the first pair, and so on.
+// 001.mp3 (or 001.wav) for the first pair, and so on. A failure part of
+// the way says which files were written before it.
 void WriteSoundFiles(const WordList& list, const stress::StressTable& stress,
                      const std::string& folder, SoundFormat format, std::ostream& err,
                      const SoundMakers& makers = HostSoundMakers());

@@ -56,6 +56,9 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
         Take(command, out, err);
         break;
     }
+    // Whatever went to standard output must have reached it.
+    out.flush();
+    if (!out) StopWithOutputFailure(err);
   } catch (const Stop&) {
     return 1;
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,5 @@
 // Loading the writing functions, and SHA-1 (FIPS 180-4) for Anki's field
-// checksum.
+// checksum and the ids of notes.
 #include "zellist/exports/package_writing.h"
 
 #include <dlfcn.h>
@@ -7,12 +7,11 @@
 #include <array>
 #include <cstdint>
 
-#ifndef ZELLIST_LIBZIP
-#define ZELLIST_LIBZIP "libzip.so.4"
-#endif
 #ifndef ZELLIST_LIBSQLITE3
 #define ZELLIST_LIBSQLITE3 "libsqlite3.so.0"
 #endif
+// zlib is part of every Debian system (libzip and libpng stand on it).
+#define ZELLIST_LIBZ "libz.so.1"
 
 namespace zel::zellist {
 namespace {
@@ -34,9 +33,9 @@ const PackageWriting* LoadPackageWriting(std::string& missing) {
   static const PackageWriting* loaded = [] {
     static PackageWriting table;
     void* sqlite = dlopen(ZELLIST_LIBSQLITE3, RTLD_NOW | RTLD_LOCAL);
-    void* zip = dlopen(ZELLIST_LIBZIP, RTLD_NOW | RTLD_LOCAL);
+    void* z = dlopen(ZELLIST_LIBZ, RTLD_NOW | RTLD_LOCAL);
 #define ZEL_SQLITE(name) Find(sqlite, ZELLIST_LIBSQLITE3, table.name, #name, failure);
-#define ZEL_ZIP(name) Find(zip, ZELLIST_LIBZIP, table.name, #name, failure);
+#define ZEL_ZLIB(name) Find(z, ZELLIST_LIBZ, table.name, #name, failure);
     ZEL_SQLITE(sqlite3_open_v2)
     ZEL_SQLITE(sqlite3_close)
     ZEL_SQLITE(sqlite3_exec)
@@ -47,24 +46,22 @@ const PackageWriting* LoadPackageWriting(std::string& missing) {
     ZEL_SQLITE(sqlite3_reset)
     ZEL_SQLITE(sqlite3_finalize)
     ZEL_SQLITE(sqlite3_errmsg)
-    ZEL_SQLITE(sqlite3_serialize)
-    ZEL_SQLITE(sqlite3_free)
-    ZEL_ZIP(zip_open)
-    ZEL_ZIP(zip_source_buffer)
-    ZEL_ZIP(zip_source_free)
-    ZEL_ZIP(zip_file_add)
-    ZEL_ZIP(zip_close)
-    ZEL_ZIP(zip_discard)
-    ZEL_ZIP(zip_strerror)
+    ZEL_ZLIB(deflateInit2_)
+    ZEL_ZLIB(deflate)
+    ZEL_ZLIB(deflateReset)
+    ZEL_ZLIB(deflateEnd)
+    ZEL_ZLIB(crc32)
 #undef ZEL_SQLITE
-#undef ZEL_ZIP
+#undef ZEL_ZLIB
     return failure.empty() ? &table : nullptr;
   }();
   missing = failure;
   return loaded;
 }
 
-uint32_t Sha1Head(std::string_view text) {
+namespace {
+
+std::array<uint32_t, 5> Sha1(std::string_view text) {
   std::array<uint32_t, 5> h = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
   std::string message(text);
   const uint64_t bits = static_cast<uint64_t>(text.size()) * 8;
@@ -110,7 +107,16 @@ uint32_t Sha1Head(std::string_view text) {
     h[3] += d;
     h[4] += e;
   }
-  return h[0];
+  return h;
+}
+
+}  // namespace
+
+uint32_t Sha1Head(std::string_view text) { return Sha1(text)[0]; }
+
+uint64_t Sha1Head64(std::string_view text) {
+  const std::array<uint32_t, 5> h = Sha1(text);
+  return static_cast<uint64_t>(h[0]) << 32 | h[1];
 }
 
 }  // namespace zel::zellist

@@ -1,11 +1,14 @@
-// The functions of libzip and SQLite that writing an Anki package needs,
-// loaded (by the names the readers use) only when a package is written.
+// The functions of SQLite and zlib that writing an Anki package needs,
+// loaded (SQLite by the name the readers use) only when a package is
+// written.
 #pragma once
 
 #include <sqlite3.h>
-#include <zip.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zel::zellist {
 
@@ -21,15 +24,11 @@ struct PackageWriting {
   ZEL_FUNCTION(sqlite3_reset)
   ZEL_FUNCTION(sqlite3_finalize)
   ZEL_FUNCTION(sqlite3_errmsg)
-  ZEL_FUNCTION(sqlite3_serialize)
-  ZEL_FUNCTION(sqlite3_free)
-  ZEL_FUNCTION(zip_open)
-  ZEL_FUNCTION(zip_source_buffer)
-  ZEL_FUNCTION(zip_source_free)
-  ZEL_FUNCTION(zip_file_add)
-  ZEL_FUNCTION(zip_close)
-  ZEL_FUNCTION(zip_discard)
-  ZEL_FUNCTION(zip_strerror)
+  ZEL_FUNCTION(deflateInit2_)
+  ZEL_FUNCTION(deflate)
+  ZEL_FUNCTION(deflateReset)
+  ZEL_FUNCTION(deflateEnd)
+  ZEL_FUNCTION(crc32)
 #undef ZEL_FUNCTION
 };
 
@@ -40,5 +39,7 @@ const PackageWriting* LoadPackageWriting(std::string& missing);
 // The first 32 bits of the SHA-1 of `text`, as Anki's duplicate check
 // keeps them for a note's sort field.
 uint32_t Sha1Head(std::string_view text);
+// The first 64 bits of the same, for ids that one list and pair always get.
+uint64_t Sha1Head64(std::string_view text);
 
 }  // namespace zel::zellist

@@ -21,6 +21,10 @@ ImportResult ParsePairText(std::string_view text, const ImportOptions& options) 
   result.problem = ImportDelimitedText(lines, options, builder);
   result.report = builder.Report();
   result.list = builder.Pairs().List();
+  result.marks.resize(result.list.entries.size());
+  for (size_t i = 0; i < result.marks.size(); ++i) {
+    builder.Pairs().MarksOf(static_cast<int>(i), result.marks[i]);
+  }
   return result;
 }
 

@@ -18,6 +18,7 @@ namespace zel::zellist {
 // report of the import; `problem` when it could not go on.
 struct ImportResult {
   WordList list;
+  std::vector<stress::StressPositions> marks;  // of each entry
   ImportReport report;
   std::string problem;
 };

@@ -92,6 +92,7 @@ class TextImport {
   FieldChoice choice_;
   std::string problem_;
   std::string plainEnglish_, plainRussian_;
+  stress::StressPositions plainMarks_;
   std::u32string line_;
   bool typographic_ = true;  // the line holds more than ASCII and Russian letters
   SplitLine split_;
@@ -174,38 +175,46 @@ bool TextImport::PlainRow(int number, std::string_view bytes) {
       bytes.find('"') != std::string_view::npos) {
     return false;
   }
-  // The whole line must be valid UTF-8, as the whole way finds it: here, only
-  // ASCII and the two-byte forms of U+0080 to U+00BF and Cyrillic are taken.
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<uint8_t>(bytes[i]);
-    if (b < 0x80) continue;
-    if ((b != 0xD0 && b != 0xD1 && b != 0xC2) || i + 1 >= bytes.size() ||
-        (static_cast<uint8_t>(bytes[i + 1]) & 0xC0) != 0x80) {
-      return false;
-    }
-    ++i;
-  }
   const char mark = static_cast<char>(SeparatorCharacter(separator_));
   const size_t needed = static_cast<size_t>(std::max(choice_.english, choice_.russian));
   std::string_view fields[2];
   size_t field = 0;
   size_t start = 0;
+  bool whole = false;  // the fields read are the whole line
   while (field <= needed) {
     const size_t end = std::min(bytes.find(mark, start), bytes.size());
     const std::string_view text = bytes.substr(start, end - start);
     if (static_cast<int>(field) == choice_.english) fields[0] = text;
     if (static_cast<int>(field) == choice_.russian) fields[1] = text;
     ++field;
-    if (end == bytes.size()) break;
+    whole = end == bytes.size();
+    if (whole) break;
     start = end + 1;
   }
   if (field <= needed) return false;
-  if (!PlainEnglish(fields[0], plainEnglish_) || !PlainRussian(fields[1], plainRussian_)) return false;
+  stress::StressPositions* marks = options_.keepStress ? &plainMarks_ : nullptr;
+  if (!PlainEnglish(fields[0], plainEnglish_) || !PlainRussian(fields[1], plainRussian_, marks))
+    return false;
+  // The whole line must be valid UTF-8, as the whole way finds it. The two
+  // plain fields are; other columns are looked at here, where only ASCII
+  // and the two-byte forms of U+0080 to U+00BF and Cyrillic are taken.
+  if (!whole || field > 2) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const auto b = static_cast<uint8_t>(bytes[i]);
+      if (b < 0x80) continue;
+      if ((b != 0xD0 && b != 0xD1 && b != 0xC2) || i + 1 >= bytes.size() ||
+          (static_cast<uint8_t>(bytes[i + 1]) & 0xC0) != 0x80) {
+        return false;
+      }
+      ++i;
+    }
+  }
   // A sign or capital that may mark the stress takes the whole way.
   if (options_.keepStress && stress::MayHoldStressMarksInCodes(plainRussian_, options_.stressNotations)) {
     return false;
   }
-  builder_->AddPair(number, bytes, plainEnglish_, plainRussian_);
+  builder_->AddPair(number, bytes, plainEnglish_, plainRussian_,
+                    marks ? plainMarks_ : stress::StressPositions{});
   return true;
 }
 

@@ -2,6 +2,7 @@
 // reasons for refusing text that a word list cannot hold.
 #include "zellist/pairs/expression_text.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -91,29 +92,6 @@ const RussianTable& Russian() {
   return table;
 }
 
-
-// Text from keyboards that write й and ё as и and е followed by a combining
-// breve or diaeresis (macOS file names and some editors).
-std::u32string ComposeCyrillic(std::u32string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    if (!out.empty()) {
-      char32_t& last = out.back();
-      if (c == 0x306 && (last == U'и' || last == U'И')) {
-        last = last == U'и' ? U'й' : U'Й';
-        continue;
-      }
-      if (c == 0x308 && (last == U'е' || last == U'Е')) {
-        last = last == U'е' ? U'ё' : U'Ё';
-        continue;
-      }
-    }
-    out.push_back(c);
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string NamedCharacter(char32_t c) { return Named(c); }
@@ -134,10 +112,15 @@ struct TextTable {
     }
   }
   void Append(std::string& out, std::string_view text) const {
+    // Written in place into room for the longest outcome, then cut to size.
+    const size_t start = out.size();
+    out.resize(start + 3 * text.size());
+    char* at = out.data() + start;
     for (char c : text) {
       const auto b = static_cast<uint8_t>(c);
-      out.append(bytes[b], lengths[b]);
+      for (uint8_t k = 0; k < lengths[b]; ++k) *at++ = bytes[b][k];
     }
+    out.resize(static_cast<size_t>(at - out.data()));
   }
 };
 
@@ -183,33 +166,100 @@ bool BlankAtAnEnd(std::string_view text) { return text.front() == ' ' || text.ba
 
 bool PlainEnglish(std::string_view utf8, std::string& bytes) {
   if (utf8.empty() || utf8.size() > kMaxExpressionLength || BlankAtAnEnd(utf8)) return false;
+  // Every line of a large import comes here: one test a byte, through a
+  // table of the bytes that may stand as they are.
+  static const auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 32; c < 127; ++c) plain[static_cast<size_t>(c)] = c != ',' && c != '"';
+    return plain;
+  }();
   for (char c : utf8) {
-    if (c < 32 || c > 126 || c == ',' || c == '"') return false;
+    if (!kPlain[static_cast<uint8_t>(c)]) return false;
   }
   bytes.assign(utf8);
   return true;
 }
 
-bool PlainRussian(std::string_view utf8, std::string& bytes) {
+bool PlainRussian(std::string_view utf8, std::string& bytes, stress::StressPositions* marks) {
   if (utf8.empty() || utf8.front() == '"' || BlankAtAnEnd(utf8)) return false;
+  if (marks) marks->clear();
   const RussianTable& table = Russian();
-  bytes.clear();
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const auto b = static_cast<uint8_t>(utf8[i]);
+  // Written in place into room for one byte a byte of the text (room left
+  // from the expression before is not cleared again).
+  if (bytes.size() < utf8.size()) bytes.resize(utf8.size());
+  char* out = bytes.data();
+  const auto* in = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto* end = in + utf8.size();
+  while (in < end) {
+    const uint8_t b = *in++;
     uint8_t code = 0;
     if (b < 0x80) {
-      code = b == ',' ? 0 : table.ascii[b];
-    } else if ((b == 0xD0 || b == 0xD1 || b == 0xC2) && i + 1 < utf8.size()) {
-      const auto next = static_cast<uint8_t>(utf8[++i]);
-      if ((next & 0xC0) != 0x80) return false;
-      const char32_t c = static_cast<char32_t>((b & 0x1F) << 6 | (next & 0x3F));
-      if (c >= 0x400 && c < 0x460) code = table.cyrillic[c - 0x400];
-      if (c == U'«' || c == U'»') code = c == U'«' ? 174 : 175;
+      code = table.ascii[b];  // 0 for a comma, as for every byte not a sign
+    } else if (in < end && (*in & 0xC0) == 0x80) {
+      const char32_t c = static_cast<char32_t>((b & 0x1F) << 6 | (*in++ & 0x3F));
+      if ((b == 0xD0 || b == 0xD1) && c < 0x460) {
+        code = table.cyrillic[c - 0x400];
+      } else if (b == 0xC2 && (c == U'«' || c == U'»')) {
+        code = c == U'«' ? 174 : 175;
+      } else if (c == stress::kCombiningAcute && marks) {
+        // A mark on the vowel before it; any other acute goes the whole way.
+        const int vowel = static_cast<int>(out - bytes.data()) - 1;
+        if (vowel < 0 || !stress::IsVowelCode(bytes[static_cast<size_t>(vowel)]) ||
+            (!marks->empty() && marks->back() == vowel)) {
+          return false;
+        }
+        marks->push_back(vowel);
+        continue;
+      }
     }
     if (code == 0) return false;
-    bytes.push_back(static_cast<char>(code));
+    *out++ = static_cast<char>(code);
   }
-  return bytes.size() <= kMaxExpressionLength;
+  const auto length = static_cast<size_t>(out - bytes.data());
+  bytes.resize(length);
+  return length <= kMaxExpressionLength;
+}
+
+namespace {
+
+// The letter of the code that a base letter and a combining mark make
+// (0 for none): the code's only letters with a decomposed form.
+char32_t ComposedLetter(char32_t base, char32_t mark) {
+  if (mark == 0x306) return base == U'и' ? U'й' : base == U'И' ? U'Й' : 0;
+  if (mark == 0x308) return base == U'е' ? U'ё' : base == U'Е' ? U'Ё' : 0;
+  return 0;
+}
+
+bool LookAlike(char32_t c) {
+  return IsLatinLetter(c) && CyrillicForLookAlike(static_cast<LetterCode>(c)) != 0;
+}
+
+}  // namespace
+
+bool ComposeRussian(std::u32string_view text, LatinLetters latin, std::u32string& out) {
+  const bool lookAlikes = latin == LatinLetters::AsLookAlikes;
+  size_t first = 0;
+  while (first < text.size()) {
+    const char32_t c = text[first];
+    if ((c == 0x306 || c == 0x308) && first > 0 && ComposedLetter(text[first - 1], c) != 0) break;
+    if (lookAlikes && c < 128 && LookAlike(c)) break;
+    ++first;
+  }
+  if (first == text.size()) return false;
+  out.assign(text.substr(0, first));
+  for (size_t i = first; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (!out.empty()) {
+      if (const char32_t letter = ComposedLetter(out.back(), c)) {
+        out.back() = letter;
+        continue;
+      }
+    }
+    out.push_back(lookAlikes && c < 128 && LookAlike(c)
+                      ? CyrillicForLookAlike(static_cast<LetterCode>(c))
+                      : c);
+  }
+  return true;
 }
 
 void EnglishFromText(std::u32string_view text, Expression& result) {
@@ -258,13 +308,6 @@ void EnglishFromText(std::u32string_view text, Expression& result) {
 }
 
 void RussianFromText(std::u32string_view text, LatinLetters latin, Expression& result) {
-  // Most text has no combining marks and is read where it is.
-  std::u32string composedText;
-  if (text.find(char32_t{0x306}) != std::u32string_view::npos ||
-      text.find(char32_t{0x308}) != std::u32string_view::npos) {
-    composedText = ComposeCyrillic(text);
-    text = composedText;
-  }
   const std::u32string_view composed = text;
   result.refusal.clear();
   if (!CheckShape(composed, "Russian", result)) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "letters/letter_codes.h"
+#include "stress/stress_marks.h"
 
 namespace zel::zellist {
 
@@ -42,8 +43,20 @@ struct Expression {
 // letters (Cyrillic), « » and the signs; 1 to 32 characters, no blank at
 // either end. False when the text is not that plain (the functions below
 // then decide).
+// With `marks`, Russian may also hold U+0301 after a vowel (once a vowel),
+// whose places in `bytes` go to `marks`, as the whole way reads them.
 bool PlainEnglish(std::string_view utf8, std::string& bytes);
-bool PlainRussian(std::string_view utf8, std::string& bytes);
+bool PlainRussian(std::string_view utf8, std::string& bytes,
+                  stress::StressPositions* marks = nullptr);
+
+// Russian text as the letter code reads it, into `out`: й and ё written as
+// и and е followed by a combining breve or diaeresis (decomposed text, as
+// macOS and some editors write it) made the one letter, and with
+// AsLookAlikes each Latin look-alike letter made the Cyrillic letter it
+// stands for (its byte in the list is the same). False, `out` untouched,
+// when there is nothing to change. Stress marks are read after this, so
+// that they count the vowels the list's expression has.
+bool ComposeRussian(std::u32string_view text, LatinLetters latin, std::u32string& out);
 
 // The text is taken as it is, blanks at its ends too (the caller drops the
 // ones it does not mean). A comma, blanks at the ends or a leading double

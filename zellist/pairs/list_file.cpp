@@ -40,12 +40,7 @@ namespace {
 // stream writes a piece at a time, so a large list is never held twice.
 void WritePairs(Files& files, FileId file, const PairStore& pairs, int first, int end) {
   EntryStream stream(files, file);
-  WordEntry entry;
-  for (int i = first; i < end; ++i) {
-    entry.english.assign(pairs.English(i));
-    entry.russian.assign(pairs.Russian(i));
-    stream.Add(entry);
-  }
+  for (int i = first; i < end; ++i) stream.Add(pairs.English(i), pairs.Russian(i));
   stream.Finish();
 }
 
@@ -56,13 +51,15 @@ FileId PrepareList(Files& files, std::string_view name, PairStore& pairs) {
 }
 
 std::vector<FileId> PrepareLists(Files& files, const std::vector<std::string>& names,
-                                 PairStore& pairs, int perList) {
+                                 PairStore& pairs, int perList,
+                                 const std::function<void(size_t)>& starting) {
   pairs.DropIndex();
   std::vector<FileId> written;
   for (size_t n = 0; n < names.size(); ++n) {
     const int first = static_cast<int>(n) * perList;
     const int end =
         n + 1 == names.size() ? pairs.Count() : std::min(pairs.Count(), first + perList);
+    if (starting) starting(n);
     written.push_back(files.OpenReplacement(names[n]));
     WritePairs(files, written.back(), pairs, first, end);
   }
@@ -70,9 +67,11 @@ std::vector<FileId> PrepareLists(Files& files, const std::vector<std::string>& n
 }
 
 std::vector<bool> CommitLists(Files& files, const std::vector<FileId>& written,
-                              const std::vector<FileVersion>& expected) {
+                              const std::vector<FileVersion>& expected,
+                              const std::function<void(size_t)>& starting) {
   std::vector<bool> placed;
   for (size_t n = 0; n < written.size(); ++n) {
+    if (starting) starting(n);
     placed.push_back(files.CommitReplacementIfUnchanged(written[n], expected[n]));
   }
   return placed;

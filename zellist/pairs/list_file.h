@@ -2,6 +2,7 @@
 // reader every reader of lists uses, written whole in one replacement.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,11 +67,15 @@ class ListEntries {
 FileId PrepareList(Files& files, std::string_view name, PairStore& pairs);
 FileId PrepareList(Files& files, std::string_view name, const WordList& list);
 // The pairs in order to the lists `names`, `perList` pairs to each (the
-// last takes the rest).
+// last takes the rest). `starting`, when given, is told the number of each
+// list before it is written or put in place (so that a failure can name
+// that list).
 std::vector<FileId> PrepareLists(Files& files, const std::vector<std::string>& names,
-                                 PairStore& pairs, int perList);
+                                 PairStore& pairs, int perList,
+                                 const std::function<void(size_t)>& starting = {});
 // Whether each list went in place.
 std::vector<bool> CommitLists(Files& files, const std::vector<FileId>& written,
-                              const std::vector<FileVersion>& expected);
+                              const std::vector<FileVersion>& expected,
+                              const std::function<void(size_t)>& starting = {});
 
 }  // namespace zel::zellist

@@ -147,12 +147,10 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
       ++changes[Change::LaterLines];
     }
   }
-  // Marks are read before the typography is cleaned, which would remove
-  // U+0301; they are counted by vowel, which the cleaning leaves alone.
-  stress::VowelMarks marks;
-  if (options_.keepStress && stress::MayHoldStressMarks(russian, options_.stressNotations)) {
-    if (russian.data() != russian_.data()) russian_.assign(russian);
-    marks = stress::ReadStressMarks(russian_, options_.stressNotations);
+  // Russian as the letter code reads it, so that the marks count the vowels
+  // the list's expression will have.
+  if (ComposeRussian(russian, options_.latin, scratch_)) {
+    russian_.swap(scratch_);
     russian = russian_;
   }
   // A refusal says when the later lines of a field may be what it stumbled on.
@@ -163,18 +161,19 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
     }
     Refuse(number, shown, std::move(reason));
   };
-  for (auto [text, buffer, column] : {std::tuple{&english, &english_, Column::English},
-                                      std::tuple{&russian, &russian_, Column::Russian}}) {
-    const bool typography = (typographic || html) && FirstTypography(*text, column) != kNone;
-    const bool commas = options_.commaAlternatives && text->find(U',') != kNone;
-    if (!typography && !commas) continue;
+  // The typography is cleaned before the marks are read, since it may add
+  // vowels ("№" becomes "номер"); U+0301 is left for them, and whatever of
+  // it marks no vowel is removed (and counted) after.
+  const Acutes acutes = options_.keepStress ? Acutes::Kept : Acutes::Removed;
+  const auto clean = [&](std::u32string_view* text, std::u32string* buffer, Column column,
+                         Acutes kept, bool commas) {
     if (text->data() != buffer->data()) buffer->assign(*text);
-    const char32_t refused = FixTypography(*buffer, column, options_.strict, changes);
+    const char32_t refused = FixTypography(*buffer, column, options_.strict, changes, kept);
     if (refused != 0) {
       refuse(std::string("the ") + (column == Column::English ? "English" : "Russian") +
              " expression holds " + NamedCharacter(refused) + ", " + TypographyName(refused) +
              " (--strict keeps it from being changed)");
-      return;
+      return false;
     }
     if (commas) {
       for (char32_t& c : *buffer) {
@@ -185,6 +184,24 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
       }
     }
     *text = *buffer;
+    return true;
+  };
+  for (auto [text, buffer, column] : {std::tuple{&english, &english_, Column::English},
+                                      std::tuple{&russian, &russian_, Column::Russian}}) {
+    const bool typography =
+        (typographic || html) && FirstTypography(*text, column, acutes) != kNone;
+    const bool commas = options_.commaAlternatives && text->find(U',') != kNone;
+    if ((typography || commas) && !clean(text, buffer, column, acutes, commas)) return;
+  }
+  stress::VowelMarks marks;
+  if (options_.keepStress && stress::MayHoldStressMarks(russian, options_.stressNotations)) {
+    if (russian.data() != russian_.data()) russian_.assign(russian);
+    marks = stress::ReadStressMarks(russian_, options_.stressNotations);
+    russian = russian_;
+    if (russian.find(stress::kCombiningAcute) != kNone &&
+        !clean(&russian, &russian_, Column::Russian, Acutes::Removed, false)) {
+      return;
+    }
   }
   // Blanks at the ends stay only where they are meant and a list can keep
   // them: its quoted form cannot hold a double quote.
@@ -210,17 +227,20 @@ void PairBuilder::Add(int number, std::string_view shown, std::u32string_view en
     }
   }
   if (AddPair(number, shown, englishExpression.bytes, russianExpression.bytes)) {
-    report_.changes.Add(changes);
     stress::StressPositions stress = stress::PositionsOfMarks(russianExpression.bytes, marks);
+    // Marks whose vowels the expression no longer has are counted as
+    // removed: the report names every mark not kept.
+    if (stress.empty()) changes[Change::StressMark] += static_cast<int>(marks.stressed.size());
+    report_.changes.Add(changes);
     if (!stress.empty()) {
-      stress_.Set(englishExpression.bytes, russianExpression.bytes, std::move(stress));
+      pairs_.SetLastMarks(stress);
       ++report_.stressedPairs;
     }
   }
 }
 
 bool PairBuilder::AddPair(int number, std::string_view shown, std::string_view english,
-                          std::string_view russian) {
+                          std::string_view russian, const stress::StressPositions& marks) {
   if (!options_.noLimit && pairs_.Count() >= kMaxListEntries) {
     // Only a duplicate is told apart past the limit; nothing more is kept.
     bool duplicate = false;
@@ -233,6 +253,10 @@ bool PairBuilder::AddPair(int number, std::string_view shown, std::string_view e
   if (!pairs_.Add(english, russian)) {
     SkipRow(Skip::Duplicate, number, shown, "");
     return false;
+  }
+  if (!marks.empty()) {
+    pairs_.SetLastMarks(marks);
+    ++report_.stressedPairs;
   }
   return true;
 }

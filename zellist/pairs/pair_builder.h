@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stress/stress_table.h"
+#include "stress/stress_marks.h"
 #include "zellist/pairs/expression_text.h"
 #include "zellist/pairs/import_options.h"
 #include "zellist/pairs/pair_store.h"
@@ -78,16 +78,15 @@ class PairBuilder {
   void Add(int number, std::string_view shown, std::u32string_view english,
            std::u32string_view russian, bool html, bool typographic = true, BlankEnds ends = {});
 
-  // A pair already in the list's bytes, sound and changed in nothing: it is
-  // kept unless it is a duplicate or past the limit. True when kept.
+  // A pair already in the list's bytes, sound and changed in nothing, with
+  // the stress marks read from it: it is kept unless it is a duplicate or
+  // past the limit. True when kept.
   bool AddPair(int number, std::string_view shown, std::string_view english,
-               std::string_view russian);
+               std::string_view russian, const stress::StressPositions& marks = {});
 
   const ImportReport& Report() const { return report_; }
   const PairStore& Pairs() const { return pairs_; }
   PairStore& Pairs() { return pairs_; }
-  // The stress marks of the pairs kept, by pair.
-  const stress::StressTable& Stress() const { return stress_; }
 
   // A row's text as the report shows it: invalid bytes and control
   // characters escaped, cut after 60 characters.
@@ -99,10 +98,9 @@ class PairBuilder {
 
   ImportOptions options_;
   ImportReport report_;
-  PairStore pairs_;
-  stress::StressTable stress_;
+  PairStore pairs_;  // with the stress marks of the pairs kept
   // Kept from row to row, so that a row needs no allocation.
-  std::u32string english_, russian_;
+  std::u32string english_, russian_, scratch_;
   Expression englishExpression_, russianExpression_;
 };
 

@@ -1,6 +1,7 @@
 // Compact storage of the imported pairs.
 #include "zellist/pairs/pair_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -60,6 +61,12 @@ void PairStore::Grow(size_t count) {
   slotCount_ = count;
 }
 
+void PairStore::Reserve(size_t pairs) {
+  size_t count = 1024;
+  while (count * 7 < pairs * 10) count *= 2;
+  if (count > slotCount_) Grow(count);
+}
+
 bool PairStore::Add(std::string_view english, std::string_view russian) {
   // Expressions are at most a few dozen bytes; the layout keeps 255.
   english = english.substr(0, 255);
@@ -67,7 +74,8 @@ bool PairStore::Add(std::string_view english, std::string_view russian) {
   if ((pairs_.size() + 1) * 10 > slotCount_ * 7) Grow(slotCount_ == 0 ? 1024 : slotCount_ * 2);
   const size_t length = english.size() + russian.size();
   if (used_ + length > kBlockBytes) {
-    blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
+    // Left uncleared: every byte is written before it is read.
+    blocks_.push_back(std::unique_ptr<char[]>(new char[kBlockBytes]));
     used_ = 0;
   }
   char* at = blocks_.back().get() + used_;
@@ -89,6 +97,23 @@ bool PairStore::Add(std::string_view english, std::string_view russian) {
   pairs_.push_back(offset << 16 | english.size() << 8 | russian.size());
   used_ += length;
   return true;
+}
+
+void PairStore::SetLastMarks(const stress::StressPositions& positions) {
+  if (positions.empty() || pairs_.empty()) return;
+  markedPairs_.push_back(static_cast<uint32_t>(pairs_.size() - 1));
+  for (int position : positions) markBytes_.push_back(static_cast<uint8_t>(position));
+  markEnds_.push_back(static_cast<uint32_t>(markBytes_.size()));
+}
+
+void PairStore::MarksOf(int index, stress::StressPositions& positions) const {
+  positions.clear();
+  const auto found =
+      std::lower_bound(markedPairs_.begin(), markedPairs_.end(), static_cast<uint32_t>(index));
+  if (found == markedPairs_.end() || *found != static_cast<uint32_t>(index)) return;
+  const auto at = static_cast<size_t>(found - markedPairs_.begin());
+  const uint32_t begin = at == 0 ? 0 : markEnds_[at - 1];
+  positions.assign(markBytes_.begin() + begin, markBytes_.begin() + markEnds_[at]);
 }
 
 std::vector<WordEntry> PairStore::Entries(int first, int count) const {

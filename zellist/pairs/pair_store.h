@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stress/stress_marks.h"
 #include "wordfile/word_list.h"
 
 namespace zel::zellist {
@@ -22,6 +23,9 @@ class PairStore {
   int Count() const { return static_cast<int>(pairs_.size()); }
   // False, storing nothing, when the same pair is held already.
   bool Add(std::string_view english, std::string_view russian);
+  // Room in the table that finds pairs met before for about `pairs` pairs,
+  // so that a large import does not build it again as it grows.
+  void Reserve(size_t pairs);
   std::string_view English(int index) const;
   std::string_view Russian(int index) const;
   // Entries [first, first + count) as a word list's entries.
@@ -29,6 +33,12 @@ class PairStore {
   // The same into `entries`, whose strings are reused.
   void Entries(int first, int count, std::vector<WordEntry>& entries) const;
   WordList List() const { return {Entries(0, Count())}; }
+  // The stress marks of the pair added last (byte positions of its
+  // Russian); a pair has none unless given. Held as a byte a mark beside
+  // the pairs that have them, so a marked list costs little more.
+  void SetLastMarks(const stress::StressPositions& positions);
+  // The marks of pair `index` into `positions` (empty for none).
+  void MarksOf(int index, stress::StressPositions& positions) const;
   // Frees the table that finds pairs met before; no pair may be added after.
   void DropIndex() {
     slots_.reset();
@@ -52,6 +62,11 @@ class PairStore {
   };
   std::unique_ptr<uint64_t[], Free> slots_;
   size_t slotCount_ = 0;
+  // The pairs with marks, ascending; the end of each one's marks in
+  // markBytes_.
+  std::vector<uint32_t> markedPairs_;
+  std::vector<uint32_t> markEnds_;
+  std::vector<uint8_t> markBytes_;
 };
 
 }  // namespace zel::zellist

@@ -1,6 +1,7 @@
 // HTML to plain text, and learners' typography to the trainer's characters.
 #include "zellist/pairs/text_cleaning.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace zel::zellist {
@@ -239,10 +240,12 @@ struct Typography {
   std::u32string_view replacement;
 };
 
-Typography TypographyOf(char32_t c, Column column, bool opening) {
+Typography TypographyOf(char32_t c, Column column, bool opening, Acutes acutes = Acutes::Removed) {
   const bool russian = column == Column::Russian;
   switch (c) {
     case 0x301:
+      if (russian && acutes == Acutes::Removed) return {Fix::Remove, Change::StressMark, {}};
+      return {};
     case 0x300:
       if (russian) return {Fix::Remove, Change::StressMark, {}};
       return {};
@@ -305,25 +308,26 @@ Typography TypographyOf(char32_t c, Column column, bool opening) {
 
 }  // namespace
 
-size_t FirstTypography(std::u32string_view text, Column column) {
+size_t FirstTypography(std::u32string_view text, Column column, Acutes acutes) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
     if (c < 0xA0 || (c > 0x400 && c < 0x450 && c != 0x40D)) continue;  // ASCII and most letters
-    if (TypographyOf(c, column, true).fix != Fix::None) return i;
+    if (TypographyOf(c, column, true, acutes).fix != Fix::None) return i;
   }
   return std::u32string_view::npos;
 }
 
-char32_t FixTypography(std::u32string& text, Column column, bool strict, ChangeCounts& changes) {
+char32_t FixTypography(std::u32string& text, Column column, bool strict, ChangeCounts& changes,
+                       Acutes acutes) {
   // Most text needs nothing: look before building a new string.
-  const size_t first = FirstTypography(text, column);
+  const size_t first = FirstTypography(text, column, acutes);
   if (first == std::u32string_view::npos) return 0;
   if (strict) return text[first];
   std::u32string out(text, 0, first);
   for (size_t i = first; i < text.size(); ++i) {
     const char32_t c = text[i];
     const bool opening = out.empty() || out.back() == U' ' || out.back() == U'(';
-    const Typography typography = TypographyOf(c, column, opening);
+    const Typography typography = TypographyOf(c, column, opening, acutes);
     if (typography.fix == Fix::None) {
       out.push_back(c);
       continue;
@@ -343,6 +347,9 @@ std::string TypographyName(char32_t c) {
 }
 
 size_t LaterLinesStart(std::u32string_view text) {
+  // Most fields hold no line end at all: one quick look first.
+  if (std::none_of(text.begin(), text.end(), [](char32_t c) { return c == U'\r' || c == U'\n'; }))
+    return std::u32string_view::npos;
   const size_t first = text.find_first_not_of(U" \t\r\n");
   if (first == std::u32string_view::npos) return std::u32string_view::npos;
   const size_t end = text.find_first_of(U"\r\n", first);

@@ -57,13 +57,19 @@ size_t LaterLinesStart(std::u32string_view text);
 
 enum class Column { English, Russian };
 
+// Whether the typography's cleaning removes U+0301 from Russian, or leaves
+// it for the stress marks to be read after the other changes (which may
+// add vowels: "№" becomes "номер").
+enum class Acutes { Removed, Kept };
+
 // The learner's typography of one expression brought to the trainer's
 // characters, in place. With `strict` nothing is changed and the first
 // character that would be is returned instead (0 when there is none).
-char32_t FixTypography(std::u32string& text, Column column, bool strict, ChangeCounts& changes);
+char32_t FixTypography(std::u32string& text, Column column, bool strict, ChangeCounts& changes,
+                       Acutes acutes = Acutes::Removed);
 
 // The place of the first character FixTypography would change, or npos.
-size_t FirstTypography(std::u32string_view text, Column column);
+size_t FirstTypography(std::u32string_view text, Column column, Acutes acutes = Acutes::Removed);
 
 // What `c` is to FixTypography ("a dash", "an ellipsis"), for a refusal
 // under --strict.
