@@ -16,7 +16,7 @@
 #include "tests/memory/memory_fakes.h"
 #include "tests/support/mounts.h"
 #include "tests/support/session.h"
-#include "trainer/memory/history_recorder.h"
+#include "trainer/memory/history/history_recorder.h"
 #include "trainer/memory/memory_book.h"
 
 namespace zel {
@@ -55,12 +55,12 @@ TEST(DeviceIdentity, AnIdentityFileThatIsDamagedOrALinkIsMadeAnewAndNoLinkIsWrit
        IdentityStatus::State::Repaired, "was damaged"},
       {"a symbolic link",
        [&](const TempDir& state) {
-         symlink(other.File("device").c_str(), state.File("device").c_str());
+         ASSERT_EQ(symlink(other.File("device").c_str(), state.File("device").c_str()), 0);
        },
        IdentityStatus::State::Repaired, "was a link or not a file"},
       {"a second name",
        [&](const TempDir& state) {
-         link(other.File("device").c_str(), state.File("device").c_str());
+         ASSERT_EQ(link(other.File("device").c_str(), state.File("device").c_str()), 0);
        },
        IdentityStatus::State::Repaired, "was a link or not a file"},
       {"a folder", [](const TempDir& state) { mkdir(state.File("device").c_str(), 0700); },

@@ -60,7 +60,9 @@
       }, () => {});
     },
 
-    freeBytes() { return store.free; },
+    freeBytes() {
+      return store.free;
+    },
   };
   Module.zelvoraStore = store;
 
@@ -87,8 +89,10 @@
              'of space: download them now and then to keep a copy.';
     }
     line.textContent = text;
-    line.classList.toggle('problem', !!(unavailable || store.lastFailure ||
-                                        (store.mirror && store.mirror.problem && store.mirror.problem())));
+    line.classList.toggle(
+        'problem',
+        !!(unavailable || store.lastFailure ||
+           (store.mirror && store.mirror.problem && store.mirror.problem())));
   }
 
   function listNames() {
@@ -239,8 +243,11 @@
       // starts.
       const rejoin = parts.rejoinFolder || (() => Promise.resolve());
       const rejoinWebdav = parts.rejoinWebdav || (() => Promise.resolve());
-      rejoin().catch(() => {}).then(() => rejoinWebdav()).catch(() => {})
-        .then(() => removeRunDependency('zelvora-lists'));
+      rejoin()
+          .catch(() => {})
+          .then(() => rejoinWebdav())
+          .catch(() => {})
+          .then(() => removeRunDependency('zelvora-lists'));
     });
   });
 
