@@ -49,9 +49,8 @@ for (const picture of pictures) {
     await page.keyboard.press(key);
     await sleep(150);
   }
-  // The storage line and the like settle, the cursor stays as it is.
+  // The storage line and the like settle.
   await sleep(800);
-  await page.evaluate(() => document.activeElement.blur());
   await page.screenshot({ path: path.join(outDir, picture.name) });
   console.log('wrote ' + path.join(outDir, picture.name));
   await browser.close();
