@@ -12,7 +12,7 @@
 #include "tests/zellist/anki_fixture.h"
 #include "tests/zellist/run_zellist.h"
 #include "zellist/exports/package_writing.h"
-#include "zellist/exports/zip_writer.h"
+#include "zellist/exports/package_zip.h"
 
 namespace zel::zellist {
 namespace {
@@ -100,17 +100,15 @@ TEST(AnkiNotes, AMendedPairKeepsItsNote) {
 }
 
 // More members than the plain end record counts (65,535) take the zip64
-// records, which libzip reads.
+// records, which libzip writes and reads back.
 TEST(AnkiNotes, ThePackagesZipHoldsAnyNumberOfMembers) {
   TempDir dir;
   std::string missing;
   const PackageWriting* lib = LoadPackageWriting(missing);
   if (!lib) GTEST_SKIP() << missing;
   const std::string path = dir.File("many.zip");
-  dir.Write("many.zip", "");
-  FILE* file = fopen(path.c_str(), "r+");
   {
-    ZipWriter zip(*lib, fileno(file), 1);
+    PackageZip zip(*lib, path, 1);
     for (int i = 0; i < 70000; ++i) {
       zip.Add(std::to_string(i), i % 2 ? ZipMethod::Deflated : ZipMethod::Stored,
               "sound " + std::to_string(i));
@@ -119,7 +117,6 @@ TEST(AnkiNotes, ThePackagesZipHoldsAnyNumberOfMembers) {
     zip.Finish();
     EXPECT_EQ(zip.problem(), "");
   }
-  fclose(file);
   int code = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
   ASSERT_NE(zip, nullptr) << code;
