@@ -3,9 +3,11 @@
 // pairs, never the time; and the zip itself, read back by libzip.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <filesystem>
 #include <map>
 
 #include "tests/support/session.h"
@@ -124,6 +126,32 @@ TEST(AnkiNotes, ThePackagesZipHoldsAnyNumberOfMembers) {
   zip_discard(zip);
   EXPECT_EQ(fixture::ZipMember(path, "69999"), "sound 69999");
   EXPECT_EQ(fixture::ZipMember(path, "big"), std::string(1 << 20, 'a'));
+}
+
+// An archive that does not fit where it is written (its member waits in
+// the scratch folder while libzip writes its copy) fails with the disk's
+// reason, and leaves nothing: neither the archive, nor libzip's temporary
+// file, nor the scratch folder.
+TEST(AnkiNotes, AnArchiveThatDoesNotFitLeavesNothing) {
+  TempDir dir;
+  std::string missing;
+  const PackageWriting* lib = LoadPackageWriting(missing);
+  if (!lib) GTEST_SKIP() << missing;
+  if (geteuid() != 0 || mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=256k") != 0) {
+    GTEST_SKIP() << "needs root to mount a small file system";
+  }
+  std::string problem;
+  {
+    PackageZip zip(*lib, dir.File("big.zip"), 1);
+    zip.Add("sound", ZipMethod::Stored, std::string(160 << 10, 's'));
+    EXPECT_EQ(zip.problem(), "");
+    zip.Finish();
+    problem = zip.problem();
+  }
+  const bool empty = std::filesystem::is_empty(dir.path());
+  umount2(dir.path().c_str(), MNT_DETACH);
+  EXPECT_EQ(problem, "No space left on device");
+  EXPECT_TRUE(empty);
 }
 
 }  // namespace

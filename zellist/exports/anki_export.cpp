@@ -10,6 +10,9 @@
 
 namespace zel::zellist {
 
+// The collection's file in the package's scratch folder.
+constexpr const char* kCollectionFile = "collection.anki2";
+
 class AnkiPackageWriter::Collection {
  public:
   // The database in the new file `path`, kept out of
@@ -98,8 +101,7 @@ AnkiPackageWriter::AnkiPackageWriter(const std::string& path, const std::string&
     Fail(zip_->problem());
     return;
   }
-  collectionPath_ = zip_->ScratchFile("collection.anki2");
-  collection_ = std::make_unique<Collection>(*lib_, collectionPath_);
+  collection_ = std::make_unique<Collection>(*lib_, zip_->ScratchFile(kCollectionFile));
   Collection& db = *collection_;
   db.Exec(kAnkiSchema);
   db.Exec("BEGIN");
@@ -175,7 +177,7 @@ void AnkiPackageWriter::Finish() {
     Fail(db.problem());
     return;
   }
-  zip_->AddFile("collection.anki2", ZipMethod::Deflated, collectionPath_);
+  zip_->AddScratchFile("collection.anki2", ZipMethod::Deflated, kCollectionFile);
   // The media map: each sound's member number and its name in Anki.
   zip_->Begin("media", ZipMethod::Deflated);
   zip_->Write("{");

@@ -59,7 +59,6 @@ class AnkiPackageWriter {
   int sounds_ = 0;
   std::string extension_;
   std::unique_ptr<PackageZip> zip_;
-  std::string collectionPath_;  // in the package's scratch folder
   std::unique_ptr<Collection> collection_;
   ::sqlite3_stmt* note_ = nullptr;  // the statements that add a note and its cards
   ::sqlite3_stmt* card_ = nullptr;

@@ -48,7 +48,7 @@ const PackageWriting* LoadPackageWriting(std::string& missing) {
     ZEL_SQLITE(sqlite3_finalize)
     ZEL_SQLITE(sqlite3_errmsg)
     ZEL_ZIP(zip_open)
-    ZEL_ZIP(zip_source_file_create)
+    ZEL_ZIP(zip_source_function_create)
     ZEL_ZIP(zip_source_free)
     ZEL_ZIP(zip_file_add)
     ZEL_ZIP(zip_set_file_compression)
@@ -61,6 +61,9 @@ const PackageWriting* LoadPackageWriting(std::string& missing) {
     ZEL_ZIP(zip_error_system_type)
     ZEL_ZIP(zip_error_code_system)
     ZEL_ZIP(zip_error_strerror)
+    ZEL_ZIP(zip_error_set)
+    ZEL_ZIP(zip_error_to_data)
+    ZEL_ZIP(zip_stat_init)
 #undef ZEL_SQLITE
 #undef ZEL_ZIP
     return failure.empty() ? &table : nullptr;

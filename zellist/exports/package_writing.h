@@ -24,7 +24,7 @@ struct PackageWriting {
   ZEL_FUNCTION(sqlite3_finalize)
   ZEL_FUNCTION(sqlite3_errmsg)
   ZEL_FUNCTION(zip_open)
-  ZEL_FUNCTION(zip_source_file_create)
+  ZEL_FUNCTION(zip_source_function_create)
   ZEL_FUNCTION(zip_source_free)
   ZEL_FUNCTION(zip_file_add)
   ZEL_FUNCTION(zip_set_file_compression)
@@ -37,6 +37,9 @@ struct PackageWriting {
   ZEL_FUNCTION(zip_error_system_type)
   ZEL_FUNCTION(zip_error_code_system)
   ZEL_FUNCTION(zip_error_strerror)
+  ZEL_FUNCTION(zip_error_set)
+  ZEL_FUNCTION(zip_error_to_data)
+  ZEL_FUNCTION(zip_stat_init)
 #undef ZEL_FUNCTION
 };
 

@@ -1,11 +1,13 @@
-// libzip's file sources, one a member: a source holds a file's name, not
-// the file open, so a member costs no descriptor while it waits.
+// Each member is a libzip source over its scratch file, opened only while
+// libzip reads it: a member that waits costs no descriptor.
 #include "zellist/exports/package_zip.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -16,6 +18,86 @@ namespace zel::zellist {
 namespace {
 
 constexpr size_t kPieceBytes = 1 << 16;
+constexpr const char* kArchiveName = "package";
+
+// What libzip reads a member from: the file `name` of the scratch folder.
+struct ScratchSource {
+  const PackageWriting& lib;
+  int folderFd;
+  std::string name;
+  zip_uint64_t size;
+  int fd = -1;
+  bool readToEnd = false;
+  zip_error_t error{};
+};
+
+zip_int64_t ReadScratch(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  ScratchSource& source = *static_cast<ScratchSource*>(state);
+  const PackageWriting& lib = source.lib;
+  switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+      return ZIP_SOURCE_SUPPORTS_READABLE |
+             ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_GET_FILE_ATTRIBUTES);
+    case ZIP_SOURCE_OPEN:
+      source.fd = openat(source.folderFd, source.name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (source.fd < 0) {
+        lib.zip_error_set(&source.error, ZIP_ER_OPEN, errno);
+        return -1;
+      }
+      source.readToEnd = false;
+      return 0;
+    case ZIP_SOURCE_READ:
+      for (;;) {
+        const ssize_t n = read(source.fd, data, std::min<zip_uint64_t>(length, 1u << 30));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+          lib.zip_error_set(&source.error, ZIP_ER_READ, errno);
+          return -1;
+        }
+        if (n == 0) source.readToEnd = true;
+        return n;
+      }
+    case ZIP_SOURCE_CLOSE:
+      close(std::exchange(source.fd, -1));
+      // Its bytes are in the archive now.
+      if (source.readToEnd) unlinkat(source.folderFd, source.name.c_str(), 0);
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      if (length < sizeof(zip_stat_t)) {
+        lib.zip_error_set(&source.error, ZIP_ER_INVAL, 0);
+        return -1;
+      }
+      zip_stat_t* stat = static_cast<zip_stat_t*>(data);
+      lib.zip_stat_init(stat);
+      stat->valid = ZIP_STAT_SIZE;
+      stat->size = source.size;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+      // A regular file, rw-r--r--, whatever the scratch file's mode.
+      if (length < sizeof(zip_file_attributes_t)) {
+        lib.zip_error_set(&source.error, ZIP_ER_INVAL, 0);
+        return -1;
+      }
+      zip_file_attributes_t* attributes = static_cast<zip_file_attributes_t*>(data);
+      attributes->valid |=
+          ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
+      attributes->host_system = ZIP_OPSYS_UNIX;
+      attributes->external_file_attributes = zip_uint32_t{S_IFREG | 0644} << 16;
+      return 0;
+    }
+    case ZIP_SOURCE_ERROR:
+      return lib.zip_error_to_data(&source.error, data, length);
+    case ZIP_SOURCE_FREE:
+      if (source.fd >= 0) close(source.fd);
+      lib.zip_error_fini(&source.error);
+      delete &source;
+      return 0;
+    default:
+      lib.zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
 
 // The scratch folder and what is in it (files only: no one else writes
 // there, its mode being 0700).
@@ -44,9 +126,13 @@ PackageZip::PackageZip(const PackageWriting& lib, const std::string& path, int l
     return;
   }
   folder_ = folder;
-  archive_ = ScratchFile("package");
+  folderFd_ = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd_ < 0) {
+    FailErrno();
+    return;
+  }
   int code = 0;
-  zip_ = lib_.zip_open(archive_.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
+  zip_ = lib_.zip_open(ScratchFile(kArchiveName).c_str(), ZIP_CREATE | ZIP_EXCL, &code);
   if (!zip_) {
     zip_error_t error;
     lib_.zip_error_init_with_code(&error, code);
@@ -57,8 +143,9 @@ PackageZip::PackageZip(const PackageWriting& lib, const std::string& path, int l
 
 PackageZip::~PackageZip() {
   if (fd_ >= 0) close(fd_);
-  // Discarded, libzip writes nothing.
+  // Discarded, an archive is not written; its sources go with it.
   if (zip_) lib_.zip_discard(zip_);
+  if (folderFd_ >= 0) close(folderFd_);
   if (!folder_.empty()) RemoveFolder(folder_);
 }
 
@@ -72,8 +159,8 @@ void PackageZip::Fail(std::string why) {
 
 void PackageZip::FailErrno() { Fail(std::strerror(errno)); }
 
-// libzip's reason in the words of the system where it has one (a full
-// disk is "No space left on device", as everywhere else in the export).
+// libzip's reason in the system's words where it has them: a full disk
+// says "No space left on device", as the rest of the export does.
 void PackageZip::FailWith(zip_error_t* error) {
   if (lib_.zip_error_system_type(error) == ZIP_ET_SYS) {
     Fail(std::strerror(lib_.zip_error_code_system(error)));
@@ -82,14 +169,24 @@ void PackageZip::FailWith(zip_error_t* error) {
   }
 }
 
-void PackageZip::AddFile(const std::string& name, ZipMethod method, const std::string& file) {
+void PackageZip::AddScratchFile(const std::string& name, ZipMethod method,
+                                const std::string& file) {
   if (!problem_.empty()) return;
+  struct stat st;
+  if (fstatat(folderFd_, file.c_str(), &st, 0) != 0) {
+    FailErrno();
+    return;
+  }
+  auto* state = new ScratchSource{lib_, folderFd_, file, static_cast<zip_uint64_t>(st.st_size)};
+  lib_.zip_error_init(&state->error);
   zip_error_t error;
   lib_.zip_error_init(&error);
-  zip_source_t* source = lib_.zip_source_file_create(file.c_str(), 0, -1, &error);
+  zip_source_t* source = lib_.zip_source_function_create(ReadScratch, state, &error);
   if (!source) {
     FailWith(&error);
     lib_.zip_error_fini(&error);
+    lib_.zip_error_fini(&state->error);
+    delete state;
     return;
   }
   lib_.zip_error_fini(&error);
@@ -112,8 +209,8 @@ void PackageZip::Begin(std::string_view name, ZipMethod method) {
   if (!problem_.empty()) return;
   name_.assign(name);
   method_ = method;
-  file_ = ScratchFile("member-" + std::to_string(members_));
-  fd_ = open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  file_ = std::to_string(members_);  // no other scratch file is named by a number
+  fd_ = openat(folderFd_, file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd_ < 0) FailErrno();
 }
 
@@ -137,7 +234,7 @@ void PackageZip::End() {
   if (problem_.empty()) Flush();
   waiting_.clear();
   if (close(std::exchange(fd_, -1)) != 0) FailErrno();
-  AddFile(name_, method_, file_);
+  AddScratchFile(name_, method_, file_);
 }
 
 void PackageZip::Add(std::string_view name, ZipMethod method, std::string_view bytes) {
@@ -155,14 +252,15 @@ void PackageZip::Finish() {
     return;
   }
   zip_ = nullptr;
-  const int fd = open(archive_.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string archive = ScratchFile(kArchiveName);
+  const int fd = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || fsync(fd) != 0) {
     FailErrno();
     if (fd >= 0) close(fd);
     return;
   }
   close(fd);
-  if (rename(archive_.c_str(), path_.c_str()) != 0) FailErrno();
+  if (rename(archive.c_str(), path_.c_str()) != 0) FailErrno();
 }
 
 }  // namespace zel::zellist

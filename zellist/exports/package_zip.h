@@ -2,10 +2,12 @@
 // its own beside the archive's place. libzip writes an archive only when it
 // is closed, reading each member's file then, one at a time; so the
 // members' bytes wait on the disk, not in memory, and all the archive holds
-// in memory until then is libzip's entry of each member (its name and its
-// file's). The archive is written in the scratch folder, forced to the disk
-// and renamed over its place: one that is not finished leaves nothing
-// behind, its scratch folder going with it.
+// in memory until then is libzip's entry of each member (a few hundred
+// bytes). Each file is removed as soon as libzip has read it, so that the
+// disk holds a member's bytes about once, in its file or in the archive.
+// The archive is written in the scratch folder, forced to the disk and
+// renamed over its place: one that is not finished leaves nothing behind,
+// its scratch folder going with it.
 #pragma once
 
 #include <string>
@@ -26,12 +28,12 @@ class PackageZip {
   PackageZip(const PackageZip&) = delete;
   PackageZip& operator=(const PackageZip&) = delete;
 
-  // A name in the scratch folder, for a member made by other means (a
-  // database) before it is added.
+  // The path of the file `name` of the scratch folder, for a member made
+  // by other means (a database) before it is added.
   std::string ScratchFile(std::string_view name) const;
-  // The file `file` as the member `name`; it is read when the archive is
-  // written, and must not change until then.
-  void AddFile(const std::string& name, ZipMethod method, const std::string& file);
+  // The scratch folder's file `file` as the member `name`. It is the
+  // archive's from now on: read when the archive is written, then removed.
+  void AddScratchFile(const std::string& name, ZipMethod method, const std::string& file);
   // A member from bytes: begun, its bytes written in any number of pieces,
   // ended. Its bytes wait in a scratch file.
   void Begin(std::string_view name, ZipMethod method);
@@ -55,8 +57,8 @@ class PackageZip {
   const PackageWriting& lib_;
   std::string path_;
   int level_;
-  std::string folder_;   // the scratch folder, empty until made
-  std::string archive_;  // where libzip writes the archive, in the folder
+  std::string folder_;  // the scratch folder, empty until made
+  int folderFd_ = -1;
   zip_t* zip_ = nullptr;
   size_t members_ = 0;
   // The member being written into its scratch file.
