@@ -176,15 +176,25 @@ void TakeTheRest(int outputFd, const std::function<void(std::string_view)>& onOu
   }
 }
 
+// Whether the child has ended, without taking its status (the wait after
+// the exchange takes it).
+bool ChildHasEnded(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
 // Writes the input and reads the output together, so that neither side
 // can block the other on a full pipe. The input is `input`, then what
 // `moreInput` hands out. Closes the input pipe (and sets `inputFd` to -1)
 // once it is written; when `moreInput` throws, it is left open. Returns
-// early when the launcher is asked to end, and once the child has ended
-// (`childFd`, its pidfd, or -1 without one).
+// early when the launcher is asked to end, and once the child has ended:
+// told by `childFd`, its pidfd, or without one (an old kernel, valgrind)
+// by looking at `pid` ten times a second, so that a process the child left
+// behind with the pipe open never holds the launcher.
 void Exchange(int& inputFd, std::string input, const std::function<bool(std::string&)>& moreInput,
-              int outputFd, int childFd, const std::function<void(std::string_view)>& onOutput,
-              std::string& captured) {
+              int outputFd, pid_t pid, int childFd,
+              const std::function<void(std::string_view)>& onOutput, std::string& captured) {
   size_t written = 0;
   bool feeding = inputFd >= 0;
   bool reading = outputFd >= 0;
@@ -219,7 +229,8 @@ void Exchange(int& inputFd, std::string input, const std::function<bool(std::str
       }
     }
     if (inputSlot < 0 && outputSlot < 0) break;
-    if (poll(fds, static_cast<nfds_t>(count), -1) < 0) {
+    const int timeoutMs = reading && childFd < 0 ? 100 : -1;
+    if (poll(fds, static_cast<nfds_t>(count), timeoutMs) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -238,7 +249,7 @@ void Exchange(int& inputFd, std::string input, const std::function<bool(std::str
         reading = false;
       }
     }
-    if (reading && childSlot >= 0 && fds[childSlot].revents != 0) {
+    if (reading && (childSlot >= 0 ? fds[childSlot].revents != 0 : ChildHasEnded(pid))) {
       TakeTheRest(outputFd, onOutput, captured);
       reading = false;
     }
@@ -346,7 +357,7 @@ ChildResult RunChild(const ChildRun& run, const std::function<void(std::string_v
   int inputFd = inputWrite.Release();
   const Fd childFd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
   try {
-    Exchange(inputFd, run.input, run.moreInput, outputRead.get(), childFd.get(), onOutput,
+    Exchange(inputFd, run.input, run.moreInput, outputRead.get(), pid, childFd.get(), onOutput,
              result.captured);
   } catch (...) {
     // Abandoned while it was fed: the child is ended before its input is

@@ -50,6 +50,13 @@ class StressFileText {
   StressTable written_;
 };
 
+// One line of the file: a pair and its marks.
+struct MarkedPair {
+  std::string english;
+  std::string russian;  // letter codes
+  StressPositions stress;
+};
+
 // Appends the line of one marked pair, as the file holds it.
 void AppendStressLine(std::string& out, std::string_view english, std::string_view russian,
                       const StressPositions& stress);

@@ -24,7 +24,7 @@
 #include <string>
 
 #include "tests/support/simulated_learner.h"
-#include "trainer/memory/answer_record.h"
+#include "trainer/memory/history/answer_record.h"
 #include "trainer/memory/memory_fit.h"
 
 namespace {

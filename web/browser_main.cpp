@@ -36,7 +36,7 @@
 #include "speech/stressed_phonemes.h"
 #include "speech/utterance.h"
 #include "stress/stress_marks.h"
-#include "trainer/memory/history_copies.h"
+#include "trainer/memory/history/history_copies.h"
 #include "trainer/review/memory_programs.h"
 #include "trainer/shell/spoken_trainer.h"
 #include "trainer/shell/trainer.h"

@@ -27,7 +27,7 @@ class Scanner {
  public:
   Scanner(Files& files, FileId file, FieldReading* reading)
       : files_(files), file_(file), reading_(reading) {}
-  ~Scanner() { files_.Skip(file_, taken_); }
+  ~Scanner() { Hand(); }
   Scanner(const Scanner&) = delete;
   Scanner& operator=(const Scanner&) = delete;
 
@@ -59,8 +59,14 @@ class Scanner {
   }
 
  private:
-  bool NextPiece() {
+  // Hands the bytes taken back to the file layer.
+  void Hand() {
     files_.Skip(file_, taken_);
+    if (reading_) reading_->consumed += taken_;
+  }
+
+  bool NextPiece() {
+    Hand();
     scanned_ += taken_;
     taken_ = 0;
     if (scanned_ >= kPollEveryBytes && reading_ && reading_->poll) {
@@ -68,7 +74,22 @@ class Scanner {
       reading_->poll();
     }
     ahead_ = files_.Ahead(file_);
+    if (reading_) LookForConflictMarks();
     return !ahead_.empty();
+  }
+
+  // Each byte is looked at once, though later fields see the rest of a
+  // piece again.
+  void LookForConflictMarks() {
+    FieldReading& r = *reading_;
+    if (ahead_.empty()) {
+      r.conflictMarks.End();
+      return;
+    }
+    const size_t end = r.consumed + ahead_.size();
+    if (end <= r.scanned) return;
+    r.conflictMarks.Scan(ahead_.substr(r.scanned > r.consumed ? r.scanned - r.consumed : 0));
+    r.scanned = end;
   }
 
   Files& files_;
@@ -192,6 +213,55 @@ bool FieldBegins(Files& files, FileId file, FieldReading* reading) {
 }
 
 }  // namespace
+
+void ConflictMarkScan::EndRun(int next) {
+  inRun_ = false;
+  if (count_ != 7) return;
+  const bool lineEnds = next < 0 || next == kLineFeed || next == kCarriageReturn;
+  if (!(lineEnds || (run_ != '=' && next == kBlank))) return;
+  static constexpr char kOrder[] = {'<', '=', '>'};
+  if (stage_ < 3 && run_ == kOrder[stage_]) ++stage_;
+}
+
+void ConflictMarkScan::Scan(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size() && stage_ < 3;) {
+    const char b = bytes[i];
+    if (inRun_) {
+      if (b == run_ && count_ < 8) {
+        ++count_;
+        ++i;
+        continue;
+      }
+      EndRun(static_cast<unsigned char>(b));
+    }
+    if (b == kLineFeed || b == kCarriageReturn) {
+      lineStart_ = true;
+      ++i;
+      continue;
+    }
+    if (lineStart_) {
+      lineStart_ = false;
+      if (b == '<' || b == '=' || b == '>') {
+        inRun_ = true;
+        run_ = b;
+        count_ = 1;
+        ++i;
+        continue;
+      }
+    }
+    // The rest of the line is of no interest: on to its end.
+    const std::string_view rest = bytes.substr(i);
+    const size_t lf = rest.find(static_cast<char>(kLineFeed));
+    const size_t cr = rest.find(static_cast<char>(kCarriageReturn));
+    const size_t next = std::min(lf, cr);
+    if (next == std::string_view::npos) return;
+    i += next;
+  }
+}
+
+void ConflictMarkScan::End() {
+  if (inRun_) EndRun(-1);
+}
 
 std::string ReadField(Files& files, FileId file, FieldReading* reading) {
   Scanner in(files, file, reading);

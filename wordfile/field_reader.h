@@ -23,6 +23,29 @@ inline constexpr size_t kMaxFieldLength = 4096;
 // appended after an open field would become part of it.
 enum class FieldEnd { Closed, OpenAtEnd, OpenInQuotes };
 
+// Finds, in the bytes of a file as they are read, the lines that git (and
+// other version control) leaves in a file it could not merge: one that
+// begins with "<<<<<<<", later one that is "=======", later one that
+// begins with ">>>>>>>", each sign seven times and then a blank, a line
+// end or the end of the file. No list holds all three: its fields are
+// written without line ends (but the converter's one), and an expression
+// that begins so after a line end would still need the other two lines.
+class ConflictMarkScan {
+ public:
+  void Scan(std::string_view bytes);  // the file's next bytes, in order
+  void End();                         // the end of the file
+  bool Found() const { return stage_ == 3; }
+
+ private:
+  void EndRun(int next);  // next: the byte after the run, or -1
+
+  int stage_ = 0;  // marker lines found, in their order
+  bool lineStart_ = true;
+  bool inRun_ = false;
+  char run_ = 0;
+  int count_ = 0;
+};
+
 // What a loader gives the reader and learns from it.
 struct FieldReading {
   // Called inside a long field or run of blanks, after every 64 KiB read,
@@ -31,6 +54,12 @@ struct FieldReading {
   std::function<void()> poll;
   FieldEnd lastEnd = FieldEnd::Closed;  // of the last field read
   bool cut = false;                     // a field was longer than kMaxFieldLength
+  // Every byte read so far is looked at for the lines of a version-control
+  // conflict; once the file is read to its end, Found() is final.
+  ConflictMarkScan conflictMarks;
+  // Where the reader is in the file, and how far the scan has looked.
+  size_t consumed = 0;
+  size_t scanned = 0;
 };
 
 // The next field from the read position. Fails with kReadPastEnd (through

@@ -1,18 +1,21 @@
-// The ".rus" extension of word-list files, without regard to ASCII case.
+// The ".rus" extension of word-list files, and names compared without
+// regard to ASCII case.
 #include "wordfile/list_name.h"
 
 namespace zel {
 
-bool HasListExtension(std::string_view name) {
-  if (name.size() < kListExtension.size()) return false;
-  const std::string_view end = name.substr(name.size() - kListExtension.size());
-  for (size_t i = 0; i < end.size(); ++i) {
-    char c = end[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != kListExtension[i]) return false;
-  }
-  return true;
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  return lower;
 }
+
+bool EndsWithIgnoringCase(std::string_view name, std::string_view end) {
+  return name.size() >= end.size() &&
+         AsciiLower(name.substr(name.size() - end.size())) == AsciiLower(end);
+}
+
+bool HasListExtension(std::string_view name) { return EndsWithIgnoringCase(name, kListExtension); }
 
 std::string_view WithoutListExtension(std::string_view name) {
   return HasListExtension(name) ? name.substr(0, name.size() - kListExtension.size()) : name;

@@ -76,6 +76,13 @@ MarksFileCheck CheckMarksFile(const std::string& directory, const std::string& m
   if (existing.empty()) return check;
   check.path = directory + "/" + existing;
   struct stat st;
+  // As a list, a marks file is read only as a file of the folder itself: a
+  // link could bring marks from a file anywhere into the list's.
+  if (lstat(check.path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      stat(check.path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    check.problem = "is a link to another file, not a marks file of the folder";
+    return check;
+  }
   if (stat(check.path.c_str(), &st) != 0) {
     if (errno != ENOENT) check.problem = "cannot be read";  // a link to nowhere is no file
     if (errno == ENOENT) check.path.clear();
@@ -155,6 +162,37 @@ StressTable ReadStressFile(Files& files, std::string_view listName, std::string*
   }
   files.Close(file);
   return table;
+}
+
+std::vector<MarkedPair> ReadStressPairs(Files& files, std::string_view marksName, FileVersion& read,
+                                        std::string& problem) {
+  std::vector<MarkedPair> pairs;
+  read = {};
+  const std::string name(marksName);
+  const std::string list = name.substr(0, name.size() - std::min<size_t>(name.size(), 4)) + ".rus";
+  const MarksFileCheck check =
+      CheckMarksFile(files.Directory(), Cp437ToUtf8(name), Cp437ToUtf8(list));
+  problem = check.problem;
+  if (check.path.empty()) return pairs;
+  // What stands there is the version seen, marks file or not: a writer
+  // replaces it only while it stays as it was seen.
+  read = files.VersionOf(name);
+  if (!problem.empty()) return pairs;
+  const FileId file = files.OpenForReading(name);
+  std::string line;
+  MarkedPair pair;
+  int number = 0;
+  for (LineRead r; (r = NextMarksLine(files, file, line)) != LineRead::End;) {
+    ++number;
+    if (r == LineRead::TooLong) {
+      problem = LineTooLong(number);
+      pairs.clear();
+      break;
+    }
+    if (ReadStressPair(line, pair.english, pair.russian, pair.stress)) pairs.push_back(pair);
+  }
+  files.Close(file);
+  return pairs;
 }
 
 MarksInOrder::MarksInOrder(Files& files, std::string_view listName)
@@ -255,6 +293,29 @@ void StressFileReplacement::Commit() {
   }
 }
 
+bool StressFileReplacement::CommitIfUnchanged(const FileVersion& expected) {
+  if (!problem_.empty()) {
+    committed_ = true;
+    return true;
+  }
+  if (file_ >= 0) {
+    WriteAdded();
+    committed_ = files_.CommitReplacementIfUnchanged(file_, expected);
+    return committed_;
+  }
+  committed_ = true;
+  return files_.RemoveIfUnchanged(name_, expected) != Removal::Changed;
+}
+
+bool StressFileReplacement::CommitAs(std::string_view listName) {
+  if (file_ >= 0 && problem_.empty()) {
+    WriteAdded();
+    if (!files_.CommitReplacementAs(file_, StressFileName(listName))) return false;
+  }
+  committed_ = true;
+  return true;
+}
+
 std::string ExistingStressFile(const std::string& listPath) {
   const size_t slash = listPath.rfind('/');
   if (slash == std::string::npos) return ExistingName(".", StressFileName(listPath));
@@ -269,8 +330,12 @@ void KeepStressTrue(const std::string& directory, std::string_view listName) {
     Files files(directory);
     files.SetFailureHandler([](int) { throw QuietFailure{}; });
     if (!files.Exists(StressFileName(listName))) return;
+    FileVersion read;
     std::string problem;
-    const StressTable table = ReadStressFile(files, listName, &problem);
+    StressTable table;
+    for (const MarkedPair& pair : ReadStressPairs(files, StressFileName(listName), read, problem)) {
+      table.Set(pair.english, pair.russian, pair.stress);
+    }
     if (!problem.empty()) return;  // no marks file: nothing of it to keep true
     StressFileText text;
     const FileId list = files.OpenForReading(listName);
@@ -281,7 +346,8 @@ void KeepStressTrue(const std::string& directory, std::string_view listName) {
       }
     }
     files.Close(list);
-    WriteStressFile(files, listName, text);
+    // Marks a sync engine brought meanwhile are not this list's to drop.
+    StressFileReplacement(files, listName, text).CommitIfUnchanged(read);
   } catch (const QuietFailure&) {
   } catch (const FileFailure&) {
   }

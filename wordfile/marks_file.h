@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/files/files.h"
 #include "stress/stress_table.h"
@@ -63,6 +64,14 @@ class MarksInOrder {
   std::string problem_;
 };
 
+// Every marked pair of the marks file `marksName` (NAME.str itself, or a
+// conflict copy of one), in the file's order: none when there is no such
+// file, or when the name holds no marks file that can be read, which
+// `problem` then says as ReadStressFile does. `read` receives the version
+// of what stands at the name (none when nothing does).
+std::vector<MarkedPair> ReadStressPairs(Files& files, std::string_view marksName, FileVersion& read,
+                                        std::string& problem);
+
 // Puts `text` in place of the list's marks file, or removes that file when
 // `text` holds no pair.
 void WriteStressFile(Files& files, std::string_view listName, const StressFileText& text);
@@ -92,6 +101,13 @@ class StressFileReplacement {
   // marks file (as ReadStressFile says it): it is left as it is, and the
   // marks are not written.
   const std::string& problem() const { return problem_; }
+  // The same only while the marks file is still the version `expected`
+  // (read, or none); false, with nothing changed, when it is not.
+  bool CommitIfUnchanged(const FileVersion& expected);
+  // For a list kept under another name (a conflict copy, `listName`): the
+  // marks go beside it, never over a file there (false, and nothing done,
+  // when that name is taken); the list's own marks file stays as it was.
+  bool CommitAs(std::string_view listName);
 
  private:
   Files& files_;

@@ -41,6 +41,17 @@ int Files::FailureCodeFor(int error) {
 }
 
 void Files::Fail(int code) {
+  // A refusal belongs to the failure that reports it, and to no later one.
+  refusal_ = {};
+  Report(code);
+}
+
+void Files::Refuse(NotAFile kind, std::string name) {
+  refusal_ = {kind, std::move(name)};
+  Report(kFileNotFound);
+}
+
+void Files::Report(int code) {
   if (handler_) handler_(code);
   // A handler returns only to let a taken rename target count as done.
   if (code != kFileExists || !handler_) throw FileFailure{code};

@@ -19,6 +19,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
     Release();
     fd_ = other.fd_;
+    version_ = other.version_;
     other.fd_ = -1;
   }
   return *this;
@@ -45,7 +46,7 @@ FileLock Files::LockForWriting(std::string_view name) {
   // refusals and failures), and the lock taken on a descriptor of its own
   // that outlives the program's other files.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const FileId id = OpenForReading(name);
+    const FileId id = OpenForLocking(name);
     const int fd = fcntl(Descriptor(id), F_DUPFD_CLOEXEC, 0);
     Close(id);
     if (fd < 0) {
@@ -62,10 +63,11 @@ FileLock Files::LockForWriting(std::string_view name) {
     }
     // A file system without locks (ENOLCK, EOPNOTSUPP) still lets the flow
     // write; the descriptor is kept so that the lock reads as held.
-    const FileId named = OpenForReading(name);
+    const FileId named = OpenForLocking(name);
     const bool same = SameFile(fd, Descriptor(named));
     Close(named);
-    if (same) return FileLock(fd);
+    struct stat locked;
+    if (same && fstat(fd, &locked) == 0) return FileLock(fd, VersionOfStat(locked));
     // The name was given to another file (a list replaced) while the lock
     // was being taken: lock that one instead.
     close(fd);

@@ -5,13 +5,15 @@
 // is lost.
 #pragma once
 
+#include "host/files/file_version.h"
+
 namespace zel {
 
 class FileLock {
  public:
   FileLock() = default;  // not held
-  explicit FileLock(int fd) : fd_(fd) {}
-  FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileLock(int fd, FileVersion version) : fd_(fd), version_(version) {}
+  FileLock(FileLock&& other) noexcept : fd_(other.fd_), version_(other.version_) { other.fd_ = -1; }
   FileLock& operator=(FileLock&& other) noexcept;
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
@@ -19,10 +21,14 @@ class FileLock {
 
   // False when another program held the file.
   bool Held() const { return fd_ >= 0; }
+  // The file locked, as it was when the lock was granted: a writer that
+  // replaces it does so only while its name still reaches this version.
+  const FileVersion& version() const { return version_; }
   void Release();
 
  private:
   int fd_ = -1;
+  FileVersion version_;
 };
 
 }  // namespace zel

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "host/files/file_lock.h"
+#include "host/files/file_version.h"
+#include "host/files/replace_if_unchanged.h"
 
 namespace zel {
 
@@ -52,6 +54,14 @@ using FileId = int;
 // The host operations that change the disk, as a fault hook sees them.
 enum class HostOperation { Create, Write, Sync, Rename };
 
+// Why a name that is taken was still not opened as a file of the folder.
+enum class NotAFile { None, Link, Folder, Pipe, Device, Socket };
+
+struct Refusal {
+  NotAFile kind = NotAFile::None;
+  std::string name;  // CP437, as the folder has it
+};
+
 struct DirectoryEntry {
   std::string name;  // CP437 bytes
   bool isDirectory = false;
@@ -84,24 +94,53 @@ class Files {
   // real failure.
   using FaultHook = std::function<int(HostOperation)>;
   void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+  // The same for every Files of the process that has no hook of its own,
+  // for tests of programs that make their own (zellist's commands).
+  static void SetProcessFaultHook(FaultHook hook);
   const std::string& Directory() const { return directory_; }
   // How many times the folder's names have been read to find a name (for
   // tests and benchmarks: a start in a folder of many files reads them once).
   size_t NameScans() const;
+  // A last way from a typed name to a name of the folder, for names that a
+  // program shows shortened: given the typed name and every name of the
+  // folder (CP437), the name it stands for, or empty. Asked only for a
+  // name with a "~" that reaches nothing with or without regard to case.
+  using ShortNames =
+      std::function<std::string(std::string_view typed, const std::vector<std::string>& names)>;
+  void SetShortNames(ShortNames shortNames) { shortNames_ = std::move(shortNames); }
 
-  // Only regular files are opened: a folder, a FIFO or a device under the
-  // name (or a link to one) is a file that does not exist. No open waits.
+  // Only regular files of the folder are opened: a symbolic link (wherever
+  // it leads), a folder, a FIFO or a device under the name is a file that
+  // does not exist, and Refused() says what it is. A link that a peer
+  // delivers must not bring a file from outside the folder into a list or
+  // a history that syncs to every device. No open waits.
   FileId OpenForReading(std::string_view name);
+  // What the name was when the last failure is an open for reading or
+  // appending that failed (as a file that is not there) although the name
+  // was taken; kind None for any other failure.
+  const Refusal& Refused() const { return refusal_; }
   // Creates the file, or empties it when it exists. A name that is a link
   // to a file elsewhere gets a new file of its own; the other file stays.
   FileId OpenForWriting(std::string_view name);
   // Writes go to the end of the existing file; nothing already in it
-  // changes.
+  // changes. Refuses what OpenForReading refuses.
   FileId OpenForAppending(std::string_view name);
   // Writes go to a temporary file beside `name`, which CommitReplacement puts
   // in its place; until then, and if anything fails, the old file stays whole.
   FileId OpenReplacement(std::string_view name);
   void CommitReplacement(FileId file);
+  // Puts the replacement in place only while its name still reaches
+  // `expected` (a version of none: while the name is free), and says
+  // whether it did. Where the file system can swap two names, the swap
+  // itself is checked: the file that comes out is the one expected, or it
+  // is swapped back, so that no file another program put there in the
+  // last moment is ever lost; elsewhere the check comes right before the
+  // rename. When the name reaches another version now, nothing is
+  // replaced, and the replacement stays open for CommitReplacementAs.
+  bool CommitReplacementIfUnchanged(FileId file, const FileVersion& expected);
+  // Gives the replacement the name `name` instead, never replacing a file
+  // there. False, with the replacement still open, when `name` is taken.
+  bool CommitReplacementAs(FileId file, std::string_view name);
   // The files that ship with the programs: the current directory first, then
   // the installed data directory.
   FileId OpenDataForReading(std::string_view name);
@@ -122,6 +161,19 @@ class Files {
   // to `file` from then on would be lost with it). True when the folder
   // itself is gone, which the next operation reports.
   bool StillNamed(FileId file, std::string_view name);
+  // The version of the file that `name` reaches now (through a link, as a
+  // lock is taken), or of none.
+  FileVersion VersionOf(std::string_view name);
+  // The version of the open `file` (read to its end: the version read).
+  FileVersion VersionOfOpen(FileId file);
+
+  // Removes `name` only while it reaches `expected`, the version a
+  // program read (see host/files/replace_if_unchanged.h): a file another
+  // program put in its place meanwhile, or changed, is kept. A failure to
+  // remove is reported to the handler; a version kept goes back under its
+  // name, else `keptAs` gives the hidden name it has.
+  Removal RemoveIfUnchanged(std::string_view name, const FileVersion& expected,
+                            std::string* keptAs = nullptr);
 
   void Close(FileId file);
   void CloseAll();
@@ -134,6 +186,10 @@ class Files {
   // ever emptied or renamed. Opens no file.
   void CreateNewFile(std::string_view name);
   bool Exists(std::string_view name);
+  // The name of the folder (CP437) that `name` reaches: itself, one that
+  // matches it without regard to ASCII case, or the one a short name
+  // stands for; `name` itself when it reaches nothing.
+  std::string FolderName(std::string_view name);
 
   bool AtEnd(FileId file);
   int ReadByte(FileId file);  // -1 at the end of the file
@@ -161,11 +217,19 @@ class Files {
 
  private:
   struct OpenFile;
-  enum class OpenMode { Read, Write, Append, Replace };
+  // Lock opens for reading as lists were opened before links were
+  // refused: the lock is taken on the file a name leads to.
+  enum class OpenMode { Read, Write, Append, Replace, Lock };
   OpenFile* Find(FileId file);
   // The host descriptor of an open file, or -1.
   int Descriptor(FileId file);
   FileId Open(std::string_view name, OpenMode mode);
+  FileId OpenForLocking(std::string_view name);
+  // Forces a replacement to the disk and names it by `rename`, which gives
+  // 0, an errno (reported, and the replacement dropped) or kNotNamed (the
+  // replacement stays open, and the result is false).
+  static constexpr int kNotNamed = -1;
+  bool NameReplacement(FileId file, const std::function<int(OpenFile&)>& rename);
   FileId OpenReplacementFile(const std::string& host);
   FileId Adopt(int fd, std::string target, std::string temporary);
   // The host name for a typed name: the name itself when it exists, else an
@@ -186,6 +250,12 @@ class Files {
   // taken up, once no file of the old one is open. False when there is no
   // directory to work in.
   bool Reattach();
+  // Reports a name that is taken but no regular file of the folder, as a
+  // file that is not there, with what it is.
+  void Refuse(NotAFile kind, std::string name);
+  // Calls the handler in force and throws when it returns (but for a
+  // taken rename target).
+  void Report(int code);
   // The failure code for a host errno; a directory that went away is a
   // drive that is not ready, whatever the errno says.
   int FailureCodeFor(int error);
@@ -197,12 +267,14 @@ class Files {
   FailureHandler handler_;
   FaultHook faultHook_;
   std::unique_ptr<FolderNames> names_;
+  ShortNames shortNames_;
   std::vector<std::string> dataDirectories_;
   bool dataDirectoriesSet_ = false;
   // For each shipped file found there, the data directory that held it.
   std::map<std::string, size_t> dataFoundIn_;
   std::vector<std::unique_ptr<OpenFile>> open_;
   FileId nextId_ = 1;
+  Refusal refusal_;
 };
 
 // Where the files that ship with the programs are found, in order.

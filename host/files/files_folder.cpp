@@ -114,7 +114,27 @@ std::string Files::HostName(std::string_view name) {
   // The name as the folder stores it: on a file system that ignores case
   // (FAT), "verbs.rus" opens VERBS.RUS as well, and a list written again
   // must keep the name that DOS gave it.
-  return names_->Resolve(directoryFd_, Cp437ToUtf8(name));
+  const std::string host = Cp437ToUtf8(name);
+  const std::string found = names_->Resolve(directoryFd_, host);
+  // A short name that a program showed for a long name of the folder.
+  struct stat st;
+  if (found == host && shortNames_ && name.find('~') != std::string_view::npos &&
+      fstatat(directoryFd_, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    std::vector<std::string> names;
+    file_layer::ForEachEntry(directoryFd_, [&](std::string_view entry) {
+      std::string bytes;
+      if (Cp437FromUtf8(entry, bytes)) names.push_back(std::move(bytes));
+    });
+    const std::string stands = shortNames_(name, names);
+    if (!stands.empty()) return Cp437ToUtf8(stands);
+  }
+  return found;
+}
+
+std::string Files::FolderName(std::string_view name) {
+  std::string bytes;
+  const std::string host = Reattach() ? HostName(name) : std::string();
+  return !host.empty() && Cp437FromUtf8(host, bytes) ? bytes : std::string(name);
 }
 
 size_t Files::NameScans() const { return names_->scans(); }

@@ -42,6 +42,23 @@ bool NamesOtherThanFile(int directoryFd, const char* name) {
   return fstatat(directoryFd, name, &st, 0) == 0 && !S_ISREG(st.st_mode);
 }
 
+NotAFile KindOf(mode_t mode) {
+  if (S_ISLNK(mode)) return NotAFile::Link;
+  if (S_ISDIR(mode)) return NotAFile::Folder;
+  if (S_ISFIFO(mode)) return NotAFile::Pipe;
+  if (S_ISSOCK(mode)) return NotAFile::Socket;
+  return S_ISREG(mode) ? NotAFile::None : NotAFile::Device;
+}
+
+// What `name` itself is when it is taken but is no regular file of the
+// folder (a link counts as a link, wherever it leads); None when it is a
+// regular file or not there.
+NotAFile NotAFileOfTheFolder(int directoryFd, const char* name) {
+  struct stat st;
+  if (fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return NotAFile::None;
+  return KindOf(st.st_mode);
+}
+
 // Opens `name` emptied, for writing. A name that is a link to a file
 // elsewhere (a symbolic link, or one of several names of a file) is not
 // emptied, since that would empty the other file: the name gets a new empty
@@ -84,8 +101,8 @@ int OpenEmptied(int directoryFd, const char* name) {
 // with it, and Write puts each entry at the end of the file as it is then.
 // The file is opened for reading too where it allows that (see WriteAtEnd).
 int OpenForAppendingAt(int directoryFd, const char* name) {
-  int fd = OpenRegularFile(directoryFd, name, O_RDWR);
-  if (fd < 0 && errno == EACCES) fd = OpenRegularFile(directoryFd, name, O_WRONLY);
+  int fd = OpenRegularFile(directoryFd, name, O_RDWR | O_NOFOLLOW);
+  if (fd < 0 && errno == EACCES) fd = OpenRegularFile(directoryFd, name, O_WRONLY | O_NOFOLLOW);
   if (fd >= 0 || errno != ENOENT) return fd;
   const int created = OpenRegularFile(directoryFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
   if (created < 0 && errno == EEXIST) errno = ENOENT;
@@ -122,14 +139,26 @@ FileId Files::Open(std::string_view name, OpenMode mode) {
   }
   if (mode == OpenMode::Replace) return OpenReplacementFile(host);
   // Only a regular file is a list: a folder, a FIFO or a device under its
-  // name (or a link to one) is a file that is not there.
-  if (NamesOtherThanFile(directoryFd_, host.c_str())) {
-    Fail(kFileNotFound);
+  // name (or a link to one) is a file that is not there. A list is read
+  // and appended to only as a file of the folder itself, never through a
+  // link.
+  const bool ownFileOnly = mode == OpenMode::Read || mode == OpenMode::Append;
+  const auto refuse = [&](NotAFile kind) {
+    std::string bytes;
+    Refuse(kind, Cp437FromUtf8(host, bytes) ? bytes : std::string(name));
     return -1;
-  }
+  };
+  const NotAFile itself = NotAFileOfTheFolder(directoryFd_, host.c_str());
+  if (ownFileOnly && itself != NotAFile::None) return refuse(itself);
+  // A link may lead to a list, to be locked or replaced; never to a
+  // folder, a FIFO or a device.
+  if (NamesOtherThanFile(directoryFd_, host.c_str())) return refuse(itself);
   int fd = -1;
   switch (mode) {
     case OpenMode::Read:
+      fd = OpenRegularFile(directoryFd_, host.c_str(), O_RDONLY | O_NOFOLLOW);
+      break;
+    case OpenMode::Lock:
       fd = OpenRegularFile(directoryFd_, host.c_str(), O_RDONLY);
       break;
     case OpenMode::Write:
@@ -139,6 +168,8 @@ FileId Files::Open(std::string_view name, OpenMode mode) {
       fd = OpenForAppendingAt(directoryFd_, host.c_str());
       break;
   }
+  // A link put in the name's place since it was looked at.
+  if (fd < 0 && ownFileOnly && errno == ELOOP) return refuse(NotAFile::Link);
   if (fd < 0) {
     Fail(FailureCodeFor(errno));
     return -1;
@@ -150,6 +181,22 @@ FileId Files::OpenForReading(std::string_view name) { return Open(name, OpenMode
 FileId Files::OpenForWriting(std::string_view name) { return Open(name, OpenMode::Write); }
 FileId Files::OpenForAppending(std::string_view name) { return Open(name, OpenMode::Append); }
 FileId Files::OpenReplacement(std::string_view name) { return Open(name, OpenMode::Replace); }
+FileId Files::OpenForLocking(std::string_view name) { return Open(name, OpenMode::Lock); }
+
+FileVersion Files::VersionOf(std::string_view name) {
+  if (!Reattach()) return {};
+  const std::string host = HostName(name);
+  struct stat st;
+  if (host.empty() || fstatat(directoryFd_, host.c_str(), &st, 0) != 0) return {};
+  return VersionOfStat(st);
+}
+
+FileVersion Files::VersionOfOpen(FileId file) {
+  struct stat st;
+  const int fd = Descriptor(file);
+  if (fd < 0 || fstat(fd, &st) != 0) return {};
+  return VersionOfStat(st);
+}
 
 FileId Files::OpenDataForReading(std::string_view name) {
   // Anything but a regular file in the current folder is not there, and

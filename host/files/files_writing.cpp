@@ -10,7 +10,9 @@
 #include "host/files/files.h"
 #include "host/files/files_internal.h"
 #include "host/files/rename_no_replace.h"
+#include "host/files/replace_if_unchanged.h"
 #include "host/files/temporary_files.h"
+#include "screen/cp437.h"
 
 namespace zel {
 
@@ -63,25 +65,77 @@ FileId Files::OpenReplacementFile(const std::string& host) {
 }
 
 void Files::CommitReplacement(FileId id) {
+  NameReplacement(id, [this](OpenFile& file) {
+    return renameat(directoryFd_, file.temporary.c_str(), directoryFd_, file.target.c_str()) == 0
+               ? 0
+               : errno;
+  });
+}
+
+bool Files::CommitReplacementIfUnchanged(FileId id, const FileVersion& expected) {
+  return NameReplacement(id, [this, &expected](OpenFile& file) {
+    const int error =
+        ReplaceIfUnchanged(directoryFd_, file.temporary.c_str(), file.target.c_str(), expected);
+    return error == ESTALE ? kNotNamed : error;
+  });
+}
+
+bool Files::CommitReplacementAs(FileId id, std::string_view name) {
+  const std::string target = HostName(name);
+  if (target.empty()) {
+    Close(id);
+    Fail(kFileNotFound);
+    return true;
+  }
+  return NameReplacement(id, [this, &target](OpenFile& file) {
+    const int error = RenameWithoutReplacing(directoryFd_, file.temporary.c_str(), target.c_str());
+    return error == EEXIST ? kNotNamed : error;
+  });
+}
+
+bool Files::NameReplacement(FileId id, const std::function<int(OpenFile&)>& rename) {
   OpenFile* file = Find(id);
-  if (!file || file->temporary.empty()) return;
+  if (!file || file->temporary.empty()) return true;
   int error = InjectedError(HostOperation::Sync);
   if (error == 0 && fsync(file->fd) != 0) error = errno;
   if (error == 0) error = InjectedError(HostOperation::Rename);
-  if (error == 0 &&
-      renameat(directoryFd_, file->temporary.c_str(), directoryFd_, file->target.c_str()) != 0) {
-    error = errno;
-  }
+  if (error == 0) error = rename(*file);
+  if (error == kNotNamed) return false;
   if (error != 0) {
     const int code = FailureCodeFor(error);
     Close(id);
     Fail(code);
-    return;
+    return true;
   }
   file->temporary.clear();
   fsync(directoryFd_);
   Close(id);
   if (DirectoryGone()) Fail(kDiskNotReady);
+  return true;
+}
+
+Removal Files::RemoveIfUnchanged(std::string_view name, const FileVersion& expected,
+                                 std::string* keptAs) {
+  if (!Reattach()) {
+    Fail(kDiskNotReady);
+    return Removal::Changed;
+  }
+  const std::string host = HostName(name);
+  if (host.empty()) return Removal::Gone;
+  if (const int error = InjectedError(HostOperation::Rename)) {
+    Fail(FailureCodeFor(error));
+    return Removal::Changed;
+  }
+  std::string aside;
+  errno = 0;
+  const Removal removal = zel::RemoveIfUnchanged(directoryFd_, host.c_str(), expected, aside);
+  if (removal == Removal::Changed && errno != 0) Fail(FailureCodeFor(errno));
+  if (removal == Removal::Removed) fsync(directoryFd_);
+  if (keptAs) {
+    std::string bytes;
+    *keptAs = aside.empty() || !Cp437FromUtf8(aside, bytes) ? aside : bytes;
+  }
+  return removal;
 }
 
 void Files::Rename(std::string_view from, std::string_view to) {

@@ -10,7 +10,8 @@ namespace zel {
 
 std::string StandardOutputFailure(std::string_view program, int error) {
   std::string reason = error != 0 ? std::strerror(error) : "a write failed";
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  if (!reason.empty())
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
   return std::string(program) + ": cannot write standard output: " + reason + "\n";
 }
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "trainer/memory/device_name.h"
-#include "trainer/memory/history_names.h"
-#include "trainer/memory/history_storage.h"
+#include "trainer/memory/history/device_name.h"
+#include "trainer/memory/history/history_names.h"
+#include "trainer/memory/history/history_storage.h"
 
 namespace zel {
 

@@ -27,7 +27,7 @@
 
 #include "host/files/plain_writes.h"
 #include "host/storage/descriptor.h"
-#include "trainer/memory/answer_record.h"
+#include "trainer/memory/history/answer_record.h"
 
 namespace zel {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/storage/device_identity.h"
-#include "trainer/memory/history_storage.h"
+#include "trainer/memory/history/history_storage.h"
 
 namespace zel {
 

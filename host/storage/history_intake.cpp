@@ -15,9 +15,9 @@
 #include "host/files/plain_writes.h"
 #include "host/storage/descriptor.h"
 #include "host/storage/history_files.h"
-#include "trainer/memory/answer_record.h"
-#include "trainer/memory/history_copies.h"
-#include "trainer/memory/history_names.h"
+#include "trainer/memory/history/answer_record.h"
+#include "trainer/memory/history/history_copies.h"
+#include "trainer/memory/history/history_names.h"
 
 namespace zel {
 namespace {

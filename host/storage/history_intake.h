@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "trainer/memory/utc_time.h"
+#include "trainer/memory/history/utc_time.h"
 
 namespace zel {
 

@@ -29,20 +29,7 @@ write_small_list "$work/a"
 # One identity on both machines.
 printf 'id 00000000000000ab\nname laptop\n' >"$work/state-A/zelvora/device"
 cp "$work/state-A/zelvora/device" "$work/state-B/zelvora/device"
-st_setup A
-st_setup B
-st_start A
-st_start B
-share A B "$work/a"
-share B A "$work/b"
-
-pause_both() {
-  local side other
-  for side in A B; do
-    other=$([ $side = A ] && echo "$ST_ID_B" || echo "$ST_ID_A")
-    st_rest $side POST "/rest/system/$1?device=$other" >/dev/null || fail "$side cannot $1"
-  done
-}
+st_two_devices
 
 # Both sides take the test of the small list at once (four answers each).
 both_take_the_test() {
@@ -85,9 +72,9 @@ case_name="first sync"
 connected && in_sync
 
 case_name="one identity, two machines, no connection"
-pause_both pause
+st_apart
 both_take_the_test 2026-12-01T09:00:00Z 2026-12-01T09:00:20Z
-pause_both resume
+st_together
 connected && in_sync
 copy=$(cd "$work/a/history" && ls 00000000000000ab.sync-conflict-*.his 2>/dev/null)
 [ -n "$copy" ] || fail "no conflict copy of the shared history: $(ls "$work/a/history")"

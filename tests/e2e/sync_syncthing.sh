@@ -25,15 +25,8 @@ begin_work
 trap 'st_stop_all; cleanup' EXIT
 started=$(date +%s.%N)
 
-mkdir -p "$work/a" "$work/b"
+st_two_devices
 write_small_list "$work/a"
-st_setup A
-st_setup B
-st_start A
-st_start B
-
-share A B "$work/a"
-share B A "$work/b"
 
 case_name="first sync"
 connected && in_sync
@@ -80,18 +73,12 @@ cmp -s "$work/screen-A" "$work/screen-B" || fail "the two sides' due dates diffe
 in_sync
 
 case_name="a list changed on both sides"
-for side in A B; do
-  other=$([ $side = A ] && echo "$ST_ID_B" || echo "$ST_ID_A")
-  st_rest $side POST "/rest/system/pause?device=$other" >/dev/null || fail "$side cannot pause"
-done
+st_apart
 # Each adds a pair as the trainer's add flow does: an entry at the end.
 printf 'dog,\x95\x9f\x8e,' >>"$work/a/small.rus"
 sleep 1.1
 printf 'milk,mo\x8bo\x90o,' >>"$work/b/small.rus"
-for side in A B; do
-  other=$([ $side = A ] && echo "$ST_ID_B" || echo "$ST_ID_A")
-  st_rest $side POST "/rest/system/resume?device=$other" >/dev/null || fail "$side cannot resume"
-done
+st_together
 connected && in_sync
 # The newer change (the second side's) wins; the other side's list becomes
 # the copy.

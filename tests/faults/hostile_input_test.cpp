@@ -165,10 +165,10 @@ std::string BinaryBytes() {
   return bytes;
 }
 
-std::string ManyEntries() {
+std::string ManyEntries(int count = kManyEntries) {
   std::string bytes;
-  bytes.reserve(16 * static_cast<size_t>(kManyEntries));
-  for (int i = 0; i < kManyEntries; ++i) {
+  bytes.reserve(16 * static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
     bytes += "e" + std::to_string(i) + ",a" + std::to_string(i) + ",";
   }
   return bytes;
@@ -176,7 +176,7 @@ std::string ManyEntries() {
 
 // LoadsCut: a field longer than a list keeps; it loads cut, and the edit
 // flow refuses it rather than write it back cut.
-enum class Outcome { Loads, LoadsCut, Damaged, NotFound, TooLong, Any };
+enum class Outcome { Loads, LoadsCut, Damaged, Refused, ConflictMarks, TooLong, Any };
 
 struct Message {
   int row, column;
@@ -185,10 +185,10 @@ struct Message {
 
 TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
   const std::string many = ManyEntries();
-  enum Shape { File, Folder, Fifo, DevZero };
+  enum Shape { File, Folder, Fifo, DevZero, LinkOutside };
   struct List {
     const char* name;
-    std::string bytes;  // for anything but a file: none
+    std::string bytes;  // for anything but a file: what the refusal says it is
     Outcome outcome;
     Shape shape = File;
   } lists[] = {
@@ -198,30 +198,49 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
       {"a field of a megabyte", std::string(kBigFieldBytes, 'x') + ",y,a,b,c,d,e,f,",
        Outcome::LoadsCut},
       {"binary bytes", BinaryBytes(), Outcome::Any},
-      {"a folder", "", Outcome::NotFound, Folder},
-      // Neither may block a flow or feed it for ever.
-      {"a FIFO", "", Outcome::NotFound, Fifo},
-      {"a link to /dev/zero", "", Outcome::NotFound, DevZero},
+      // None is read, none may block a flow or feed it for ever, and each
+      // is named for what it is.
+      {"a folder", "is a folder, not a list.", Outcome::Refused, Folder},
+      {"a FIFO", "is a named pipe, not a list.", Outcome::Refused, Fifo},
+      {"a link to /dev/zero", "is a link to another file.", Outcome::Refused, DevZero},
+      // A sync engine delivers links as links: a list never brings a file
+      // from outside the folder into the lists or the history.
+      {"a link to a list outside the folder", "is a link to another file.", Outcome::Refused,
+       LinkOutside},
       {"a million entries", many, Outcome::TooLong},
+      // A list that git could not merge: its two sides and the marker
+      // lines would load as pairs.
+      {"git's conflict marks",
+       "<<<<<<< HEAD\nred,kr,green,ze,\n=======\nred,kr,colour; color,cv,\n"
+       ">>>>>>> 1a2b3c4 (colours: colour, color)\n",
+       Outcome::ConflictMarks},
+      {"git's conflict marks after 200 entries",
+       ManyEntries(300) + "\n<<<<<<< HEAD\nred,kr,\n=======\ngreen,ze,\n>>>>>>> 1a2b3c4\n",
+       Outcome::ConflictMarks},
   };
-  const Message noFile = {9, 24, "There is no file with that number."};
   const Message damaged = {8, 13, "This file is damaged"};
   const Message refused = {8, 14, "This file holds an expression too long to edit."};
   struct Flow {
     const char* name;
     std::string keys;
-    Message loaded, tooLong, notFound;
+    Message loaded, tooLong;
   } flows[] = {
-      {"edit, finished at once", "\r22x\rF\r",
+      {"edit, finished at once",
+       "\r22x\rF\r",
        {12, 20, "Press <Enter> to return to the main menu."},
-       {12, 20, "Press <Enter> to return to the main menu."}, noFile},
-      {"view", "\r24x\r", {24, 19, "Press <Enter> to return to the main menu."},
-       {24, 21, "Press <Enter> to see more vocabulary."}, noFile},
-      {"add", "\r23x\rdog\rpes\r\r\x1b", {2, 22, "  You are adding to:   x.rus"},
-       {8, 21, "This list is full: it holds "}, noFile},
-      {"test", "\r11x\r", {10, 25, "<1>  a multiple choice test?"},
-       {10, 17, "You cannot test more than 200 words at a time."},
-       {10, 21, "You are trying to load a file that is"}},
+       {12, 20, "Press <Enter> to return to the main menu."}},
+      {"view",
+       "\r24x\r",
+       {24, 19, "Press <Enter> to return to the main menu."},
+       {24, 21, "Press <Enter> to see more vocabulary."}},
+      {"add",
+       "\r23x\rdog\rpes\r\r\x1b",
+       {2, 22, "  You are adding to:   x.rus"},
+       {8, 21, "This list is full: it holds "}},
+      {"test",
+       "\r11x\r",
+       {10, 25, "<1>  a multiple choice test?"},
+       {10, 17, "You cannot test more than 200 words at a time."}},
   };
   for (const List& list : lists) {
     for (const Flow& flow : flows) {
@@ -241,8 +260,15 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
         case DevZero:
           fs::create_symlink("/dev/zero", path);
           break;
+        case LinkOutside:
+          s.outer.Write("outside.rus", kOutsideList);
+          fs::create_symlink(s.outer.File("outside.rus"), path);
+          break;
       }
       ASSERT_TRUE(s.RunTrainer(flow.keys));
+      if (list.shape == LinkOutside) {
+        EXPECT_EQ(s.outer.Read("outside.rus"), kOutsideList);
+      }
       auto saw = [&](const Message& m) { return s.Saw(m.row, m.column, m.text); };
       const bool edit = flow.keys.starts_with("\r22");
       const bool add = flow.keys.starts_with("\r23");
@@ -256,11 +282,18 @@ TEST(HostileLists, EveryFlowShowsOneOfItsScreens) {
         case Outcome::Damaged:
           EXPECT_TRUE(saw(damaged));
           break;
-        case Outcome::NotFound:
-          EXPECT_TRUE(saw(flow.notFound));
-          break;
+        case Outcome::Refused: {
+          const std::string what = "The file x.rus " + list.bytes;
+          EXPECT_TRUE(saw({8, 40 - static_cast<int>(what.size()) / 2, what}));
+          EXPECT_TRUE(saw({9, 14, "Only a file of this folder itself is read as a list."}));
+        } break;
         case Outcome::TooLong:
           EXPECT_TRUE(saw(flow.tooLong));
+          break;
+        case Outcome::ConflictMarks:
+          EXPECT_TRUE(saw({8, 13, "This file holds the marks of a version-control conflict."}));
+          EXPECT_TRUE(saw({10, 12, "To mend it, see devices.md: \"A list with conflict marks\"."}));
+          EXPECT_EQ(s.Read("x.rus"), list.bytes);
           break;
         case Outcome::Any:
           EXPECT_TRUE(saw(flow.loaded) || saw(flow.tooLong) || saw(damaged));

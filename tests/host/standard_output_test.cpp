@@ -57,7 +57,9 @@ TEST(StandardOutput, AnUnwritableOneIsAFailureInEveryProgram) {
       {"zellist", "export", dir.File("w.rus")},
       {"zellist", "show", dir.File("w.rus")},
       {"zellist", "merge", dir.File("w.rus"), dir.File("copy.rus")}};
-  dir.Write("copy.rus", "door,\x86\x82" "ep\xA8,");
+  dir.Write("copy.rus",
+            "door,\x86\x82"
+            "ep\xA8,");
   for (const std::vector<std::string>& args : runs) {
     std::string shown;
     for (const std::string& arg : args) shown += arg + " ";

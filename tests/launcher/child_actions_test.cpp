@@ -99,10 +99,22 @@ TEST(RunTrainer, FailureIsReportedOnTheLaunchersOwnScreen) {
     const Screen& report = session.waits[1];
     EXPECT_EQ(Row(report, 5).find(c.headline), 40 - std::string(c.headline).size() / 2 - 1);
     EXPECT_EQ(report.CellAt(4, 9).ch, 201);
-    for (size_t i = 0; i < c.rows.size(); ++i) {
-      EXPECT_EQ(Row(report, 8 + static_cast<int>(i)), c.rows[i]) << c.headline;
+    // A line longer than the screen (the folder's name can be) goes on in
+    // the next row.
+    std::vector<std::string> rows;
+    for (const std::string& line : c.rows) {
+      size_t at = 0;
+      do {
+        std::string part = line.substr(at, 80);
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        rows.push_back(part);
+        at += 80;
+      } while (at < line.size());
     }
-    EXPECT_EQ(Row(report, 8 + static_cast<int>(c.rows.size())), "");
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(Row(report, 8 + static_cast<int>(i)), rows[i]) << c.headline;
+    }
+    EXPECT_EQ(Row(report, 8 + static_cast<int>(rows.size())), "");
     EXPECT_EQ(TextAt(report, 25, 23, 36), "Press any key to return to the menu.");
     EXPECT_EQ(report.CellAt(12, 40).background, 1);
     EXPECT_EQ(TextAt(session.waits[2], 23, 24, 19), "Enter your choice: ");

@@ -1,5 +1,5 @@
 // History lines: written and read back, and every damaged form refused.
-#include "trainer/memory/answer_record.h"
+#include "trainer/memory/history/answer_record.h"
 
 #include <gtest/gtest.h>
 

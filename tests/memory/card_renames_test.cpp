@@ -6,7 +6,7 @@
 #include "host/storage/history_files.h"
 #include "tests/memory/memory_fakes.h"
 #include "tests/wordlists/list_flows.h"
-#include "trainer/memory/history_recorder.h"
+#include "trainer/memory/history/history_recorder.h"
 #include "trainer/memory/memory_book.h"
 #include "trainer/review/memory_context.h"
 #include "trainer/wordlists/flows.h"

@@ -16,7 +16,7 @@
 #include "tests/memory/memory_fakes.h"
 #include "tests/support/mounts.h"
 #include "tests/support/session.h"
-#include "trainer/memory/history_recorder.h"
+#include "trainer/memory/history/history_recorder.h"
 #include "trainer/memory/memory_book.h"
 
 namespace zel {

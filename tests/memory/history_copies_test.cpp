@@ -1,11 +1,11 @@
 // Two copies of one device's history made one by content: no line of
 // either is lost, none doubled, each copy's order kept, the records in
 // time order, and the result the same whichever copy comes first.
-#include "trainer/memory/history_copies.h"
+#include "trainer/memory/history/history_copies.h"
 
 #include <gtest/gtest.h>
 
-#include "trainer/memory/answer_record.h"
+#include "trainer/memory/history/answer_record.h"
 
 namespace zel {
 namespace {

@@ -2,13 +2,13 @@
 // first, then the file, then the line, whatever pieces the files arrive in;
 // records dated far ahead wait; and the book built from several devices'
 // files is the one built from the same answers in one file.
-#include "trainer/memory/history_merge.h"
+#include "trainer/memory/history/history_merge.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/memory/memory_fakes.h"
-#include "trainer/memory/history_names.h"
-#include "trainer/memory/history_recorder.h"
+#include "trainer/memory/history/history_names.h"
+#include "trainer/memory/history/history_recorder.h"
 #include "trainer/memory/memory_book.h"
 #include "trainer/memory/review_plan.h"
 

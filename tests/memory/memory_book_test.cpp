@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/memory/memory_fakes.h"
-#include "trainer/memory/history_recorder.h"
+#include "trainer/memory/history/history_recorder.h"
 
 namespace zel {
 namespace {

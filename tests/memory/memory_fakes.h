@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "trainer/memory/history_storage.h"
+#include "trainer/memory/history/history_storage.h"
 
 namespace zel::test {
 

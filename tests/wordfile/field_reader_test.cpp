@@ -180,6 +180,55 @@ TEST(ReadEntry, ListsThatEndInsideAnEntryAreDamaged) {
                                {"table", kStol}, {"sugar", "caxap"}, {"salt", "coa\x96"}}));
 }
 
+// Whether a loader that reads the whole list finds the lines that version
+// control leaves in a file it could not merge.
+bool HoldsConflictMarks(std::string_view bytes) {
+  ListFile list(bytes);
+  const FileId file = list.Open();
+  FieldReading reading;
+  WordEntry entry;
+  while (HasMoreFields(list.files, file) &&
+         ReadEntry(list.files, file, entry, &reading) == EntryRead::Complete) {
+  }
+  return reading.conflictMarks.Found();
+}
+
+TEST(ConflictMarks, AreFoundAsGitLeavesThemAndNeverInAList) {
+  // A list changed on two sides, as `git pull --rebase` leaves it when the
+  // commit's subject holds a comma.
+  const std::string sides =
+      "<<<<<<< HEAD\nred,kr,green,ze,\n=======\nred,kr,colour; color,cv,\n"
+      ">>>>>>> 1a2b3c4 (colours: colour, color)\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool found;
+  } const cases[] = {
+      {"git's three lines", sides, true},
+      {"with CR LF line ends", "<<<<<<< ours\r\na,b,\r\n=======\r\nc,d,\r\n>>>>>>> theirs\r\n",
+       true},
+      {"diff3's base between", "<<<<<<< a\nx,y,\n||||||| base\nx,\n=======\nz,w,\n>>>>>>> b", true},
+      {"the end of the file right after the last sign", "<<<<<<<\na,b,\n=======\nc,d,\n>>>>>>>",
+       true},
+      // Lists, which no loader may refuse.
+      {"the trainer's arrangement", "red,kr,<<<<<<< a,=======,>>>>>>> b,", false},
+      {"the converter's line, then the signs as expressions", "a,b,c,d\r\n=======,x,<<<<<<< y,z,",
+       false},
+      {"one line of the three", "a,b,\n=======\nc,d,", false},
+      {"the three out of their order", ">>>>>>> a\nb,c,\n=======\nd,e,\n<<<<<<< f\n", false},
+      {"eight signs", "<<<<<<<< a\nb,c,\n========\nd,e,\n>>>>>>>> f\n", false},
+      {"a sign run into its line's text", "<<<<<<<a\nb,c,\n=======x\nd,e,\n>>>>>>>f\n", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HoldsConflictMarks(c.bytes), c.found) << c.what;
+  // However the file comes in pieces.
+  ConflictMarkScan byteByByte;
+  for (const char b : sides) byteByByte.Scan(std::string_view(&b, 1));
+  byteByByte.End();
+  EXPECT_TRUE(byteByByte.Found());
+  // A file larger than the file layer's pieces, the lines far from its start.
+  EXPECT_TRUE(HoldsConflictMarks(std::string(200000, 'x') + ",y,\n" + sides));
+}
+
 TEST(WriteEntry, WritesTheWorkedExampleAndAppendsToTheConvertersLine) {
   TempDir dir;
   Files files(dir.path());

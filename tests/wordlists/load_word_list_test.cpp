@@ -46,6 +46,27 @@ TEST(LoadWordList, LoadsEachArrangementWithItsCount) {
   }
 }
 
+TEST(LoadWordList, TheCountStaysInsideThePanelWhateverItsLength) {
+  struct Case {
+    int count;
+    int column;
+    const char* text;
+  } const cases[] = {
+      {999999, 42, " 999999 "}, {1234567, 42, " 1234567"}, {12345678, 41, " 12345678"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    Screen s;
+    s.SetColors(15, 3);
+    DrawTextPanel(s, 9, 11, 28, 50);
+    s.PrintAt(10, 31, "loading...");
+    const Cell border = s.CellAt(10, 50);
+    ShowLoadingCount(s, c.count);
+    EXPECT_EQ(s.TextAt(10, c.column, static_cast<int>(std::string(c.text).size())), c.text);
+    EXPECT_EQ(s.CellAt(10, 50), border);
+    EXPECT_EQ(s.TextAt(10, 31, 10), "loading...");
+  }
+}
+
 TEST(LoadWordList, DamagedListShowsItsMessageAndStaysAsItWas) {
   const std::string cases[] = {"a,b,c,", "a,b,\r\n", "a,b\nc,d,"};
   for (const std::string& bytes : cases) {

@@ -4,6 +4,7 @@
 #include "zellist/pairs/list_merge.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -74,7 +75,7 @@ TEST_F(MergeCommand, AddsTheCopysPairsReportsThemAndKeepsTheCopy) {
   // A second merge finds nothing to add and writes nothing.
   const Outcome again = Zellist({"merge", dir.File("verbs.rus"), dir.File(kCopy)});
   EXPECT_EQ(again.status, 0);
-  EXPECT_NE(again.out.find("holds every pair of"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("holds every pair and mark of"), std::string::npos) << again.out;
 }
 
 TEST_F(MergeCommand, RemovesTheCopyOnlyWhenAsked) {
@@ -130,7 +131,28 @@ TEST_F(MergeCommand, RefusalsWriteNothing) {
   std::string big;
   for (int i = 0; i < 199; ++i) big += "word" + std::to_string(i) + "\tслово\n";
   Import(big, "big.rus");
+  // A peer may deliver a copy, or its marks, as links to files outside the
+  // folder: nothing of those files may reach the list.
+  TempDir outside;
+  outside.Write("secret", "password\thunter2\n");
+  outside.Write("marks", "zelvora stress marks 1\nto go\tидти́\n");
+  dir.Write("linked.sync-conflict-20261226-021500-ABCDEFG.rus", "to go,id\x9b,");
+  std::filesystem::create_symlink(outside.File("marks"),
+                                  dir.File("linked.sync-conflict-20261226-021500-ABCDEFG.str"));
+  std::filesystem::create_symlink(outside.File("secret"), dir.File("link.rus"));
+  ASSERT_EQ(mkfifo(dir.File("pipe.rus").c_str(), 0644), 0);
   const std::vector<Case> cases = {
+      {"a copy that is a link to a file outside",
+       {"merge", "--remove-copy", dir.File("verbs.rus"), dir.File("link.rus")},
+       "cannot read " + dir.File("link.rus") + ": it is a symbolic link"},
+      {"a copy whose marks file is a link",
+       {"merge", "--remove-copy", dir.File("verbs.rus"),
+        dir.File("linked.sync-conflict-20261226-021500-ABCDEFG.rus")},
+       dir.File("linked.sync-conflict-20261226-021500-ABCDEFG.str") +
+           " is a link to another file, not a marks file of the folder; nothing written"},
+      {"a copy that is a FIFO",
+       {"merge", dir.File("verbs.rus"), dir.File("pipe.rus")},
+       "cannot read " + dir.File("pipe.rus") + ": it is a named pipe"},
       {"a copy that is not there",
        {"merge", dir.File("verbs.rus"), dir.File("none.rus")},
        "cannot read " + dir.File("none.rus")},
@@ -140,6 +162,10 @@ TEST_F(MergeCommand, RefusalsWriteNothing) {
       {"the list itself",
        {"merge", dir.File("verbs.rus"), dir.File("verbs.rus")},
        "is the list itself"},
+      {"the list itself in another case",
+       {"merge", "--remove-copy", dir.File("verbs.rus"), dir.File("VERBS.RUS")},
+       dir.File("VERBS.RUS") + " is the list itself; nothing written"},
+
       {"past 200 pairs",
        {"merge", dir.File("verbs.rus"), dir.File("big.rus")},
        "it would hold 201 pairs"},
@@ -149,7 +175,9 @@ TEST_F(MergeCommand, RefusalsWriteNothing) {
     EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
     EXPECT_EQ(dir.Read("verbs.rus"), list) << c.what;
+    EXPECT_FALSE(dir.Exists("verbs.str")) << c.what;
   }
+  EXPECT_TRUE(dir.Exists("link.rus"));
   // A trainer that is adding to the list holds its lock.
   Files files(dir.path());
   const FileLock held = files.LockForWriting("verbs.rus");

@@ -14,7 +14,7 @@
 #include <array>
 #include <cstdint>
 
-#include "trainer/memory/utc_time.h"
+#include "trainer/memory/history/utc_time.h"
 
 namespace zel {
 

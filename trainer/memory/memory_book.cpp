@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "trainer/memory/history_merge.h"
-#include "trainer/memory/history_names.h"
+#include "trainer/memory/history/history_merge.h"
+#include "trainer/memory/history/history_names.h"
 
 namespace zel {
 namespace {

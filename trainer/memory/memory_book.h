@@ -18,10 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "trainer/memory/answer_log.h"
-#include "trainer/memory/answer_record.h"
 #include "trainer/memory/fsrs.h"
-#include "trainer/memory/history_storage.h"
+#include "trainer/memory/history/answer_log.h"
+#include "trainer/memory/history/answer_record.h"
+#include "trainer/memory/history/history_storage.h"
 #include "wordfile/word_list.h"
 
 namespace zel {

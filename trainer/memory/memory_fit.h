@@ -23,10 +23,10 @@
 #include <string_view>
 #include <vector>
 
-#include "trainer/memory/answer_log.h"
 #include "trainer/memory/fitting/fit_data.h"
 #include "trainer/memory/fitting/fit_metrics.h"
 #include "trainer/memory/fitting/fsrs_optimizer.h"
+#include "trainer/memory/history/answer_log.h"
 
 namespace zel {
 

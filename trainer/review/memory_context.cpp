@@ -4,6 +4,7 @@
 
 #include "screen/program_end.h"
 #include "trainer/cyrillic/blank_template.h"
+#include "trainer/review/list_copies.h"
 #include "trainer/shell/error_handlers.h"
 #include "wordfile/field_reader.h"
 #include "wordfile/list_name.h"
@@ -22,23 +23,26 @@ bool IsGlyphTemplate(std::string_view name) {
   return lower == kTemplateFileName;
 }
 
-// Reads one list; false when it is damaged. A huge file in the folder takes
-// long to read through: an ending signal still ends the program at once.
-bool ReadList(Console& console, Files& files, const std::string& name, WordList& list) {
+enum class ListRead { Whole, Damaged, ConflictMarks };
+
+// Reads one list. A huge file in the folder takes long to read through: an
+// ending signal still ends the program at once.
+ListRead ReadList(Console& console, Files& files, const std::string& name, WordList& list) {
   const FileId file = files.OpenForReading(name + std::string(kListExtension));
   FieldReading reading;
   reading.poll = [&console] { console.EndIfAsked(); };
-  while (HasMoreFields(files, file)) {
+  ListRead read = ListRead::Whole;
+  while (HasMoreFields(files, file) && read == ListRead::Whole) {
     console.EndIfAsked();
     WordEntry entry;
     if (ReadEntry(files, file, entry, &reading) == EntryRead::EndsInsideEntry) {
-      files.Close(file);
-      return false;
+      read = ListRead::Damaged;
+    } else {
+      list.entries.push_back(std::move(entry));
     }
-    list.entries.push_back(std::move(entry));
   }
   files.Close(file);
-  return true;
+  return reading.conflictMarks.Found() ? ListRead::ConflictMarks : read;
 }
 
 // The history storage with the ending signals looked at before every piece
@@ -130,19 +134,27 @@ std::vector<NamedList> LoadMemoryLists(Trainer& t, const std::vector<std::string
   std::vector<NamedList> lists;
   for (const std::string& name : wanted) {
     NamedList named{name, {}};
-    bool whole = false;
+    ListRead read = ListRead::Damaged;
+    NotAFile refused = NotAFile::None;
     try {
-      whole = ReadList(t.console, t.files, name, named.list);
+      read = ReadList(t.console, t.files, name, named.list);
     } catch (const ListUnreadable&) {
+      refused = t.files.Refused().kind;
       t.files.CloseAll();
     }
-    if (whole) {
+    if (read == ListRead::Whole) {
       lists.push_back(std::move(named));
+    } else if (read == ListRead::ConflictMarks) {
+      notices.push_back("The list " + name +
+                        " is left out: it holds version-control conflict marks.");
+    } else if (refused != NotAFile::None) {
+      notices.push_back("The list " + name + " is left out: it is " + WhatItIs(refused) + ".");
     } else {
       notices.push_back("The list " + name + " could not be read and is left out.");
     }
   }
   t.files.SetFailureHandler([&t](int code) { HandleFailure(t, code); });
+  CountCopiesUnderTheirLists(t.files, lists, notices);
   return lists;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "trainer/memory/history_recorder.h"
+#include "trainer/memory/history/history_recorder.h"
 #include "trainer/memory/review_plan.h"
 #include "trainer/shell/trainer.h"
 

@@ -6,7 +6,7 @@
 #include "screen/program_end.h"
 #include "trainer/cyrillic/glyphs.h"
 #include "trainer/memory/card_outlook.h"
-#include "trainer/memory/device_name.h"
+#include "trainer/memory/history/device_name.h"
 #include "trainer/review/fitted_schedule.h"
 #include "trainer/review/review_screens.h"
 #include "trainer/review/review_session.h"

@@ -73,11 +73,43 @@ std::string Described(int code) {
   }
 }
 
+// The message for a list's name that reaches something other than a file
+// of the folder itself (a link a sync engine delivered, a FIFO): the name,
+// what it is, and why it is not read. A link could bring a file from
+// outside the folder into the lists, and with the answers into the
+// history, which every device reads.
+void ShowNotAList(Trainer& t, const Refusal& refusal, PanelCursor cursor) {
+  std::string name = refusal.name;
+  if (name.size() > 24) name = name.substr(0, 23) + "~";
+  const std::string what = "The file " + name + " is " + WhatItIs(refusal.kind) +
+                           (refusal.kind == NotAFile::Link ? "." : ", not a list.");
+  const std::string why = "Only a file of this folder itself is read as a list.";
+  const PanelLine lines[] = {{8, 40 - static_cast<int>(what.size()) / 2, what},
+                             {9, 40 - static_cast<int>(why.size()) / 2, why},
+                             {12, 28, "Press <Esc> to continue."}};
+  DrawPanelScreen(t.screen, {6, 15, 10, 70}, lines, cursor);
+}
+
 [[noreturn]] void EndUnhandled(int code) {
   throw ProgramEnd{1, "stopped after a file failure it does not handle (" + Described(code) + ")"};
 }
 
 }  // namespace
+
+std::string WhatItIs(NotAFile kind) {
+  switch (kind) {
+    case NotAFile::Link:
+      return "a link to another file";
+    case NotAFile::Folder:
+      return "a folder";
+    case NotAFile::Pipe:
+      return "a named pipe";
+    case NotAFile::Socket:
+      return "a socket";
+    default:
+      return "a device";
+  }
+}
 
 void TrainerErrorHandler(Trainer& t, int code) {
   switch (code) {
@@ -87,7 +119,9 @@ void TrainerErrorHandler(Trainer& t, int code) {
       Show(t, kHardwareScreen, PanelCursor::Hidden);
       break;
     case kFileNotFound:
-      if (t.namePromptActive) {
+      if (t.files.Refused().kind != NotAFile::None) {
+        ShowNotAList(t, t.files.Refused(), PanelCursor::Hidden);
+      } else if (t.namePromptActive) {
         Show(t, kNoListsScreen, PanelCursor::Hidden);
         t.namePromptActive = false;
       } else {
@@ -119,7 +153,11 @@ void TrainerErrorHandler(Trainer& t, int code) {
 void TestingErrorHandler(Trainer& t, int code) {
   switch (code) {
     case kFileNotFound:
-      Show(t, kTestingNoFileScreen, PanelCursor::LeftAsItWas);
+      if (t.files.Refused().kind != NotAFile::None) {
+        ShowNotAList(t, t.files.Refused(), PanelCursor::LeftAsItWas);
+      } else {
+        Show(t, kTestingNoFileScreen, PanelCursor::LeftAsItWas);
+      }
       break;
     case kDiskNotReady:
       Show(t, kTestingDoorOpenScreen, PanelCursor::LeftAsItWas);

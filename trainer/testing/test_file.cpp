@@ -109,8 +109,18 @@ FileChoice Load(Trainer& t, const std::string& typedName) {
     if (IsKey(t.console.PollKey(), kEsc)) throw Abandoned{};
   };
   while (HasMoreFields(t.files, file)) {
-    // A 201st entry is refused before it is read; the list keeps its 200.
+    // A 201st entry is refused before it is kept; the list keeps its 200.
+    // The rest is still read through, so that a list with conflict marks
+    // is told as one, whatever its length.
     if (s.EntryCount() == kMaxTestEntries) {
+      try {
+        for (WordEntry rest; HasMoreFields(t.files, file);)
+          ReadEntry(t.files, file, rest, &reading);
+      } catch (const Abandoned&) {
+        t.files.Close(file);
+        return FileChoice::NoListChosen;
+      }
+      RefuseConflictMarks(t, reading, EntryPoint::TestDispatch);
       return Refuse(t, 13, 17, "You cannot test more than 200 words at a time.");
     }
     WordEntry entry;
@@ -121,7 +131,10 @@ FileChoice Load(Trainer& t, const std::string& typedName) {
       t.files.Close(file);
       return FileChoice::NoListChosen;
     }
-    if (read == EntryRead::EndsInsideEntry) ShowDamagedList(t, EntryPoint::TestDispatch);
+    if (read == EntryRead::EndsInsideEntry) {
+      RefuseConflictMarks(t, reading, EntryPoint::TestDispatch);
+      ShowDamagedList(t, EntryPoint::TestDispatch);
+    }
     s.list.entries.push_back(std::move(entry));
     const Key key = t.console.PollKey();
     if (IsKey(key, kEsc)) {
@@ -132,6 +145,7 @@ FileChoice Load(Trainer& t, const std::string& typedName) {
     screen.PrintLineAt(10, 45, " " + std::to_string(s.EntryCount()) + " ");
   }
   t.files.Close(file);
+  RefuseConflictMarks(t, reading, EntryPoint::TestDispatch);
   if (s.EntryCount() < 4) return Refuse(t, 15, 20, "You must have at least 4 words in your file.");
   s.remainingRtoE = s.remainingEtoR = s.EntryCount();
   s.listName = typedName;

@@ -26,11 +26,14 @@ OpenList ReadListForAdding(Trainer& t) {
   WordEntry entry;
   while (HasMoreFields(t.files, file)) {
     if (ReadEntry(t.files, file, entry, &reading) == EntryRead::EndsInsideEntry) {
+      RefuseConflictMarks(t, reading, EntryPoint::FileManagementMenu);
       ShowDamagedList(t, EntryPoint::FileManagementMenu);
     }
     ++list.entryCount;
     if (list.entryCount % 1024 == 0) TakeKeysWhileReading(t);
   }
+  // Appended to, such a list would hide the new pairs in one of its sides.
+  RefuseConflictMarks(t, reading, EntryPoint::FileManagementMenu);
   list.closing = ClosingBytes(reading.lastEnd);
   t.files.CloseAll();
   return list;

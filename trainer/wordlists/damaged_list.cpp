@@ -17,6 +17,21 @@ void ShowDamagedList(Trainer& t, EntryPoint destination) {
   GoTo(destination);
 }
 
+void ShowConflictMarks(Trainer& t, EntryPoint destination) {
+  t.files.CloseAll();
+  DrawPanelScreen(t.screen, {6, 15, 10, 70},
+                  {{8, 13, "This file holds the marks of a version-control conflict."},
+                   {9, 28, "It has not been changed."},
+                   {10, 12, "To mend it, see devices.md: \"A list with conflict marks\"."},
+                   {12, 28, "Press <Esc> to continue."}});
+  t.console.WaitForOneOf("\x1b");
+  GoTo(destination);
+}
+
+void RefuseConflictMarks(Trainer& t, const FieldReading& reading, EntryPoint destination) {
+  if (reading.conflictMarks.Found()) ShowConflictMarks(t, destination);
+}
+
 void ShowTooLongToEdit(Trainer& t) {
   t.files.CloseAll();
   DrawPanelScreen(t.screen, {6, 15, 10, 70},

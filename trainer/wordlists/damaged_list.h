@@ -5,6 +5,7 @@
 #pragma once
 
 #include "trainer/shell/trainer.h"
+#include "wordfile/field_reader.h"
 
 namespace zel {
 
@@ -12,6 +13,16 @@ namespace zel {
 // `destination` (FileManagementMenu for the list flows, TestDispatch for a
 // testing visit).
 [[noreturn]] void ShowDamagedList(Trainer& t, EntryPoint destination);
+
+// The same kind of message for a list that holds the lines a version
+// control system leaves in a file it could not merge (<<<<<<<, =======,
+// >>>>>>>): read as pairs, the two sides and the marker lines would pass
+// for a list. It names the cause and where the guide says what to do.
+[[noreturn]] void ShowConflictMarks(Trainer& t, EntryPoint destination);
+
+// Whether a list read to its end (or to where it ends inside an entry)
+// holds those lines; shows the message and goes to `destination` if so.
+void RefuseConflictMarks(Trainer& t, const FieldReading& reading, EntryPoint destination);
 
 // The same kind of message for a list that holds an expression longer than
 // a list field is kept (kMaxFieldLength): editing it would write it back

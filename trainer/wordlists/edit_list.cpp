@@ -11,6 +11,7 @@
 #include "trainer/wordlists/damaged_list.h"
 #include "trainer/wordlists/entry_screen.h"
 #include "trainer/wordlists/flows.h"
+#include "trainer/wordlists/list_conflict.h"
 #include "trainer/wordlists/list_lock.h"
 #include "trainer/wordlists/load_word_list.h"
 #include "trainer/wordlists/name_prompt.h"
@@ -59,9 +60,12 @@ struct KeptEntries {
 
 // Writes the kept entries and then the loaded ones from `from` on, in place
 // of the old list: the old list stays whole until the new one is complete.
-// The bytes are written as they are made, never held whole.
+// The bytes are written as they are made, never held whole. The lock keeps
+// other trainers out, but not a sync engine, which renames another
+// device's version over the list: the edited list replaces only the
+// version that was read, else it is kept beside the list as a copy.
 [[noreturn]] void WriteEditedList(Trainer& t, const KeptEntries& kept, const WordList& loaded,
-                                  int from) {
+                                  const FileVersion& read, int from) {
   Screen& s = t.screen;
   s.SetScreenMode(TextMode);
   s.SetColors(15, 3);
@@ -75,7 +79,7 @@ struct KeptEntries {
   for (const WordEntry* entry : kept.entries) stream.Add(*entry);
   for (int p = from; p <= loaded.Count(); ++p) stream.Add(loaded.Entry(p));
   stream.Finish();
-  t.files.CommitReplacement(file);
+  if (!t.files.CommitReplacementIfUnchanged(file, read)) KeepConflictCopy(t, file);
   t.files.CloseAll();
   if (t.pairsChanged) {
     PairChanges changes;
@@ -105,7 +109,8 @@ void EditList(Trainer& t) {
   t.namePromptActive = false;
   t.fileName = typedName + ".rus";
   const FileLock lock = LockListForWriting(t);
-  const WordList loaded = LoadWordList(t, typedName);
+  FileVersion read;
+  const WordList loaded = LoadWordList(t, typedName, &read);
   // A list holding an expression that was cut on loading would lose the
   // rest of it when written back; it is refused from the loading screen.
   if (loaded.expressionsCut) ShowTooLongToEdit(t);
@@ -128,7 +133,7 @@ void EditList(Trainer& t) {
         break;
       case 'F':
       case 'f':
-        WriteEditedList(t, kept, loaded, p);
+        WriteEditedList(t, kept, loaded, read, p);
       case 'C':
       case 'c':
         s.ClearScreen();
@@ -143,7 +148,7 @@ void EditList(Trainer& t) {
         GoTo(EntryPoint::FileManagementMenu);
     }
   }
-  WriteEditedList(t, kept, loaded, loaded.Count() + 1);
+  WriteEditedList(t, kept, loaded, read, loaded.Count() + 1);
 }
 
 }  // namespace zel

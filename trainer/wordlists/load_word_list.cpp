@@ -2,12 +2,25 @@
 // to 50, with "loading..." and the count of entries read so far.
 #include "trainer/wordlists/load_word_list.h"
 
+#include <algorithm>
+
 #include "trainer/wordlists/damaged_list.h"
 #include "wordfile/field_reader.h"
 
 namespace zel {
 
 std::string NumberText(int number) { return " " + std::to_string(number) + " "; }
+
+void ShowLoadingCount(Screen& s, int count) {
+  // Inside the panel, whose right edge is column 50: a count too long for
+  // columns 42 to 49 loses its trailing blank, then starts further left.
+  std::string text = NumberText(count);
+  constexpr int kColumn = 42, kLastInside = 49;
+  if (kColumn + static_cast<int>(text.size()) - 1 > kLastInside) text.pop_back();
+  const int column = std::min(kColumn, kLastInside + 1 - static_cast<int>(text.size()));
+  s.SetColors(15, 1);
+  s.PrintAt(10, column, text);
+}
 
 void TakeKeysWhileReading(Trainer& t) {
   if (IsKey(t.console.PollKey(), kEsc)) {
@@ -16,7 +29,7 @@ void TakeKeysWhileReading(Trainer& t) {
   }
 }
 
-WordList LoadWordList(Trainer& t, std::string_view typedName) {
+WordList LoadWordList(Trainer& t, std::string_view typedName, FileVersion* read) {
   Screen& s = t.screen;
   if (s.Mode() != TextMode) s.SetScreenMode(TextMode);
   s.SetColors(15, 3);
@@ -37,13 +50,15 @@ WordList LoadWordList(Trainer& t, std::string_view typedName) {
   while (HasMoreFields(t.files, file)) {
     WordEntry entry;
     if (ReadEntry(t.files, file, entry, &reading) == EntryRead::EndsInsideEntry) {
+      RefuseConflictMarks(t, reading, EntryPoint::FileManagementMenu);
       ShowDamagedList(t, EntryPoint::FileManagementMenu);
     }
     list.entries.push_back(std::move(entry));
     TakeKeysWhileReading(t);
-    s.SetColors(15, 1);
-    s.PrintAt(10, 42, NumberText(list.Count()));
+    ShowLoadingCount(s, list.Count());
   }
+  RefuseConflictMarks(t, reading, EntryPoint::FileManagementMenu);
+  if (read) *read = t.files.VersionOfOpen(file);
   t.files.CloseAll();
   list.expressionsCut = reading.cut;
   return list;

@@ -44,10 +44,15 @@ void MakeNewList(Trainer& t) {
     if (ConfirmNewName(t) == NameAnswer::Yes) break;
   }
   t.files.CloseAll();
+  // The list the user is told exists, and may choose to erase.
+  const FileVersion seen = t.files.VersionOf(t.fileName);
   // A taken name fails here; the handler either goes back to the prompt or
   // returns, and then the existing list is emptied below.
   t.files.CreateNewFile(t.fileName);
   const FileLock lock = LockListForWriting(t);  // before E empties a list in use
+  // A list that a sync engine or another program replaced or changed while
+  // the user chose is not the one chosen: it is left as it is.
+  if (seen.exists && lock.version() != seen) ShowListInUse(t);
   OpenList list{t.files.OpenForWriting(t.fileName), 0};
   // A list made again under its old name starts without the old marks.
   stress::KeepStressTrue(t.files.Directory(), t.fileName);

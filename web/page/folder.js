@@ -57,7 +57,9 @@
       }, () => {});
     },
 
-    freeBytes() { return store.free; },
+    freeBytes() {
+      return store.free;
+    },
   };
   Module.zelvoraStore = store;
 
@@ -84,8 +86,10 @@
              'of space: download them now and then to keep a copy.';
     }
     line.textContent = text;
-    line.classList.toggle('problem', !!(unavailable || store.lastFailure ||
-                                        (store.mirror && store.mirror.problem && store.mirror.problem())));
+    line.classList.toggle(
+        'problem',
+        !!(unavailable || store.lastFailure ||
+           (store.mirror && store.mirror.problem && store.mirror.problem())));
   }
 
   function listNames() {
@@ -188,8 +192,11 @@
       // starts.
       const rejoin = parts.rejoinFolder || (() => Promise.resolve());
       const rejoinWebdav = parts.rejoinWebdav || (() => Promise.resolve());
-      rejoin().catch(() => {}).then(() => rejoinWebdav()).catch(() => {})
-        .then(() => removeRunDependency('zelvora-lists'));
+      rejoin()
+          .catch(() => {})
+          .then(() => rejoinWebdav())
+          .catch(() => {})
+          .then(() => removeRunDependency('zelvora-lists'));
     });
   });
 

@@ -50,6 +50,7 @@ void StreamPairText(const std::string& path, ColumnOrder order, Write write, std
       piece.clear();
     }
   }
+  if (entries.conflictMarks()) StopConflictMarks(path, err);
   if (entries.damagedEntry() != 0) StopDamaged(path, entries.damagedEntry(), err);
   write(piece);
 }
@@ -108,6 +109,7 @@ void Export(const CommandLine& command, std::ostream& out, std::ostream& err) {
       WordEntry entry;
       while (entries.Next(entry)) {
       }
+      if (entries.conflictMarks()) StopConflictMarks(listPath, err);
       if (entries.damagedEntry() != 0) StopDamaged(listPath, entries.damagedEntry(), err);
     }
     StreamPairText(

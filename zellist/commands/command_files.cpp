@@ -11,11 +11,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <istream>
 #include <ostream>
 
 #include "host/program/standard_output.h"
 #include "screen/cp437.h"
+#include "wordfile/conflict_copy.h"
 #include "wordfile/marks_file.h"
 #include "zellist/pairs/list_file.h"
 
@@ -42,6 +44,22 @@ std::string FailureText(int code, bool writing) {
   }
 }
 
+std::string RefusalText(NotAFile kind) {
+  switch (kind) {
+    case NotAFile::Link:
+      return "it is a symbolic link (a list, its copy and its marks are read only as files of "
+             "their folder, never through a link)";
+    case NotAFile::Folder:
+      return "it is a directory";
+    case NotAFile::Pipe:
+      return "it is a named pipe, not a file";
+    case NotAFile::Socket:
+      return "it is a socket, not a file";
+    default:
+      return "it is a device, not a file";
+  }
+}
+
 std::string ErrnoText(int error, bool writing) {
   if (error == EISDIR) return "it is a directory";
   if (error == ENOTDIR || (writing && error == ENOENT)) return "there is no such directory";
@@ -63,10 +81,24 @@ void StopDamaged(const std::string& path, int entry, std::ostream& err) {
                     " (an odd number of fields)");
 }
 
-WordList ReadWholeList(const std::string& path, std::ostream& err, stress::StressTable* stress) {
+void StopConflictMarks(const std::string& path, std::ostream& err) {
+  StopWith(err, "cannot read " + path +
+                    ": it holds the lines of a version-control conflict (<<<<<<<, =======, "
+                    ">>>>>>>), not a list; docs/devices.md says how to keep both sides, under "
+                    "\"A list with conflict marks\"");
+}
+
+void StopUnlessSound(const std::string& path, const ListRead& read, std::ostream& err) {
+  if (read.conflictMarks) StopConflictMarks(path, err);
+  if (read.damagedEntry != 0) StopDamaged(path, read.damagedEntry, err);
+}
+
+WordList ReadWholeList(const std::string& path, std::ostream& err, stress::StressTable* stress,
+                       FileVersion* version) {
   ListFile file(path, "read", err);
   ListRead read = ReadList(file.files(), file.name());
-  if (read.damagedEntry != 0) StopDamaged(path, read.damagedEntry, err);
+  StopUnlessSound(path, read, err);
+  if (version) *version = read.version;
   if (stress) *stress = ReadMarksOf(file, path, err);
   return std::move(read.list);
 }
@@ -88,6 +120,29 @@ void NoteMarksNotWritten(const std::string& listPath, const std::string& problem
       << "; it is left as it is, and the stress marks of " << listPath << " are not written\n";
 }
 
+std::string KeepAsConflictCopy(Files& files, FileId file, std::string_view listName) {
+  const std::time_t now = std::time(nullptr);
+  const std::string list = files.FolderName(listName);
+  for (int attempt = 1;; ++attempt) {
+    const std::string copy = OwnConflictCopyName(list, "zellist", now, attempt);
+    if (files.CommitReplacementAs(file, copy)) return copy;
+  }
+}
+
+std::string PathBeside(const std::string& listPath, const std::string& name) {
+  const size_t slash = listPath.rfind('/');
+  return (slash == std::string::npos ? std::string() : listPath.substr(0, slash + 1)) +
+         Cp437ToUtf8(name);
+}
+
+std::string ConflictCopyNote(const std::string& listPath, const std::string& copyName) {
+  const std::string copy = PathBeside(listPath, copyName);
+  return listPath +
+         " changed on the disk meanwhile (a sync engine or another program wrote it): it is "
+         "left as it is, and the new list is kept as " +
+         copy + " (zellist merge " + listPath + " " + copy + " joins the two)";
+}
+
 ListFile::ListFile(const std::string& path, const std::string& verb, std::ostream& err) {
   const size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "."
@@ -104,8 +159,16 @@ ListFile::ListFile(const std::string& path, const std::string& verb, std::ostrea
   }
   files_ = std::make_unique<Files>(directory);
   const bool writing = verb == "write";
-  files_->SetFailureHandler(
-      [&err, prefix, writing](int code) { StopWith(err, prefix + FailureText(code, writing)); });
+  // A name that is taken by something else than a file of the folder is
+  // named with what it is (the list's marks file has a name of its own).
+  files_->SetFailureHandler([&err, prefix, writing, verb, path, files = files_.get()](int code) {
+    const Refusal& refusal = files->Refused();
+    if (refusal.kind != NotAFile::None) {
+      StopWith(err, "cannot " + verb + " " + PathBeside(path, refusal.name) + ": " +
+                        RefusalText(refusal.kind));
+    }
+    StopWith(err, prefix + FailureText(code, writing));
+  });
 }
 
 InputFile::InputFile(const std::string& path, std::istream& in, std::ostream& err)

@@ -14,6 +14,7 @@
 #include "host/files/files.h"
 #include "stress/stress_table.h"
 #include "wordfile/word_list.h"
+#include "zellist/pairs/list_file.h"
 
 namespace zel::zellist {
 
@@ -22,6 +23,8 @@ struct Stop {};
 
 // The reason for a failure code of the file layer, as zellist words it.
 std::string FailureText(int code, bool writing);
+// The reason for a name that is no file of its folder.
+std::string RefusalText(NotAFile kind);
 // The reason for a host errno.
 std::string ErrnoText(int error, bool writing);
 
@@ -32,12 +35,28 @@ std::string ErrnoText(int error, bool writing);
 [[noreturn]] void StopWithOutputFailure(std::ostream& err);
 // Stops for a list that ends inside an entry.
 [[noreturn]] void StopDamaged(const std::string& path, int entry, std::ostream& err);
+// Stops for a list that holds the lines of a version-control conflict.
+[[noreturn]] void StopConflictMarks(const std::string& path, std::ostream& err);
+// Stops for either, when `read` is such a list.
+void StopUnlessSound(const std::string& path, const ListRead& read, std::ostream& err);
 
 // The whole list at `path`, and its marks into `stress` when asked for; a
 // list that ends inside an entry stops the command, since a part of it
 // would pass for the whole list.
 WordList ReadWholeList(const std::string& path, std::ostream& err,
-                       stress::StressTable* stress = nullptr);
+                       stress::StressTable* stress = nullptr, FileVersion* version = nullptr);
+
+// For a list that changed on the disk while a command wrote its new
+// version (a sync engine brought another device's list, another program
+// replaced it): the written list `file` takes the name of a conflict copy
+// of zellist's own beside the list `listName`, never replacing a file.
+// Returns the copy's name (CP437).
+std::string KeepAsConflictCopy(Files& files, FileId file, std::string_view listName);
+// The line that says so: the list at `listPath` left as it is, the copy
+// `copyName` beside it, and the way to join the two.
+std::string ConflictCopyNote(const std::string& listPath, const std::string& copyName);
+// The path of the file `name` (CP437) in the folder of the list at `listPath`.
+std::string PathBeside(const std::string& listPath, const std::string& name);
 
 // A list given on the command line: the folder it lies in and its name in
 // the CP437 bytes of the file layer, with a handler that reports failures

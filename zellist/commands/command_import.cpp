@@ -175,11 +175,13 @@ std::unique_ptr<stress::StressFileReplacement> PrepareMarks(Files& files, std::s
 }
 
 // The trainer's lock on each of the lists that exist, or the message that
-// one is in use.
+// one is in use; `versions` gets the version of each list locked (none for
+// a list that is new), which is the one it may replace.
 std::vector<FileLock> LockExisting(Files& files, const std::vector<std::string>& names,
                                    const std::vector<std::string>& shown, size_t& current,
-                                   std::ostream& err) {
+                                   std::ostream& err, std::vector<FileVersion>& versions) {
   std::vector<FileLock> locks;
+  versions.assign(names.size(), FileVersion{});
   for (size_t n = 0; n < names.size(); ++n) {
     current = n;
     if (!files.Exists(names[n])) continue;
@@ -187,6 +189,7 @@ std::vector<FileLock> LockExisting(Files& files, const std::vector<std::string>&
     if (!locks.back().Held()) {
       StopWith(err, shown[n] + " is in use by another program; no list written");
     }
+    versions[n] = locks.back().version();
   }
   return locks;
 }
@@ -205,9 +208,11 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   // list and its marks are in place. The lists of --split are locked once
   // their names are known.
   FileLock lock;
+  FileVersion replaced;  // none: a new list, which replaces nothing
   if (!command.split && list.files().Exists(list.name())) {
     lock = list.files().LockForWriting(list.name());
     if (!lock.Held()) StopWith(err, listPath + " is in use by another program; nothing written");
+    replaced = lock.version();
   }
   InputFile input(inPath, in, err);
   PairBuilder builder(command.import, NamingOf(FormatOf(input.Head())));
@@ -240,7 +245,14 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
     // only a rename stands between the new list and its own marks: the old
     // marks file never outlives the list whose pairs it names.
     const auto marks = PrepareMarks(list.files(), list.name(), builder, 0, imported);
-    WriteList(list.files(), list.name(), builder.Pairs());
+    const FileId written = PrepareList(list.files(), list.name(), builder.Pairs());
+    if (!CommitLists(list.files(), {written}, {replaced}).front()) {
+      const std::string copy = KeepAsConflictCopy(list.files(), written, list.name());
+      marks->CommitAs(copy);
+      out << FormatSummary(report, imported, shownIn, PathBeside(listPath, copy));
+      out.flush();
+      StopWith(err, ConflictCopyNote(listPath, copy));
+    }
     marks->Commit();
     NoteMarksNotWritten(listPath, marks->problem(), err);
     out << FormatSummary(report, imported, shownIn, listPath);
@@ -266,8 +278,9 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   list.files().SetFailureHandler([&err, &lists, &current](int code) {
     StopWith(err, "cannot write " + lists.shown[current] + ": " + FailureText(code, true));
   });
+  std::vector<FileVersion> versions;
   const std::vector<FileLock> locks =
-      LockExisting(list.files(), lists.names, lists.shown, current, err);
+      LockExisting(list.files(), lists.names, lists.shown, current, err, versions);
   const auto starting = [&current](size_t n) { current = n; };
   // Every list and every marks file is written whole before any is put in
   // place: a failure leaves all the old files, or none.
@@ -280,10 +293,21 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
     marks.push_back(PrepareMarks(list.files(), lists.names[n], builder, first,
                                  std::min(kMaxListEntries, imported - first)));
   }
-  CommitLists(list.files(), written, starting);
-  for (size_t n = 0; n < marks.size(); ++n) {
-    marks[n]->Commit();
-    NoteMarksNotWritten(lists.shown[n], marks[n]->problem(), err);
+  // A list that changed on the disk meanwhile stays, and its new version
+  // goes beside it; the others are in place.
+  const std::vector<bool> placed = CommitLists(list.files(), written, versions, starting);
+  std::vector<std::string> writtenAs = lists.shown;
+  std::vector<std::string> conflicts;
+  for (size_t n = 0; n < lists.names.size(); ++n) {
+    if (placed[n]) {
+      marks[n]->Commit();
+      NoteMarksNotWritten(lists.shown[n], marks[n]->problem(), err);
+      continue;
+    }
+    const std::string copy = KeepAsConflictCopy(list.files(), written[n], lists.names[n]);
+    marks[n]->CommitAs(copy);
+    writtenAs[n] = PathBeside(lists.shown[n], copy);
+    conflicts.push_back(ConflictCopyNote(lists.shown[n], copy));
   }
   const std::string into =
       std::to_string(lists.names.size()) + (lists.names.size() == 1 ? " list" : " lists");
@@ -291,7 +315,7 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
   for (size_t n = 0; n < lists.names.size(); ++n) {
     const int first = static_cast<int>(n) * kMaxListEntries + 1;
     const int last = std::min(imported, first + kMaxListEntries - 1);
-    out << "zellist: " << lists.shown[n] << ": " << (last - first + 1)
+    out << "zellist: " << writtenAs[n] << ": " << (last - first + 1)
         << (last == first ? " pair" : " pairs") << " (" << first << " to " << last << ")\n";
   }
   if (report.stressedPairs > 0) {
@@ -306,6 +330,10 @@ void Import(const CommandLine& command, std::istream& in, std::ostream& out, std
         << " is left from before and is not one of these lists\n";
   }
   WarnIfTrainerCannotOpen(lists.names, lists.shown, err);
+  if (!conflicts.empty()) {
+    for (size_t n = 0; n + 1 < conflicts.size(); ++n) err << "zellist: " << conflicts[n] << "\n";
+    StopWith(err, conflicts.back());
+  }
 }
 
 void Fields(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {

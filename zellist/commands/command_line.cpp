@@ -280,7 +280,7 @@ std::string HelpText() {
        zellist import [OPTIONS] IN LIST.rus
        zellist fields [OPTIONS] IN
        zellist show LIST.rus
-       zellist merge [--remove-copy] LIST.rus COPY.rus
+       zellist merge [--remove-copy] LIST.rus COPY.rus|COPY.str
        zellist speak [--wav] LIST.rus DIR
        zellist stress [--write] [--choices FILE] [--dictionary FILE] LIST.rus
        zellist take ZIP [DIR]
@@ -300,7 +300,8 @@ Commands:
   merge LIST.rus COPY.rus
                          make LIST one list of both: its pairs in its order,
                          then each pair of COPY it does not hold (a sync
-                         engine's conflict copy, for example), each reported
+                         engine's conflict copy, for example), each reported;
+                         with COPY.str, join LIST's marks file and COPY
   speak LIST.rus DIR     write the Russian of each pair as a sound file in DIR
                          (made when missing): 001.mp3 for the first pair, ...,
                          spoken by espeak-ng with the list's stress marks
@@ -380,6 +381,7 @@ Options:
       --no-limit       take more than 200 pairs (the trainer holds at most 200
                        entries of a list; import and merge)
       --remove-copy    merge: remove COPY once LIST holds all of its pairs
+                       and marks (only the version that was read)
       --split          write the pairs to lists of at most 200 each, in order:
                        LIST1.rus, LIST2.rus, ... (none is written if one of
                        them exists, unless --force)

@@ -85,8 +85,8 @@ void WriteAnkiPackage(const std::string& listPath, const std::string& deckName,
                       const SoundMakers& makers) {
   ListFile file(listPath, "read", err);
   // A first reading counts the pairs, finds the English that recurs and
-  // whether the marks file follows the list's order; a damaged list stops
-  // before anything is written.
+  // whether the marks file follows the list's order; a damaged list (or one
+  // with conflict marks) stops before anything is written.
   std::vector<size_t> hashes;
   bool marksInOrder = false;
   {
@@ -97,6 +97,7 @@ void WriteAnkiPackage(const std::string& listPath, const std::string& deckName,
       hashes.push_back(std::hash<std::string>{}(entry.english));
       marks.Next(entry.english, entry.russian);
     }
+    if (entries.conflictMarks()) StopConflictMarks(listPath, err);
     if (entries.damagedEntry() != 0) StopDamaged(listPath, entries.damagedEntry(), err);
     marksInOrder = marks.AllFound();
   }

@@ -15,7 +15,7 @@ ListEntries::~ListEntries() { files_.Close(file_); }
 
 bool ListEntries::Next(WordEntry& entry) {
   if (damagedEntry_ != 0 || !HasMoreFields(files_, file_)) return false;
-  if (ReadEntry(files_, file_, entry) == EntryRead::EndsInsideEntry) {
+  if (ReadEntry(files_, file_, entry, &reading_) == EntryRead::EndsInsideEntry) {
     damagedEntry_ = count_ + 1;
     return false;
   }
@@ -29,6 +29,8 @@ ListRead ReadList(Files& files, std::string_view name) {
   WordEntry entry;
   while (entries.Next(entry)) read.list.entries.push_back(entry);
   read.damagedEntry = entries.damagedEntry();
+  read.version = entries.version();
+  read.conflictMarks = entries.conflictMarks();
   return read;
 }
 
@@ -44,11 +46,8 @@ void WritePairs(Files& files, FileId file, const PairStore& pairs, int first, in
 
 }  // namespace
 
-void WriteList(Files& files, std::string_view name, PairStore& pairs) {
-  pairs.DropIndex();
-  const FileId file = files.OpenReplacement(name);
-  WritePairs(files, file, pairs, 0, pairs.Count());
-  files.CommitReplacement(file);
+FileId PrepareList(Files& files, std::string_view name, PairStore& pairs) {
+  return PrepareLists(files, {std::string(name)}, pairs, pairs.Count()).front();
 }
 
 std::vector<FileId> PrepareLists(Files& files, const std::vector<std::string>& names,
@@ -67,20 +66,23 @@ std::vector<FileId> PrepareLists(Files& files, const std::vector<std::string>& n
   return written;
 }
 
-void CommitLists(Files& files, const std::vector<FileId>& written,
-                 const std::function<void(size_t)>& starting) {
+std::vector<bool> CommitLists(Files& files, const std::vector<FileId>& written,
+                              const std::vector<FileVersion>& expected,
+                              const std::function<void(size_t)>& starting) {
+  std::vector<bool> placed;
   for (size_t n = 0; n < written.size(); ++n) {
     if (starting) starting(n);
-    files.CommitReplacement(written[n]);
+    placed.push_back(files.CommitReplacementIfUnchanged(written[n], expected[n]));
   }
+  return placed;
 }
 
-void WriteList(Files& files, std::string_view name, const WordList& list) {
+FileId PrepareList(Files& files, std::string_view name, const WordList& list) {
   const FileId file = files.OpenReplacement(name);
   EntryStream stream(files, file);
   for (const WordEntry& entry : list.entries) stream.Add(entry);
   stream.Finish();
-  files.CommitReplacement(file);
+  return file;
 }
 
 }  // namespace zel::zellist

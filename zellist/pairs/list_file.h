@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/files/files.h"
+#include "wordfile/field_reader.h"
 #include "wordfile/word_list.h"
 #include "zellist/pairs/pair_store.h"
 
@@ -18,6 +19,10 @@ struct ListRead {
   // The number of the entry the file ends inside (an odd number of
   // fields), or 0 for a sound list; `list` then holds the entries before it.
   int damagedEntry = 0;
+  FileVersion version;  // of the file read
+  // The file holds the lines of a version-control conflict: its entries
+  // are no list.
+  bool conflictMarks = false;
 };
 
 // Every entry of the list `name`. Failures go to the files' handler.
@@ -36,32 +41,41 @@ class ListEntries {
   // ends inside, whose number `damagedEntry` then gives (0 otherwise).
   bool Next(WordEntry& entry);
   int damagedEntry() const { return damagedEntry_; }
+  // Whether the file holds the lines of a version-control conflict; final
+  // once Next gave false.
+  bool conflictMarks() const { return reading_.conflictMarks.Found(); }
+  // The version of the file being read (read to its end: the one read).
+  FileVersion version() { return files_.VersionOfOpen(file_); }
 
  private:
   Files& files_;
   FileId file_;
+  FieldReading reading_;
   int count_ = 0;
   int damagedEntry_ = 0;
 };
 
-// Writes `list` in place of the file `name`: a temporary file, forced to the
-// disk, then renamed over it, so a failure leaves the old file (or none).
+// Writing lists in two steps, so that a writer can put other files (the
+// lists' marks) in place with them: each list is written whole to its
+// temporary file, forced to the disk (Prepare...), before Commit... puts
+// any in place. A failure while writing leaves every old file (or none).
+// A list goes in place only while its name still reaches the version the
+// writer expects (the list it locked or read; none for a new name), so
+// that a list a sync engine brought meanwhile is never lost: one that
+// cannot go in place stays open, for a conflict copy's name.
 // The store's index is dropped first: writing needs none.
-void WriteList(Files& files, std::string_view name, PairStore& pairs);
-// The same for entries held as a list.
-void WriteList(Files& files, std::string_view name, const WordList& list);
-
-// Writes the pairs in order to the lists `names`, `perList` pairs to each
-// (the last takes the rest), in two steps: every list is written whole to
-// its temporary file (PrepareLists) before CommitLists puts any in place, so
-// a failure while writing leaves every old file (or none), and a writer can
-// put other files (the lists' marks) in place with them.
-// `starting`, when given, is told the number of each list before it is
-// written or put in place (so that a failure can name that list).
+FileId PrepareList(Files& files, std::string_view name, PairStore& pairs);
+FileId PrepareList(Files& files, std::string_view name, const WordList& list);
+// The pairs in order to the lists `names`, `perList` pairs to each (the
+// last takes the rest). `starting`, when given, is told the number of each
+// list before it is written or put in place (so that a failure can name
+// that list).
 std::vector<FileId> PrepareLists(Files& files, const std::vector<std::string>& names,
                                  PairStore& pairs, int perList,
                                  const std::function<void(size_t)>& starting = {});
-void CommitLists(Files& files, const std::vector<FileId>& written,
-                 const std::function<void(size_t)>& starting = {});
+// Whether each list went in place.
+std::vector<bool> CommitLists(Files& files, const std::vector<FileId>& written,
+                              const std::vector<FileVersion>& expected,
+                              const std::function<void(size_t)>& starting = {});
 
 }  // namespace zel::zellist

@@ -12,6 +12,8 @@
 #   connected              waits until A and B are connected
 #   in_sync                waits until both sides hold the same files
 #   tree_of FOLDER         the folder's files with their checksums
+#   st_two_devices         A and B started, sharing $work/a and $work/b
+#   st_apart / st_together A and B stop / start reaching each other
 
 require_syncthing() {
   command -v syncthing >/dev/null 2>&1 && command -v curl >/dev/null 2>&1 &&
@@ -29,27 +31,22 @@ st_setup() {
   local name=$1 home="$work/st-$1"
   syncthing generate --home="$home" --no-default-folder --skip-port-probing >"$home.log" 2>&1 ||
     { echo "FAIL: syncthing generate: $(cat "$home.log")"; exit 1; }
-  local gui sync key id
-  gui=$(free_port)
-  sync=$(free_port)
+  local key id
   key="zelvora-test-key-$name-$RANDOM$RANDOM"
   id=$(syncthing serve --home="$home" --device-id)
   # Before the first start, so that nothing but 127.0.0.1 is ever tried.
-  python3 - "$home/config.xml" "$gui" "$sync" "$key" <<'PY'
+  python3 - "$home/config.xml" "$key" <<'PY'
 import sys
 import xml.etree.ElementTree as ET
-path, gui, sync, key = sys.argv[1:]
+path, key = sys.argv[1:]
 tree = ET.parse(path)
 root = tree.getroot()
-g = root.find("gui")
-g.find("address").text = "127.0.0.1:" + gui
-g.find("apikey").text = key
+root.find("gui").find("apikey").text = key
 o = root.find("options")
 def setting(tag, value):
     for e in o.findall(tag):
         o.remove(e)
     ET.SubElement(o, tag).text = value
-setting("listenAddress", "tcp://127.0.0.1:" + sync)
 for tag in ("globalAnnounceEnabled", "localAnnounceEnabled", "relaysEnabled", "natEnabled",
             "crashReportingEnabled", "startBrowser", "announceLANAddresses"):
     setting(tag, "false")
@@ -62,10 +59,33 @@ for tag in ("globalAnnounceServer", "stunServer", "releasesURL", "crashReporting
 tree.write(path)
 PY
   printf -v "ST_HOME_$name" '%s' "$home"
-  printf -v "ST_GUI_$name" '%s' "$gui"
-  printf -v "ST_SYNC_$name" '%s' "$sync"
   printf -v "ST_KEY_$name" '%s' "$key"
   printf -v "ST_ID_$name" '%s' "$id"
+  st_ports "$name"
+}
+
+# Free ports on 127.0.0.1 for NAME's API and sync listener, into its
+# configuration. Another test may take a port between the look and the
+# start: st_start then asks for new ones.
+st_ports() {
+  local name=$1 home="ST_HOME_$1" gui sync
+  gui=$(free_port)
+  sync=$(free_port)
+  python3 - "${!home}/config.xml" "$gui" "$sync" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+path, gui, sync = sys.argv[1:]
+tree = ET.parse(path)
+root = tree.getroot()
+root.find("gui").find("address").text = "127.0.0.1:" + gui
+o = root.find("options")
+for e in o.findall("listenAddress"):
+    o.remove(e)
+ET.SubElement(o, "listenAddress").text = "tcp://127.0.0.1:" + sync
+tree.write(path)
+PY
+  printf -v "ST_GUI_$name" '%s' "$gui"
+  printf -v "ST_SYNC_$name" '%s' "$sync"
 }
 
 st_rest() {
@@ -77,17 +97,25 @@ st_rest() {
 }
 
 st_start() {
-  local name=$1 i
+  local name=$1 i attempt pid
   local home="ST_HOME_$name"
-  # In a process group of its own (the monitor and its child), so that
-  # nothing of it can outlive the test.
-  STNODEFAULTFOLDER=1 STNOUPGRADE=1 setsid syncthing serve --home="${!home}" --no-browser \
-    --no-restart --no-upgrade >"${!home}.log" 2>&1 &
-  printf -v "ST_PID_$name" '%s' "$!"
   st_names+=("$name")
-  for ((i = 0; i < 200; i++)); do
-    st_rest "$name" GET /rest/system/ping >/dev/null 2>&1 && return 0
-    sleep 0.05
+  for attempt in 1 2 3; do
+    # In a process group of its own (the monitor and its child), so that
+    # nothing of it can outlive the test.
+    STNODEFAULTFOLDER=1 STNOUPGRADE=1 setsid syncthing serve --home="${!home}" --no-browser \
+      --no-restart --no-upgrade >"${!home}.log" 2>&1 &
+    pid=$!
+    printf -v "ST_PID_$name" '%s' "$pid"
+    for ((i = 0; i < 200; i++)); do
+      st_rest "$name" GET /rest/system/ping >/dev/null 2>&1 && return 0
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    # A port taken by another test since it was found free: new ports.
+    grep -q "address already in use" "${!home}.log" || break
+    wait "$pid" 2>/dev/null
+    st_ports "$name"
   done
   echo "FAIL: syncthing $name did not start: $(tail -5 "${!home}.log")"
   exit 1
@@ -170,4 +198,25 @@ connected() {
   done
   fail "the two instances did not connect"
   return 1
+}
+
+st_two_devices() {
+  mkdir -p "$work/a" "$work/b"
+  st_setup A
+  st_setup B
+  st_start A
+  st_start B
+  share A B "$work/a"
+  share B A "$work/b"
+}
+
+# Each side pauses (or resumes) the other, as two devices out of reach.
+st_apart() { st_each_other pause; }
+st_together() { st_each_other resume; }
+st_each_other() {
+  local side other
+  for side in A B; do
+    other=$([ $side = A ] && echo "$ST_ID_B" || echo "$ST_ID_A")
+    st_rest $side POST "/rest/system/$1?device=$other" >/dev/null || fail "$side cannot $1"
+  done
 }

@@ -1,7 +1,7 @@
 // Calendar arithmetic on the proleptic Gregorian calendar (days from and to
 // civil dates, after Howard Hinnant's well-known algorithms), so that times
 // need no time zone database and read the same on every host.
-#include "trainer/memory/utc_time.h"
+#include "trainer/memory/history/utc_time.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -28,8 +28,8 @@
 #include <utility>
 #include <vector>
 
-#include "trainer/memory/answer_record.h"
-#include "trainer/memory/history_storage.h"
+#include "trainer/memory/history/answer_record.h"
+#include "trainer/memory/history/history_storage.h"
 
 namespace zel {
 

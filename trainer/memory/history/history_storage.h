@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "trainer/memory/utc_time.h"
+#include "trainer/memory/history/utc_time.h"
 
 namespace zel {
 

@@ -1,6 +1,6 @@
 // Lines are compared as bytes; a record's time is its second field, whose
 // fixed form ("YYYY-MM-DDThh:mm:ssZ") sorts as the times do.
-#include "trainer/memory/history_copies.h"
+#include "trainer/memory/history/history_copies.h"
 
 #include <unordered_map>
 #include <vector>

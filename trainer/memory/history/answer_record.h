@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "trainer/memory/utc_time.h"
+#include "trainer/memory/history/utc_time.h"
 #include "trainer/testing/testing_state.h"
 
 namespace zel {

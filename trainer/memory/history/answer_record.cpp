@@ -1,6 +1,6 @@
 // Writing and reading history lines. Parsing checks every field strictly, so
 // a line torn by a kill or changed by hand is refused rather than misread.
-#include "trainer/memory/answer_record.h"
+#include "trainer/memory/history/answer_record.h"
 
 #include <array>
 #include <cstdint>

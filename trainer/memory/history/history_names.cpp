@@ -1,6 +1,6 @@
 // Telling device files and their conflict copies from the other names in
 // the history folder (temporary files of sync engines among them).
-#include "trainer/memory/history_names.h"
+#include "trainer/memory/history/history_names.h"
 
 namespace zel {
 namespace {

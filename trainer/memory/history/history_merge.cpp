@@ -1,5 +1,5 @@
 // Cutting lines and merging the files by time (see history_merge.h).
-#include "trainer/memory/history_merge.h"
+#include "trainer/memory/history/history_merge.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "trainer/memory/utc_time.h"
+#include "trainer/memory/history/utc_time.h"
 
 namespace zel {
 

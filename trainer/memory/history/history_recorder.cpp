@@ -1,4 +1,4 @@
-#include "trainer/memory/history_recorder.h"
+#include "trainer/memory/history/history_recorder.h"
 
 #include <algorithm>
 
