@@ -6,7 +6,7 @@
 // two cards, English to Russian and Russian to English. The collection is
 // made in a scratch file beside the package and each sound is kept in one
 // as it comes, until libzip writes them all into the package; so memory
-// does not grow with the list's words or sounds.
+// holds one sound at a time, and a few hundred bytes for each sound made.
 #pragma once
 
 #include <cstdint>
