@@ -55,12 +55,12 @@ TEST(DeviceIdentity, AnIdentityFileThatIsDamagedOrALinkIsMadeAnewAndNoLinkIsWrit
        IdentityStatus::State::Repaired, "was damaged"},
       {"a symbolic link",
        [&](const TempDir& state) {
-         symlink(other.File("device").c_str(), state.File("device").c_str());
+         ASSERT_EQ(symlink(other.File("device").c_str(), state.File("device").c_str()), 0);
        },
        IdentityStatus::State::Repaired, "was a link or not a file"},
       {"a second name",
        [&](const TempDir& state) {
-         link(other.File("device").c_str(), state.File("device").c_str());
+         ASSERT_EQ(link(other.File("device").c_str(), state.File("device").c_str()), 0);
        },
        IdentityStatus::State::Repaired, "was a link or not a file"},
       {"a folder", [](const TempDir& state) { mkdir(state.File("device").c_str(), 0700); },
