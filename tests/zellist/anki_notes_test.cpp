@@ -3,16 +3,18 @@
 // pairs, never the time; and the zip itself, read back by libzip.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <filesystem>
 #include <map>
 
 #include "tests/support/session.h"
 #include "tests/zellist/anki_fixture.h"
 #include "tests/zellist/run_zellist.h"
 #include "zellist/exports/package_writing.h"
-#include "zellist/exports/zip_writer.h"
+#include "zellist/exports/package_zip.h"
 
 namespace zel::zellist {
 namespace {
@@ -100,17 +102,15 @@ TEST(AnkiNotes, AMendedPairKeepsItsNote) {
 }
 
 // More members than the plain end record counts (65,535) take the zip64
-// records, which libzip reads.
+// records, which libzip writes and reads back.
 TEST(AnkiNotes, ThePackagesZipHoldsAnyNumberOfMembers) {
   TempDir dir;
   std::string missing;
   const PackageWriting* lib = LoadPackageWriting(missing);
   if (!lib) GTEST_SKIP() << missing;
   const std::string path = dir.File("many.zip");
-  dir.Write("many.zip", "");
-  FILE* file = fopen(path.c_str(), "r+");
   {
-    ZipWriter zip(*lib, fileno(file), 1);
+    PackageZip zip(*lib, path, 1);
     for (int i = 0; i < 70000; ++i) {
       zip.Add(std::to_string(i), i % 2 ? ZipMethod::Deflated : ZipMethod::Stored,
               "sound " + std::to_string(i));
@@ -119,7 +119,6 @@ TEST(AnkiNotes, ThePackagesZipHoldsAnyNumberOfMembers) {
     zip.Finish();
     EXPECT_EQ(zip.problem(), "");
   }
-  fclose(file);
   int code = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
   ASSERT_NE(zip, nullptr) << code;
@@ -127,6 +126,32 @@ TEST(AnkiNotes, ThePackagesZipHoldsAnyNumberOfMembers) {
   zip_discard(zip);
   EXPECT_EQ(fixture::ZipMember(path, "69999"), "sound 69999");
   EXPECT_EQ(fixture::ZipMember(path, "big"), std::string(1 << 20, 'a'));
+}
+
+// An archive that does not fit where it is written (its member waits in
+// the scratch folder while libzip writes its copy) fails with the disk's
+// reason, and leaves nothing: neither the archive, nor libzip's temporary
+// file, nor the scratch folder.
+TEST(AnkiNotes, AnArchiveThatDoesNotFitLeavesNothing) {
+  TempDir dir;
+  std::string missing;
+  const PackageWriting* lib = LoadPackageWriting(missing);
+  if (!lib) GTEST_SKIP() << missing;
+  if (geteuid() != 0 || mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=256k") != 0) {
+    GTEST_SKIP() << "needs root to mount a small file system";
+  }
+  std::string problem;
+  {
+    PackageZip zip(*lib, dir.File("big.zip"), 1);
+    zip.Add("sound", ZipMethod::Stored, std::string(160 << 10, 's'));
+    EXPECT_EQ(zip.problem(), "");
+    zip.Finish();
+    problem = zip.problem();
+  }
+  const bool empty = std::filesystem::is_empty(dir.path());
+  umount2(dir.path().c_str(), MNT_DETACH);
+  EXPECT_EQ(problem, "No space left on device");
+  EXPECT_TRUE(empty);
 }
 
 }  // namespace

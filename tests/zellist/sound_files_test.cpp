@@ -8,9 +8,11 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "host/speech/espeak_engine.h"
@@ -107,8 +109,6 @@ double Rms(const speech::Samples& samples) {
   for (int16_t s : samples) sum += static_cast<double>(s) * s;
   return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
 }
-
-// A zip member's bytes, or "missing".
 
 // A tone whose length follows the text, each rendering kept, so that each
 // pair's sound is known to the sample.
@@ -256,6 +256,55 @@ TEST(SoundFiles, AFullDiskSaysWhichSoundsWereWritten) {
   EXPECT_EQ(err.str(), "zellist: cannot write " + dir.File("sounds/" + next + ".wav") +
                            ": the disk is full\nzellist: 001.wav to " + written.back() +
                            " were written into " + dir.File("sounds") + " before it\n");
+}
+
+// A package with sounds on disks of growing sizes: each that is too small
+// fails with the disk's reason (met by the collection, a sound or the
+// archive) and keeps nothing of the package, scratch files included; the
+// first large enough holds the package whole.
+TEST(SoundFiles, AnExportThatFillsTheDiskLeavesNothingBehind) {
+  TempDir dir;
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  std::string list;
+  for (int i = 0; i < 20; ++i) list += "word " + std::to_string(i) + ",\x86o\x94,";
+  const std::string package = dir.File("words.apkg");
+  bool written = false;
+  int failures = 0;
+  for (int kb = 16; kb <= 1024 && !written; kb += 8) {
+    const std::string size = "size=" + std::to_string(kb) + "k";
+    if (mount("tmpfs", dir.path().c_str(), "tmpfs", 0, size.c_str()) != 0) {
+      GTEST_SKIP() << "cannot mount a small file system";
+    }
+    dir.Write("words.rus", list);
+    std::shared_ptr<std::vector<speech::Samples>> rendered;
+    std::ostringstream err;
+    try {
+      WriteAnkiPackage(dir.File("words.rus"), "words", package, true, SoundFormat::Wav, err,
+                       ToneMakers(rendered));
+      written = true;
+    } catch (const Stop&) {
+      ++failures;
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    const std::string media = written ? fixture::ZipMember(package, "media") : "";
+    umount2(dir.path().c_str(), MNT_DETACH);
+    if (written) {
+      EXPECT_EQ(err.str(), "") << size;
+      EXPECT_EQ(left, (std::vector<std::string>{"words.apkg", "words.rus"})) << size;
+      EXPECT_NE(media.find("\"19\":\"zelvora-words-020.wav\""), std::string::npos) << media;
+    } else {
+      const std::string start = "zellist: cannot write " + package + ": ";
+      EXPECT_TRUE(err.str() == start + "No space left on device\n" ||
+                  err.str() == start + "SQLite: database or disk is full\n")
+          << size << ": " << err.str();
+      EXPECT_EQ(left, std::vector<std::string>{"words.rus"}) << size;
+    }
+  }
+  EXPECT_TRUE(written);
+  EXPECT_GT(failures, 2);
 }
 
 TEST(SoundFiles, TheEncoderRefusesARateMp3DoesNotHave) {

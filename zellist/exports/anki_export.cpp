@@ -1,28 +1,26 @@
 // The package's collection in SQLite, the zip around it.
 #include "zellist/exports/anki_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "zellist/exports/anki_model.h"
 #include "zellist/exports/package_writing.h"
-#include "zellist/exports/zip_writer.h"
+#include "zellist/exports/package_zip.h"
 #include "zellist/pairs/expression_text.h"
 
 namespace zel::zellist {
 
+// The collection's file in the package's scratch folder.
+constexpr const char* kCollectionFile = "collection.anki2";
+
 class AnkiPackageWriter::Collection {
  public:
-  // The database in the file `path` (empty, made for it), kept out of
+  // The database in the new file `path`, kept out of
   // memory but for a small cache: no journal, no waiting for the disk,
   // since the file is the package's scratch and is thrown away on failure.
   Collection(const PackageWriting& lib, const std::string& path) : lib_(lib) {
-    if (lib_.sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (lib_.sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr) != SQLITE_OK) {
       Fail();
     }
     Exec(
@@ -87,43 +85,23 @@ class AnkiPackageWriter::Collection {
   std::string problem_;
 };
 
-namespace {
-
-// A hidden file beside `path`, made for this program alone; -1 on failure.
-int ScratchBeside(const std::string& path, std::string& scratch) {
-  const size_t slash = path.rfind('/');
-  scratch =
-      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".zellist-XXXXXX";
-  const int fd = mkostemp(scratch.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  return fd;
-}
-
-}  // namespace
-
 AnkiPackageWriter::AnkiPackageWriter(const std::string& path, const std::string& deckName,
                                      int count, int64_t nowMs)
-    : path_(path), deckName_(deckName), count_(count), nowMs_(nowMs) {
+    : deckName_(deckName), count_(count), nowMs_(nowMs) {
   std::string missing;
   lib_ = LoadPackageWriting(missing);
   if (!lib_) {
     Fail("writing Anki packages needs " + missing + ", which is not installed");
     return;
   }
-  // The package is made under a hidden name beside its place, so a
+  // The package is made in a scratch folder beside its place, so a
   // failure leaves the old package (or none).
-  packageFd_ = ScratchBeside(path, packagePath_);
-  const int collectionFd = packageFd_ < 0 ? -1 : ScratchBeside(path, collectionPath_);
-  if (collectionFd < 0) {
-    Fail(std::strerror(errno));
+  zip_ = std::make_unique<PackageZip>(*lib_, path, kAnkiDeflateLevel);
+  if (!zip_->problem().empty()) {
+    Fail(zip_->problem());
     return;
   }
-  close(collectionFd);
-  zip_ = std::make_unique<ZipWriter>(*lib_, packageFd_, kAnkiDeflateLevel);
-  collection_ = std::make_unique<Collection>(*lib_, collectionPath_);
+  collection_ = std::make_unique<Collection>(*lib_, zip_->ScratchFile(kCollectionFile));
   Collection& db = *collection_;
   db.Exec(kAnkiSchema);
   db.Exec("BEGIN");
@@ -144,11 +122,9 @@ AnkiPackageWriter::AnkiPackageWriter(const std::string& path, const std::string&
 }
 
 AnkiPackageWriter::~AnkiPackageWriter() {
-  zip_.reset();
+  // The database is closed before its scratch folder goes.
   collection_.reset();
-  if (packageFd_ >= 0) close(packageFd_);
-  if (!packagePath_.empty()) unlink(packagePath_.c_str());
-  if (!collectionPath_.empty()) unlink(collectionPath_.c_str());
+  zip_.reset();
 }
 
 void AnkiPackageWriter::Fail(const std::string& why) {
@@ -201,23 +177,7 @@ void AnkiPackageWriter::Finish() {
     Fail(db.problem());
     return;
   }
-  // The collection from its scratch file into the package, a piece at a time.
-  const int collection = open(collectionPath_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (collection < 0) {
-    Fail(std::strerror(errno));
-    return;
-  }
-  zip_->Begin("collection.anki2", ZipMethod::Deflated);
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    const ssize_t n = read(collection, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(std::strerror(errno));
-    if (n <= 0) break;
-    zip_->Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
-  }
-  close(collection);
-  zip_->End();
+  zip_->AddScratchFile("collection.anki2", ZipMethod::Deflated, kCollectionFile);
   // The media map: each sound's member number and its name in Anki.
   zip_->Begin("media", ZipMethod::Deflated);
   zip_->Write("{");
@@ -228,21 +188,7 @@ void AnkiPackageWriter::Finish() {
   zip_->Write("}");
   zip_->End();
   zip_->Finish();
-  if (!problem_.empty() || !zip_->problem().empty()) {
-    Fail(zip_->problem());
-    return;
-  }
-  if (fsync(packageFd_) != 0 || close(packageFd_) != 0) {
-    packageFd_ = -1;
-    Fail(std::strerror(errno));
-    return;
-  }
-  packageFd_ = -1;
-  if (rename(packagePath_.c_str(), path_.c_str()) != 0) {
-    Fail(std::strerror(errno));
-    return;
-  }
-  packagePath_.clear();
+  Fail(zip_->problem());
 }
 
 std::string SoundFileName(const std::string& deckName, int number, int count,

@@ -4,8 +4,9 @@
 // note of the note type "Zelvora English-Russian" with the fields English
 // and Russian (its stress marks as U+0301, its sound as [sound:NAME]), and
 // two cards, English to Russian and Russian to English. The collection is
-// made in a scratch file beside the package and each sound goes into the
-// package as it comes, so memory does not grow with the list.
+// made in a scratch file beside the package and each sound is kept in one
+// as it comes, until libzip writes them all into the package; so memory
+// holds one sound at a time, and a few hundred bytes for each sound made.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ struct sqlite3_stmt;
 namespace zel::zellist {
 
 struct PackageWriting;
-class ZipWriter;
+class PackageZip;
 
 class AnkiPackageWriter {
  public:
@@ -36,11 +37,11 @@ class AnkiPackageWriter {
 
   // The next pair, with its marks; `englishShared` when another pair of
   // the list has the same English. A sound (its bytes and the extension
-  // of its kind, "mp3") goes into the package at once.
+  // of its kind, "mp3") waits in a scratch file for the package.
   void Add(const WordEntry& entry, const stress::StressPositions& stress, bool englishShared,
            std::string_view sound = {}, std::string_view extension = {});
-  // The collection and the media map into the package, which is forced to
-  // the disk and renamed over `path`.
+  // The collection and the media map into the package, which is written,
+  // forced to the disk and renamed over `path`.
   void Finish();
 
   // Empty while all is well, else why the package cannot be written.
@@ -51,18 +52,16 @@ class AnkiPackageWriter {
   void Fail(const std::string& why);
 
   const PackageWriting* lib_ = nullptr;
-  std::string path_, deckName_;
+  std::string deckName_;
   int count_;
   int64_t nowMs_;
   int added_ = 0;
   int sounds_ = 0;
   std::string extension_;
-  std::string packagePath_, collectionPath_;  // the scratch files
-  int packageFd_ = -1;
+  std::unique_ptr<PackageZip> zip_;
   std::unique_ptr<Collection> collection_;
   ::sqlite3_stmt* note_ = nullptr;  // the statements that add a note and its cards
   ::sqlite3_stmt* card_ = nullptr;
-  std::unique_ptr<ZipWriter> zip_;
   std::string problem_;
 };
 

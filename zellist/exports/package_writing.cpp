@@ -10,8 +10,9 @@
 #ifndef ZELLIST_LIBSQLITE3
 #define ZELLIST_LIBSQLITE3 "libsqlite3.so.0"
 #endif
-// zlib is part of every Debian system (libzip and libpng stand on it).
-#define ZELLIST_LIBZ "libz.so.1"
+#ifndef ZELLIST_LIBZIP
+#define ZELLIST_LIBZIP "libzip.so.4"
+#endif
 
 namespace zel::zellist {
 namespace {
@@ -33,9 +34,9 @@ const PackageWriting* LoadPackageWriting(std::string& missing) {
   static const PackageWriting* loaded = [] {
     static PackageWriting table;
     void* sqlite = dlopen(ZELLIST_LIBSQLITE3, RTLD_NOW | RTLD_LOCAL);
-    void* z = dlopen(ZELLIST_LIBZ, RTLD_NOW | RTLD_LOCAL);
+    void* zip = dlopen(ZELLIST_LIBZIP, RTLD_NOW | RTLD_LOCAL);
 #define ZEL_SQLITE(name) Find(sqlite, ZELLIST_LIBSQLITE3, table.name, #name, failure);
-#define ZEL_ZLIB(name) Find(z, ZELLIST_LIBZ, table.name, #name, failure);
+#define ZEL_ZIP(name) Find(zip, ZELLIST_LIBZIP, table.name, #name, failure);
     ZEL_SQLITE(sqlite3_open_v2)
     ZEL_SQLITE(sqlite3_close)
     ZEL_SQLITE(sqlite3_exec)
@@ -46,13 +47,25 @@ const PackageWriting* LoadPackageWriting(std::string& missing) {
     ZEL_SQLITE(sqlite3_reset)
     ZEL_SQLITE(sqlite3_finalize)
     ZEL_SQLITE(sqlite3_errmsg)
-    ZEL_ZLIB(deflateInit2_)
-    ZEL_ZLIB(deflate)
-    ZEL_ZLIB(deflateReset)
-    ZEL_ZLIB(deflateEnd)
-    ZEL_ZLIB(crc32)
+    ZEL_ZIP(zip_open)
+    ZEL_ZIP(zip_source_function_create)
+    ZEL_ZIP(zip_source_free)
+    ZEL_ZIP(zip_file_add)
+    ZEL_ZIP(zip_set_file_compression)
+    ZEL_ZIP(zip_close)
+    ZEL_ZIP(zip_discard)
+    ZEL_ZIP(zip_get_error)
+    ZEL_ZIP(zip_error_init)
+    ZEL_ZIP(zip_error_init_with_code)
+    ZEL_ZIP(zip_error_fini)
+    ZEL_ZIP(zip_error_system_type)
+    ZEL_ZIP(zip_error_code_system)
+    ZEL_ZIP(zip_error_strerror)
+    ZEL_ZIP(zip_error_set)
+    ZEL_ZIP(zip_error_to_data)
+    ZEL_ZIP(zip_stat_init)
 #undef ZEL_SQLITE
-#undef ZEL_ZLIB
+#undef ZEL_ZIP
     return failure.empty() ? &table : nullptr;
   }();
   missing = failure;

@@ -1,10 +1,9 @@
-// The functions of SQLite and zlib that writing an Anki package needs,
-// loaded (SQLite by the name the readers use) only when a package is
-// written.
+// The functions of SQLite and libzip that writing an Anki package needs,
+// loaded (by the names the readers use) only when a package is written.
 #pragma once
 
 #include <sqlite3.h>
-#include <zlib.h>
+#include <zip.h>
 
 #include <cstdint>
 #include <string>
@@ -24,11 +23,23 @@ struct PackageWriting {
   ZEL_FUNCTION(sqlite3_reset)
   ZEL_FUNCTION(sqlite3_finalize)
   ZEL_FUNCTION(sqlite3_errmsg)
-  ZEL_FUNCTION(deflateInit2_)
-  ZEL_FUNCTION(deflate)
-  ZEL_FUNCTION(deflateReset)
-  ZEL_FUNCTION(deflateEnd)
-  ZEL_FUNCTION(crc32)
+  ZEL_FUNCTION(zip_open)
+  ZEL_FUNCTION(zip_source_function_create)
+  ZEL_FUNCTION(zip_source_free)
+  ZEL_FUNCTION(zip_file_add)
+  ZEL_FUNCTION(zip_set_file_compression)
+  ZEL_FUNCTION(zip_close)
+  ZEL_FUNCTION(zip_discard)
+  ZEL_FUNCTION(zip_get_error)
+  ZEL_FUNCTION(zip_error_init)
+  ZEL_FUNCTION(zip_error_init_with_code)
+  ZEL_FUNCTION(zip_error_fini)
+  ZEL_FUNCTION(zip_error_system_type)
+  ZEL_FUNCTION(zip_error_code_system)
+  ZEL_FUNCTION(zip_error_strerror)
+  ZEL_FUNCTION(zip_error_set)
+  ZEL_FUNCTION(zip_error_to_data)
+  ZEL_FUNCTION(zip_stat_init)
 #undef ZEL_FUNCTION
 };
 

@@ -109,11 +109,6 @@ class CollectionWriter {
   std::string head_;
 };
 
-struct ZipCloser {
-  const ZipLibrary* zip;
-  void operator()(zip_t* archive) const { zip->zip_discard(archive); }
-};
-
 std::string Unzstd(const ZstdLibrary& zstd, const ZipLibrary& zip, zip_file_t* entry,
                    TemporaryFile& out) {
   ZSTD_DCtx* context = zstd.ZSTD_createDCtx();
@@ -183,13 +178,9 @@ std::string UnpackCollection(int packageFd, TemporaryFile& collection) {
     close(packageFd);
     return "reading Anki packages needs " + missing + ", which is not installed";
   }
-  int code = 0;
-  zip_t* opened = zip->zip_fdopen(packageFd, ZIP_RDONLY, &code);
-  if (!opened) {
-    close(packageFd);
-    return "it is not a zip file that can be read";
-  }
-  const std::unique_ptr<zip_t, ZipCloser> archive(opened, ZipCloser{zip});
+  std::string error;
+  const ZipReading archive = ReadZip(*zip, packageFd, error);
+  if (!archive) return error;
   zip_int64_t index = -1;
   std::string found;
   for (const char* name : kCollectionNames) {
@@ -206,7 +197,6 @@ std::string UnpackCollection(int packageFd, TemporaryFile& collection) {
       !(stat.valid & ZIP_STAT_SIZE)) {
     return "its collection cannot be read";
   }
-  std::string error;
   if (!collection.Create(error)) return error;
   error = CheckDeclaredSize(stat.size, collection);
   if (!error.empty()) return error;

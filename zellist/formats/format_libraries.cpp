@@ -2,6 +2,7 @@
 #include "zellist/formats/format_libraries.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -153,6 +154,16 @@ const XmlLibrary* Xml(std::string& missing) {
         ZEL_FIND(xmlResetLastError)
       },
       missing);
+}
+
+ZipReading ReadZip(const ZipLibrary& zip, int fd, std::string& error) {
+  int code = 0;
+  zip_t* archive = zip.zip_fdopen(fd, ZIP_RDONLY, &code);
+  if (!archive) {
+    close(fd);
+    error = "it is not a zip file that can be read";
+  }
+  return ZipReading(archive, ZipDiscard{&zip});
 }
 
 }  // namespace zel::zellist

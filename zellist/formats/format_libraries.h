@@ -10,6 +10,7 @@
 #include <zip.h>
 #include <zstd.h>
 
+#include <memory>
 #include <string>
 
 namespace zel::zellist {
@@ -102,5 +103,16 @@ const ZipLibrary* Zip(std::string& missing);
 const ZstdLibrary* Zstd(std::string& missing);
 const SqliteLibrary* Sqlite(std::string& missing);
 const XmlLibrary* Xml(std::string& missing);
+
+// A zip archive open for reading, discarded (its file closed) when it goes.
+struct ZipDiscard {
+  const ZipLibrary* zip;
+  void operator()(zip_t* archive) const { zip->zip_discard(archive); }
+};
+using ZipReading = std::unique_ptr<zip_t, ZipDiscard>;
+
+// The zip file open as `fd`, which it takes over (closed at once when the
+// file is no zip); empty, with `error` set, when it cannot be read.
+ZipReading ReadZip(const ZipLibrary& zip, int fd, std::string& error);
 
 }  // namespace zel::zellist

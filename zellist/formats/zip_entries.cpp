@@ -4,20 +4,11 @@
 
 #include <unistd.h>
 
-#include <memory>
 #include <vector>
 
 #include "zellist/formats/format_libraries.h"
 
 namespace zel::zellist {
-namespace {
-
-struct ZipCloser {
-  const ZipLibrary* zip;
-  void operator()(zip_t* archive) const { zip->zip_discard(archive); }
-};
-
-}  // namespace
 
 std::string ReadZipEntries(
     int fd, size_t mostBytes,
@@ -28,13 +19,9 @@ std::string ReadZipEntries(
     close(fd);
     return "reading zip files needs " + missing + ", which is not installed";
   }
-  int code = 0;
-  zip_t* opened = zip->zip_fdopen(fd, ZIP_RDONLY, &code);
-  if (!opened) {
-    close(fd);
-    return "it is not a zip file that can be read";
-  }
-  const std::unique_ptr<zip_t, ZipCloser> archive(opened, ZipCloser{zip});
+  std::string error;
+  const ZipReading archive = ReadZip(*zip, fd, error);
+  if (!archive) return error;
   const zip_int64_t count = zip->zip_get_num_entries(archive.get(), 0);
   std::vector<char> piece(1 << 16);
   for (zip_int64_t index = 0; index < count; ++index) {
