@@ -38,6 +38,7 @@ void Screen::SetScreenMode(ScreenMode mode) {
   std::fill(cells_.begin(), cells_.end(), Cell{' ', static_cast<uint8_t>(foreground_), 0});
   std::fill(pixels_.begin(), pixels_.end(), 0);  // nothing to clear while unallocated
   glyphMarks_.clear();
+  letterMarks_.clear();
   frameMarks_.clear();
   windowTop_ = 1;
   windowBottom_ = kRows;
@@ -70,6 +71,7 @@ void Screen::ClearScreen() {
   if (mode_ == GraphicsMode) {
     std::fill(pixels_.begin(), pixels_.end(), 0);
     glyphMarks_.clear();
+    letterMarks_.clear();
     frameMarks_.clear();
   }
   cursorRow_ = windowTop_;
@@ -152,12 +154,14 @@ void Screen::ScrollWindowUp() {
     auto last = pixels.begin() + static_cast<std::ptrdiff_t>(bottomPx) * kWidthPx;
     std::copy(from, last, first);
     std::fill(last - static_cast<std::ptrdiff_t>(kCellHeightPx) * kWidthPx, last, 0);
-    std::vector<GlyphMark> kept;
-    for (GlyphMark mark : glyphMarks_) {
-      mark.yPx -= kCellHeightPx;
-      if (mark.Row() >= windowTop_) kept.push_back(mark);
+    for (std::vector<GlyphMark>* marks : {&glyphMarks_, &letterMarks_}) {
+      std::vector<GlyphMark> kept;
+      for (GlyphMark mark : *marks) {
+        mark.yPx -= kCellHeightPx;
+        if (mark.Row() >= windowTop_) kept.push_back(mark);
+      }
+      *marks = std::move(kept);
     }
-    glyphMarks_ = std::move(kept);
   }
 }
 
@@ -186,9 +190,21 @@ void Screen::DrawCellPixels(int row, int column, uint8_t ch, int colour) {
 }
 
 void Screen::ForgetGlyphsAt(int row, int column) {
-  std::erase_if(glyphMarks_, [&](const GlyphMark& mark) {
+  const auto at = [&](const GlyphMark& mark) {
     return mark.Row() == row && mark.Column() == column;
-  });
+  };
+  std::erase_if(glyphMarks_, at);
+  std::erase_if(letterMarks_, at);
+}
+
+void Screen::MarkRussianLetter(int row, int column, char32_t letter) {
+  if (mode_ != GraphicsMode || letter == 0 || row < 1 || row > kRows || column < 1 ||
+      column > kColumns) {
+    return;
+  }
+  ForgetGlyphsAt(row, column);
+  letterMarks_.push_back(GlyphMark{(column - 1) * kCellWidthPx, (row - 1) * kCellHeightPx, letter});
+  Touch();
 }
 
 void Screen::SetPixel(int xPx, int yPx, int colour) {
@@ -252,6 +268,8 @@ void Screen::DrawFilledBox(int x1, int y1, int x2, int y2, int colour) {
     }
   }
   std::erase_if(glyphMarks_,
+                [&](const GlyphMark& mark) { return inside(mark.Row(), mark.Column()); });
+  std::erase_if(letterMarks_,
                 [&](const GlyphMark& mark) { return inside(mark.Row(), mark.Column()); });
   Touch();
 }

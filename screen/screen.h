@@ -81,6 +81,10 @@ class Screen {
   void DrawFilledBox(int x1, int y1, int x2, int y2, int colour);
   void SetPaletteColor(int number, int displayed);
   void PlaceGlyph(int xPx, int yPx, const GlyphImage& glyph);
+  // Notes that the character printed at a cell of the graphics screen is a
+  // letter of Russian text (a Latin byte that stands for `letter`), for
+  // presenters that show text with its language; forgotten with the cell.
+  void MarkRussianLetter(int row, int column, char32_t letter);
   // Rows between which line output scrolls (the launcher's viewer window).
   void SetTextWindow(int topRow, int bottomRow);
   void ResetTextWindow() { SetTextWindow(1, kRows); }
@@ -104,6 +108,7 @@ class Screen {
   int DisplayedColour(int number) const { return palette_[number & 15]; }
   const std::vector<GlyphMark>& GlyphMarks() const { return glyphMarks_; }
   const std::vector<FrameMark>& FrameMarks() const { return frameMarks_; }
+  const std::vector<GlyphMark>& RussianLetterMarks() const { return letterMarks_; }
   void AddFrameMark(const FrameMark& frame);
   // Grows with every change, so presenters can skip unchanged screens.
   uint64_t Revision() const { return revision_; }
@@ -134,6 +139,7 @@ class Screen {
   // work. Empty stands for all pixels 0.
   mutable std::vector<uint8_t> pixels_;
   std::vector<GlyphMark> glyphMarks_;
+  std::vector<GlyphMark> letterMarks_;
   std::vector<FrameMark> frameMarks_;
   uint64_t revision_ = 0;
 };

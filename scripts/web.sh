@@ -48,6 +48,10 @@ cp "$source_dir/web/node_modules/fflate/LICENSE" "$site/fflate.LICENSE.txt"
 cp "$source_dir/LICENSE" "$site/LICENSE.txt"
 ZELVORA_WEB_BUILD_DIR=$work ZELVORA_JOBS=$jobs bash "$source_dir/scripts/web-speech.sh" "$site"
 "$work/native/make_icon" --web "$site"
+# The manifest's screenshots are the guide's pictures of the page
+# (web/pictures.mjs makes them).
+cp "$source_dir/docs/pictures/page-phone-choices.png" "$site/screenshot-narrow.png"
+cp "$source_dir/docs/pictures/page-wide.png" "$site/screenshot-wide.png"
 
 # Opened straight from the disk, the page cannot fetch its program (browsers
 # refuse fetches of file: addresses), but it may load a script: the program
@@ -58,21 +62,13 @@ ZELVORA_WEB_BUILD_DIR=$work ZELVORA_JOBS=$jobs bash "$source_dir/scripts/web-spe
   printf '";\n'
 } >"$site/zelvora2.wasm.js"
 
-# The service worker caches the page's files under a name of this build:
-# the digest of all its files, so that a new build (and only a new build)
-# makes browsers fetch the page afresh and drop the old copy. It keeps the
-# files the page needs to open; the speech, fetched only when the Speak
-# switch is on, is kept as it is fetched.
-files=(index.html manifest.webmanifest key_pad.js zelvora2.js zelvora2.wasm fflate.js icon-192.png
-       icon-512.png LICENSE.txt fflate.LICENSE.txt)
-version=$(cd "$site" && cat "${files[@]}" speech.js speech-engine.js | sha256sum | cut -c1-16)
-list=$(printf "'%s', " ./ "${files[@]}")
-sed -e "s|@VERSION@|$version|" -e "s|\[@FILES@\]|[${list%, }]|" \
-  "$source_dir/web/service_worker.js" > "$site/service_worker.js"
+# The service worker, with this build's files and their digests.
+version=$(bash "$source_dir/scripts/web-worker.sh" "$site")
 # The page's sizes as this build made them, each file and the page with and
 # without its speech, as they are and gzipped (-9, as a server would send
 # them): printed, and kept in sizes.txt beside the page, where the guide
 # points for its figures.
+source "$source_dir/scripts/lib/web-files.sh"
 sizes() {  # files...
   local plain=0 packed=0 name bytes gz
   for name in "$@"; do
@@ -85,7 +81,7 @@ sizes() {  # files...
   printf '%-24s %10d bytes %10d gzipped\n' "$label" "$plain" "$packed"
 }
 {
-  label="the page" sizes "${files[@]}"
-  label="its speech" sizes speech.js speech-engine.js
+  label="the page" sizes "${web_opening_files[@]}"
+  label="its speech" sizes "${web_speech_files[@]}"
 } | tee "$site/sizes.txt"
 echo "The page is in $site (index.html), version $version"

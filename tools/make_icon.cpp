@@ -6,7 +6,9 @@
 //   make_icon --web OUT_DIR
 //
 // The web page's form (--web): OUT_DIR/icon-192.png and icon-512.png, the
-// sizes a web app's manifest names.
+// sizes a web app's manifest names, and icon-maskable-480.png, the design
+// with a blue border of a tenth on each side, so that the letter stays
+// whole inside the circle (or any other shape) a launcher cuts from it.
 //
 // OUT_DIR/hicolor/NxN/apps/zelvora.png for N = 16, 32, 48, 64, 128, 256,
 // OUT_DIR/hicolor/scalable/apps/zelvora.svg (one square per pixel), and
@@ -67,14 +69,28 @@ bool MakeFolders(const std::string& path) {
   }
 }
 
-bool WritePngScaled(const std::string& path, const std::vector<uint32_t>& design, int scale) {
+// The design (a square of `side` pixels) inside a border of `border`
+// pixels of its background.
+std::vector<uint32_t> Bordered(const std::vector<uint32_t>& design, int side, int border) {
+  const int outer = side + 2 * border;
+  std::vector<uint32_t> bordered(static_cast<size_t>(outer) * outer, design[0]);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      bordered[static_cast<size_t>((y + border) * outer + x + border)] = design[y * side + x];
+    }
+  }
+  return bordered;
+}
+
+bool WritePngScaled(const std::string& path, const std::vector<uint32_t>& design, int scale,
+                    int side = kDesignPx) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool written = false;
   if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-    const int size = kDesignPx * scale;
+    const int size = side * scale;
     png_init_io(png, out);
     png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -82,7 +98,7 @@ bool WritePngScaled(const std::string& path, const std::vector<uint32_t>& design
     std::vector<png_byte> line(static_cast<size_t>(size) * 3);
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
-        const uint32_t rgb = design[(y / scale) * kDesignPx + x / scale];
+        const uint32_t rgb = design[(y / scale) * side + x / scale];
         line[x * 3] = static_cast<png_byte>(rgb >> 16);
         line[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
         line[x * 3 + 2] = static_cast<png_byte>(rgb);
@@ -153,6 +169,11 @@ int main(int argc, char** argv) {
       ok = ok && zel::WritePngScaled(dir + "/icon-" + std::to_string(size) + ".png", design,
                                      size / zel::kDesignPx);
     }
+    constexpr int kBorder = 2;
+    constexpr int kMaskableSide = zel::kDesignPx + 2 * kBorder;
+    ok = ok && zel::WritePngScaled(dir + "/icon-maskable-480.png",
+                                   zel::Bordered(design, zel::kDesignPx, kBorder),
+                                   480 / kMaskableSide, kMaskableSide);
     if (!ok) std::fprintf(stderr, "make_icon: cannot write the icons in %s\n", dir.c_str());
     return ok ? 0 : 1;
   }

@@ -1,5 +1,6 @@
 // The key pad of the page for a phone or a tablet without a keyboard: every
-// key the trainer takes, below or beside its screen. A tap queues exactly
+// key the trainer takes (F2 too, which says the Russian again while Speak is
+// on), below or beside its screen. A tap queues exactly
 // what a keydown of the same key on a physical keyboard queues, once (a key
 // held down does not repeat). Where the trainer takes Russian on the
 // phonetic keys, each key also shows the Russian letter or sign it types
@@ -8,12 +9,14 @@
 // own keyboard instead, through the page's hidden text field.
 //
 // The pad shows on a device whose pointer is a finger, unless the user chose
-// otherwise with the page's "Key pad" switch (kept for the next visit).
-// With it, the page's hidden field asks for no keyboard of the device's own
-// but for the "abc" key, and still takes a physical keyboard's keys.
+// otherwise with the page's "Key pad" switch (kept for the next visit; the
+// page's layout, zelvoraLayout in index.html, holds the choice). With it,
+// the page's hidden field asks for no keyboard of the device's own but for
+// the "abc" key, and still takes a physical keyboard's keys. From the
+// keyboard the pad is one stop of Tab, its keys reached with the arrows.
 //
 // The page starts the pad as it starts (page/screen.js), zelvoraKeyPad.
-// start(push, field, fit), gives it the Russian legend once the program is
+// start(push, field), gives it the Russian legend once the program is
 // loaded, setLegend(text) (page/program.js), and tells it
 // typingRussian(true or false).
 'use strict';
@@ -28,7 +31,7 @@ window.zelvoraKeyPad = (function () {
     ['zZ', 'xX', 'cC', 'vV', 'bB', 'nN', 'mM', ',<', '.>', '/?'],
   ];
   // Keys with names, as keydown names them, and what they show.
-  const NAMED = { Escape: 'Esc', F1: 'F1', Backspace: '\u232b', Enter: 'Enter' };
+  const NAMED = { Escape: 'Esc', F1: 'F1', F2: 'F2', Backspace: '\u232b', Enter: 'Enter' };
 
   const pad = document.getElementById('pad');
   let push = null;
@@ -94,7 +97,11 @@ window.zelvoraKeyPad = (function () {
     const soft = button('abc', 'named soft', softKeyboard);
     soft.setAttribute('aria-label', 'The device\'s own keyboard');
     soft.dataset.key = 'soft-keyboard';
-    row([named('Escape'), named('F1'), soft, named('Backspace', 'wide')], 'controls');
+    const backspace = named('Backspace', 'wide');
+    backspace.setAttribute('aria-label', 'Backspace');
+    const again = named('F2');
+    again.title = 'F2: with Speak on, says the Russian again';
+    row([named('Escape'), named('F1'), again, soft, backspace], 'controls');
     characterKeys.length = 0;
     ROWS.forEach((keys, index) => {
       const elements = keys.map((pair) => {
@@ -125,40 +132,56 @@ window.zelvoraKeyPad = (function () {
     space.dataset.key = ' ';
     row([space, named('Enter', 'wide')], 'bottom');
     label();
+    pad.querySelector('.pad-key').tabIndex = 0;
   }
 
-  const CHOICE = 'zelvora-key-pad';
-  function wanted() {
-    let chosen = null;
-    try { chosen = localStorage.getItem(CHOICE); } catch (error) { /* no storage */ }
-    if (chosen === 'on' || chosen === 'off') return chosen === 'on';
-    return window.matchMedia('(pointer: coarse)').matches;
+  // The arrows move among the keys (one of them takes Tab's stop).
+  function moveFocus(event) {
+    const rows = Array.from(pad.querySelectorAll('.pad-row'))
+      .filter((line) => line.offsetParent !== null)
+      .map((line) => Array.from(line.querySelectorAll('.pad-key')));
+    const r = rows.findIndex((line) => line.includes(event.target));
+    if (r < 0) return;
+    const c = rows[r].indexOf(event.target);
+    const across = (row, fraction) => rows[row][Math.min(rows[row].length - 1, Math.floor(fraction * rows[row].length))];
+    const fraction = (c + 0.5) / rows[r].length;
+    const next = {
+      ArrowLeft: rows[r][Math.max(0, c - 1)], ArrowRight: rows[r][Math.min(rows[r].length - 1, c + 1)],
+      ArrowUp: r > 0 ? across(r - 1, fraction) : null, ArrowDown: r + 1 < rows.length ? across(r + 1, fraction) : null,
+      Home: rows[r][0], End: rows[r][rows[r].length - 1],
+    }[event.key];
+    if (!next) return;
+    event.preventDefault();
+    for (const key of pad.querySelectorAll('.pad-key')) key.tabIndex = -1;
+    next.tabIndex = 0;
+    next.focus();
   }
 
-  function show(on, field, fit) {
-    document.body.classList.toggle('with-pad', on);
+  function show(field) {
+    const on = zelvoraLayout.pad;
     document.getElementById('pad-switch').setAttribute('aria-pressed', String(on));
     field.inputMode = on ? 'none' : 'text';
-    fit();
+    document.documentElement.classList.remove('soft-keyboard');
   }
 
   return {
     // `push` queues a key press as page/screen.js does for a keydown; `field` is
-    // the page's hidden text field; `fit` fits the screen to its room.
-    start(pushKey, field, fit) {
+    // the page's hidden text field.
+    start(pushKey, field) {
       push = pushKey;
       // The device's own keyboard, from the "abc" key; a second tap puts it
-      // away again.
+      // away again. While it is up, the pad keeps only its named keys.
       build(() => {
         field.inputMode = field.inputMode === 'none' ? 'text' : 'none';
+        document.documentElement.classList.toggle('soft-keyboard', field.inputMode === 'text');
         field.blur();
         field.focus();
       });
-      show(wanted(), field, fit);
+      pad.addEventListener('keydown', moveFocus);
+      show(field);
       document.getElementById('pad-switch').addEventListener('click', () => {
-        const on = !document.body.classList.contains('with-pad');
-        try { localStorage.setItem(CHOICE, on ? 'on' : 'off'); } catch (error) { /* no storage */ }
-        show(on, field, fit);
+        zelvoraLayout.choosePad(!zelvoraLayout.pad);
+        show(field);
         field.focus();
       });
     },

@@ -1,5 +1,7 @@
 // The page side is the object Module.zelvoraPage (web/page/screen.js): it draws
-// frames on the canvas, queues keydown events and resolves the wait.
+// frames on the canvas, shows the screen's text (its accessible form and the
+// phone's view, web/page/screen_text.js), queues keydown events and resolves
+// the wait.
 #include "host/browser/browser_presenter.h"
 
 #include <emscripten.h>
@@ -8,11 +10,14 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "host/browser/browser_keys.h"
+#include "host/terminal/cell_view.h"
 #include "host/window/picture_changes.h"
 #include "host/window/window_frame.h"
+#include "screen/cp437.h"
 #include "screen/program_end.h"
 #include "screen/render.h"
 
@@ -20,6 +25,15 @@
 // `bottom` changed.
 EM_JS(void, zel_page_draw, (const uint8_t* rgba, int top, int bottom),
       { Module.zelvoraPage.draw(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), top, bottom); });
+
+// The screen as 80 x 25 character cells, row by row, each a word: the
+// Unicode character in bits 0-20, the displayed foreground colour in bits
+// 21-24 and the background in 25-28; the text cursor's row and column
+// (1-based), or 0 when the screen shows none.
+EM_JS(void, zel_page_text, (const uint32_t* cells, int cursorRow, int cursorColumn), {
+  Module.zelvoraPage.showText(HEAPU32.subarray(cells >> 2, (cells >> 2) + 80 * 25), cursorRow,
+                              cursorColumn);
+});
 
 // Resolves when a key is queued, or after `timeoutMs` (never when negative).
 EM_ASYNC_JS(void, zel_page_wait, (int timeoutMs),
@@ -131,7 +145,34 @@ class BrowserPresenter : public Presenter {
         std::max<milliseconds::rep>(1, std::chrono::ceil<milliseconds>(*left).count()));
   }
 
+  // The screen's text, when it or its cursor has moved on since last told.
+  void TellText(const Screen& screen) {
+    const bool cursorShown = PictureChanges::CursorBlinks(screen);
+    const int cursorRow = cursorShown ? screen.CursorRow() : 0;
+    const int cursorColumn = cursorShown ? screen.CursorColumn() : 0;
+    if (toldRevision_ == screen.Revision() && toldCursor_ == std::pair(cursorRow, cursorColumn))
+      return;
+    std::vector<ViewCell> view = CellView(screen);
+    // Russian stored as Latin look-alikes is told as the Cyrillic it is,
+    // where no glyph has been placed over it.
+    for (const GlyphMark& mark : screen.RussianLetterMarks()) {
+      ViewCell& cell = view[static_cast<size_t>((mark.Row() - 1) * kColumns + (mark.Column() - 1))];
+      if (cell.ch == Cp437ToUnicode(screen.CellAt(mark.Row(), mark.Column()).ch))
+        cell.ch = mark.letter;
+    }
+    text_.resize(view.size());
+    for (size_t i = 0; i < view.size(); ++i) {
+      text_[i] = static_cast<uint32_t>(view[i].ch & 0x1FFFFF) |
+                 (static_cast<uint32_t>(view[i].foreground & 15) << 21) |
+                 (static_cast<uint32_t>(view[i].background & 15) << 25);
+    }
+    zel_page_text(text_.data(), cursorRow, cursorColumn);
+    toldRevision_ = screen.Revision();
+    toldCursor_ = {cursorRow, cursorColumn};
+  }
+
   void Draw(const Screen& screen, Clock::time_point now) {
+    TellText(screen);
     const bool cursorOn = changes_.CursorOn(screen, now);
     const bool flash = changes_.Flashing(now);
     if (drawn_ && screen.Revision() == shownRevision_ && cursorOn == shownCursorOn_ &&
@@ -174,6 +215,9 @@ class BrowserPresenter : public Presenter {
   uint64_t shownRevision_ = 0;
   bool shownCursorOn_ = false;
   bool shownFlash_ = false;
+  std::vector<uint32_t> text_;
+  uint64_t toldRevision_ = ~uint64_t{0};
+  std::pair<int, int> toldCursor_{-1, -1};
   PictureChanges changes_;
   Clock::time_point lastYield_ = Clock::now();
 };

@@ -60,6 +60,22 @@ export const firstDrawn = (page, timeout = 20000) =>
   page.waitForFunction(() => window.Module && Module.zelvoraPage &&
                        Module.zelvoraPage.firstDrawAt !== null, { timeout });
 
+// The page's layout shift while it loads (the sum of the shifts the browser
+// reports, as Lighthouse's cumulative layout shift sums them), from the
+// start of the navigation to a moment after the first screen.
+export async function layoutShiftOfLoad(page, url) {
+  await page.evaluateOnNewDocument(() => {
+    window.layoutShift = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.layoutShift += entry.value;
+    }).observe({ type: 'layout-shift', buffered: true });
+  });
+  await page.goto(url);
+  await firstDrawn(page);
+  await sleep(1500);
+  return page.evaluate(() => window.layoutShift);
+}
+
 // ---- Keys, as screen_picture writes them ---------------------------------
 
 export const namedKeys = {
@@ -83,6 +99,43 @@ export function* keysOf(script) {
     at += script[at] === '{' ? 2 : character.length;
     yield { character };
   }
+}
+
+// ---- Taps on a touch screen ------------------------------------------------
+
+// Opens the page on `page` (a touch screen) at `query` and waits for its
+// first screen and its key pad.
+export async function openWithPad(page, query) {
+  await page.goto(t.origin + '/index.html' + query);
+  await firstDrawn(page);
+  await page.waitForSelector('#pad .pad-key');
+}
+
+// Taps on `page`: on an element (once the browser has painted what the
+// program last showed, scrolled into view), and a screen_picture script on
+// the key pad, a named key as itself, a character on its key, with Shift
+// first where the character is shifted.
+export function tapsOn(page) {
+  const painted = () => page.evaluate(() => new Promise((resolve) =>
+    requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const padKey = (key) => `#pad [data-key="${key.replace(/["\\]/g, '\\$&')}"]`;
+  async function tapElement(selector) {
+    await painted();
+    await page.waitForSelector(selector, { timeout: 5000 });
+    const box = await page.$eval(selector, (e) => {
+      e.scrollIntoView({ block: 'nearest' });
+      return e.getBoundingClientRect().toJSON();
+    });
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  }
+  async function tapKeys(script) {
+    for (const { named, character } of keysOf(script)) {
+      const key = named || character;
+      if (!await page.$(padKey(key))) await tapElement(padKey('Shift'));
+      await tapElement(padKey(key));
+    }
+  }
+  return { padKey, tapElement, tapKeys };
 }
 
 // ---- Pictures -----------------------------------------------------------

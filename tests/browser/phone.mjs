@@ -13,42 +13,28 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  SEED, check, expectScreen, finish, firstDrawn, keysOf, launch, newListsFolder, readList,
-  reference, same, sleep, startTests,
+  SEED, check, expectScreen, finish, launch, layoutShiftOfLoad, newListsFolder, openWithPad, readList,
+  reference, same, sleep, startTests, tapsOn,
 } from './harness.mjs';
 
 const t = await startTests('phone.mjs');
 const PORTRAIT = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const LANDSCAPE = { ...PORTRAIT, width: 844, height: 390 };
+const SMALL_LANDSCAPE = { ...PORTRAIT, width: 640, height: 360 };
 
 const browser = await launch('profile', { defaultViewport: PORTRAIT });
 const page = await browser.newPage();
 page.on('pageerror', (error) => check(false, 'no error on the page', error.message));
 const cdp = await page.createCDPSession();
 
-async function open(query = '') {
-  await page.goto(t.origin + '/index.html?seed=' + SEED + query);
-  await firstDrawn(page);
-  await page.waitForSelector('#pad .pad-key');
-}
+const open = (query = '') => openWithPad(page, '?seed=' + SEED + query);
 
 // ---- Taps -----------------------------------------------------------------
 
-async function tapElement(selector) {
-  const box = await page.$eval(selector, (e) => e.getBoundingClientRect().toJSON());
-  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-}
-const padKey = (key) => `#pad [data-key="${key.replace(/["\\]/g, '\\$&')}"]`;
-
-// Taps a screen_picture script on the pad: a named key as itself, a
-// character on its key, with Shift first where the character is shifted.
-async function tapKeys(script) {
-  for (const { named, character } of keysOf(script)) {
-    const key = named || character;
-    if (!await page.$(padKey(key))) await tapElement(padKey('Shift'));
-    await tapElement(padKey(key));
-  }
-}
+const taps = tapsOn(page);
+const padKey = taps.padKey;
+const tapElement = taps.tapElement;
+const tapKeys = taps.tapKeys;
 
 // What the page queues for the program while `act` runs (the program does
 // not get it).
@@ -67,41 +53,70 @@ async function pressesDuring(act) {
 
 // ---- The page on a phone --------------------------------------------------
 
+// Nothing moves while the page loads (the key pad and the lines filled in
+// later have their room from the start).
+{
+  const shift = await layoutShiftOfLoad(page, t.origin + '/index.html?seed=' + SEED);
+  check(shift < 0.01, 'nothing moves while the page loads on a phone', shift);
+}
 await open();
+// Where everything is: the page must not scroll, every control of the page
+// must be at least 44 x 44 CSS pixels and every key of the pad 24 x 24, all
+// of them inside the view.
 async function layout() {
-  return page.evaluate(() => {
-    const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
-    const buttons = Array.from(document.querySelectorAll('#controls button, #controls select, #controls a, #instructions summary'))
-      .map((e) => e.getBoundingClientRect().toJSON());
+  const view = page.viewport();
+  return page.evaluate((width, height) => {
+    const box = (element) => element.getBoundingClientRect().toJSON();
+    // (A phone shows a page wider than its view zoomed out: the view's own
+    // size is what counts.)
+    const inView = (b) => b.left >= 0 && b.top >= 0 && b.right <= width + 0.5 && b.bottom <= height + 0.5;
+    const shownBoxes = (selector) => Array.from(document.querySelectorAll(selector))
+      .filter((e) => e.getClientRects().length > 0).map(box);
+    const controls = shownBoxes('#bar button');
+    const keys = shownBoxes('#pad .pad-key');
     return {
-      pad: document.body.classList.contains('with-pad'),
-      scrolls: document.documentElement.scrollHeight > innerHeight ||
-               document.documentElement.scrollWidth > innerWidth,
-      canvas: box('screen'), padBox: box('pad'), width: innerWidth, height: innerHeight,
-      buttonsFit: buttons.every((b) => b.left >= 0 && b.right <= innerWidth && b.bottom <= innerHeight),
+      pad: document.documentElement.classList.contains('with-pad'),
+      textView: document.documentElement.classList.contains('text-view'),
+      scrolls: document.documentElement.scrollHeight > height || document.documentElement.scrollWidth > width ||
+               innerWidth !== width,
+      text: box(document.getElementById('screen-text')), padBox: box(document.getElementById('pad')),
+      controlsFit: controls.length >= 2 && controls.every((b) => b.width >= 44 && b.height >= 44 && inView(b)),
+      keysFit: keys.length >= 50 && keys.every((b) => b.width >= 24 && b.height >= 24 && inView(b)),
       touchAction: getComputedStyle(document.body).touchAction,
-      rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
     };
-  });
+  }, view.width, view.height);
 }
 function checkLayout(shown, label, placed) {
-  const { canvas } = shown;
   check(shown.pad, label + ': the key pad shows on a touch screen');
+  check(shown.textView, label + ': the screen shows as text');
   check(!shown.scrolls, label + ': the page does not scroll', JSON.stringify(shown));
-  check(Math.abs(canvas.width / canvas.height - 4 / 3) < 0.01 &&
-        ['pixelated', 'crisp-edges'].includes(shown.rendering),
-        label + ': the screen is 4:3 with sharp pixels', JSON.stringify(canvas));
-  check(placed(canvas, shown.padBox), label + ': the screen and the pad are placed for the view',
-        JSON.stringify({ canvas, pad: shown.padBox }));
-  check(shown.buttonsFit, label + ': the page\'s buttons fit on the view');
+  check(placed(shown.text, shown.padBox), label + ': the screen and the pad are placed for the view',
+        JSON.stringify({ text: shown.text, pad: shown.padBox }));
+  check(shown.controlsFit, label + ': the page\'s buttons are 44 x 44 or more, on the view');
+  check(shown.keysFit, label + ': every key of the pad is 24 x 24 or more, on the view');
   check(shown.touchAction === 'manipulation', label + ': a double tap does not zoom', shown.touchAction);
 }
-checkLayout(await layout(), 'portrait', (canvas, pad) =>
-  canvas.width >= 380 && canvas.bottom <= pad.top && pad.bottom <= 844);
+checkLayout(await layout(), 'portrait', (text, pad) =>
+  text.width >= 370 && text.bottom <= pad.top && pad.bottom <= 844);
+
+// The exact picture is one tap away: 4:3, sharp, above the pad.
+await tapElement('#view-switch');
+{
+  const picture = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return { box: canvas.getBoundingClientRect().toJSON(), rendering: getComputedStyle(canvas).imageRendering,
+             pad: document.getElementById('pad').getBoundingClientRect().toJSON() };
+  });
+  check(Math.abs(picture.box.width / picture.box.height - 4 / 3) < 0.01 && picture.box.width >= 380 &&
+        picture.box.bottom <= picture.pad.top && ['pixelated', 'crisp-edges'].includes(picture.rendering),
+        'the Picture switch shows the screen\'s exact picture, 4:3 and sharp, above the pad',
+        JSON.stringify(picture));
+}
+await tapElement('#view-switch');
 
 // Each tap gives the key press of the physical key, once however long it
 // is held.
-const table = [['{Esc}', 'Escape'], ['{F1}', 'F1'], ['{Backspace}', 'Backspace'], ['{Enter}', 'Enter'],
+const table = [['{Esc}', 'Escape'], ['{F1}', 'F1'], ['{F2}', 'F2'], ['{Backspace}', 'Backspace'], ['{Enter}', 'Enter'],
                ['a', 'a'], ['A', 'Shift+A'], ['1', '1'], ['!', 'Shift+!'], [' ', ' '], ['\'', '\'']];
 for (const [key, physical] of table) {
   const tapped = await pressesDuring(() => tapKeys(key));
@@ -171,9 +186,14 @@ check(same(await readList(page, 'mydom.rus'),
 
 // ---- Landscape --------------------------------------------------------------
 
+for (const view of [LANDSCAPE, SMALL_LANDSCAPE]) {
+  await page.setViewport(view);
+  await open();
+  checkLayout(await layout(), `landscape ${view.width} x ${view.height}`,
+              (text, pad) => text.right <= pad.left && text.height >= view.height - 16);
+}
 await page.setViewport(LANDSCAPE);
 await open();
-checkLayout(await layout(), 'landscape', (canvas, pad) => canvas.right <= pad.left && canvas.height >= 300);
 {
   // The folder now holds the list made above.
   const dir = newListsFolder('landscape');
@@ -225,13 +245,62 @@ async function softType(text) {
         'a pair typed through the phone\'s keyboard is stored as on a Russian layout', dir);
 }
 
+// ---- The page's menu and the instructions --------------------------------
+
+// Behind "Menu": every control 44 x 44 or more, the storage line whole;
+// Back closes the menu, and the instructions, which wrap to the phone's
+// width, close with Back too (and from their top, which stays in view).
+for (const view of [PORTRAIT, SMALL_LANDSCAPE]) {
+  await page.setViewport(view);
+  await open();
+  const label = `${view.width} x ${view.height}`;
+  await tapElement('#menu-button');
+  const menu = await page.evaluate(() => {
+    const shown = Array.from(document.querySelectorAll('#page-menu button, #page-menu select, #page-menu a, ' +
+                                                       '#page-menu summary, #page-menu input'))
+      .filter((e) => e.getClientRects().length > 0);
+    const small = shown.map((e) => [e.id || e.textContent.trim(), e.getBoundingClientRect().toJSON()])
+      .filter(([, b]) => b.width < 44 || b.height < 44);
+    const storage = document.getElementById('storage');
+    const box = storage.getBoundingClientRect();
+    return { count: shown.length, small, storageWhole: storage.scrollHeight <= storage.clientHeight + 1 &&
+             storage.scrollWidth <= storage.clientWidth + 1 && box.right <= innerWidth && box.left >= 0 };
+  });
+  check(menu.count >= 9 && menu.small.length === 0, `${label}: every control of the menu is 44 x 44 or more`,
+        JSON.stringify(menu));
+  check(menu.storageWhole, `${label}: the storage line is whole in the menu`);
+  await tapElement('#instructions summary');
+  const opened = await page.evaluate(() => {
+    const pre = document.getElementById('instructions-text');
+    return document.getElementById('instructions').open && pre.scrollWidth <= pre.clientWidth + 1;
+  });
+  check(opened, `${label}: the instructions open at the phone's width`);
+  await page.evaluate(() => document.getElementById('instructions').scrollTo(0, 3000));
+  const summaryInView = await page.$eval('#instructions summary', (e) => {
+    const b = e.getBoundingClientRect();
+    return b.top >= 0 && b.bottom <= innerHeight && b.height >= 44;
+  });
+  check(summaryInView, `${label}: scrolled down, the instructions' top still closes them`);
+  await page.goBack();
+  check(await page.evaluate(() => !document.getElementById('instructions').open &&
+                            document.documentElement.classList.contains('menu-open')),
+        `${label}: Back closes the instructions`);
+  await page.goBack();
+  check(await page.evaluate(() => !document.documentElement.classList.contains('menu-open') &&
+                            Module.zelvoraPage.firstDrawAt !== null && location.pathname.endsWith('index.html')),
+        `${label}: Back closes the menu, and the page stays`);
+}
+await page.setViewport(PORTRAIT);
+await open();
+
 // ---- The switch -------------------------------------------------------------
 
 // "Key pad" turns the pad off (the device's keyboard then comes for the
 // field), and the choice holds at the next visit; on again, likewise.
 for (const on of [false, true]) {
+  if (!on) await tapElement('#menu-button');
   await tapElement('#pad-switch');
-  const now = () => page.evaluate(() => [document.body.classList.contains('with-pad'),
+  const now = () => page.evaluate(() => [document.documentElement.classList.contains('with-pad'),
                                          document.getElementById('keys').inputMode]);
   const tapped = await now();
   await open();

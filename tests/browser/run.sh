@@ -33,7 +33,7 @@ done
 # servers (webdav.mjs: Apache with mod_dav; webdav_rclone.mjs: rclone), and
 # its Speak switch (speech.mjs); each says what failed.
 status=0
-for test in session app phone disk_folder memory stress_switch webdav webdav_rclone; do
+for test in session app phone phone_text disk_folder one_page reader memory stress_switch webdav webdav_rclone; do
   timeout 300 node "$source_dir/tests/browser/$test.mjs" "$site" "$bin" || status=1
 done
 timeout 120 node "$source_dir/tests/browser/speech.mjs" "$site" || status=1

@@ -95,6 +95,15 @@ export async function checkTransfers({ page, work, downloads, binDir, ownHistory
   check(marksKept !== null &&
         Buffer.from(marksKept).toString('utf8') === 'zelvora stress marks 1\nalready\tуже\u0301\n',
         'the stress marks of uploaded text are kept beside its list', said);
+  // Downloaded alone, that list comes with its marks, in a zip.
+  {
+    const zip = await download(page, 'stressed.rus', 'stressed.zip');
+    const inZip = zip ? fflate.unzipSync(new Uint8Array(zip)) : {};
+    check(same(Object.keys(inZip).sort(), ['stressed.rus', 'stressed.str']) &&
+          same(Array.from(inZip['stressed.str']), marksKept) &&
+          same(Array.from(inZip['stressed.rus']), await readList(page, 'stressed.rus')),
+          'a list with marks downloads with its marks file, in a zip', Object.keys(inZip).join(' '));
+  }
 
   // A text file whose name the trainer could not type gets the name the
   // user gives, asked for first; nothing is uploaded when the user cancels.

@@ -90,9 +90,16 @@ export async function typeKeys(page, script) {
 export const storageLine = (page) => page.$eval('#storage', (e) => e.textContent);
 export const formSaid = (page) => page.$eval('#webdav-said', (e) => e.textContent);
 
+// The "WebDAV folder" button clicked, from the page's menu on a phone.
+export async function openWebdav(page) {
+  const shown = (selector) => page.$eval(selector, (e) => e.getClientRects().length > 0);
+  if (!await shown('#webdav') && await shown('#menu-button')) await page.click('#menu-button');
+  await page.click('#webdav');
+}
+
 // The dialog's button `value` pressed, resolving to what the form then says.
 export async function press(page, value) {
-  if (!await page.$eval('#webdav-dialog', (e) => e.open)) await page.click('#webdav');
+  if (!await page.$eval('#webdav-dialog', (e) => e.open)) await openWebdav(page);
   await page.$eval('#webdav-said', (e) => { e.textContent = ''; });
   await page.click(`#webdav-dialog button[value="${value}"]`);
   await page.waitForFunction(() => !['', '…'].includes(document.getElementById('webdav-said').textContent),
@@ -101,7 +108,7 @@ export async function press(page, value) {
 }
 
 export async function join(page, address, { user = USER, password = PASSWORD, remember = true } = {}) {
-  await page.click('#webdav');
+  await openWebdav(page);
   const fill = async (name, value) => {
     await page.$eval(`#webdav-dialog input[name="${name}"]`, (e) => { e.value = ''; });
     await page.type(`#webdav-dialog input[name="${name}"]`, value);

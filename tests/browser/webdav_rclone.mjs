@@ -17,8 +17,8 @@ import { check, finish, folderFiles, startTests } from './harness.mjs';
 import { startForwarder, startRclone } from './webdav_servers.mjs';
 import {
   PASSWORD, PHONE, SHARED, TEST_KEYS, USER, answersIn, close, copiesOf, device, diskFiles, inStep,
-  join, nativeAnswers, nativeFolder, pageStore, sameScreens, status, storageLine, syncNow, text,
-  typeKeys,
+  join, nativeAnswers, nativeFolder, openWebdav, pageStore, sameScreens, status, storageLine, syncNow,
+  text, typeKeys,
 } from './webdav_pages.mjs';
 
 const t = await startTests('webdav_rclone.mjs');
@@ -31,7 +31,7 @@ const rclone = await startRclone({ work: t.work, folder: rcloneDir, user: USER, 
 const front = await startForwarder({ backend: rclone.origin, siteDir: t.siteDir });
 const pocket = await device('phone-rclone', PHONE, front.origin);
 {
-  await pocket.page.click('#webdav');
+  await openWebdav(pocket.page);
   const box = await pocket.page.$eval('#webdav-dialog', (e) => e.getBoundingClientRect().toJSON());
   check(box.left >= 0 && box.right <= PHONE.width && box.height > 100, 'the form fits on the phone',
         JSON.stringify(box));

@@ -72,6 +72,17 @@ TEST(DrawKeyboardLegend, RowsCellForCellInTheCellView) {
   EXPECT_EQ(screen.DisplayedColour(0), 1);
 }
 
+// The capitals printed as their Latin look-alikes are noted as the Russian
+// letters they are (the terminal's cells above show them as printed).
+TEST(DrawKeyboardLegend, NotesLookAlikeCapitalsAsRussianLetters) {
+  const Screen screen = LegendScreen();
+  std::u32string noted;
+  for (const GlyphMark& mark : screen.RussianLetterMarks()) noted += mark.letter;
+  EXPECT_EQ(noted, U"ЕРТОАСКЬХВНМ");
+  const GlyphMark& soft = screen.RussianLetterMarks()[7];
+  EXPECT_EQ(std::make_tuple(soft.Row(), soft.Column()), std::make_tuple(22, 56));
+}
+
 // The text grid holds the box characters and labels as CP437 bytes, grey
 // and white; the glyph cells stay blank there.
 TEST(DrawKeyboardLegend, TextGridHoldsBoxCharactersInGreyAndLabelsInWhite) {

@@ -39,6 +39,13 @@ TEST(TypeRussianKey, DomTypedAtRow13Column40) {
   EXPECT_EQ(test::TextAt(f.screen, 13, 40, 5), " OM_ ");
   EXPECT_EQ(CellPixels(f.screen, 13, 41), CharacterPixels('O'));
   EXPECT_EQ(CellPixels(f.screen, 13, 43), CharacterPixels('_'));
+  // The look-alike letters are noted as the Russian they are; erased, not.
+  std::u32string noted;
+  for (const GlyphMark& mark : f.screen.RussianLetterMarks()) noted += mark.letter;
+  EXPECT_EQ(noted, U"ОМ");
+  EraseRussianLetter(f.screen, f.field);
+  ASSERT_EQ(f.screen.RussianLetterMarks().size(), 1u);
+  EXPECT_EQ(f.screen.RussianLetterMarks()[0].Column(), 41);
 }
 
 TEST(TypeRussianKey, EachKeyStoresItsCodeAndShowsItsLetter) {

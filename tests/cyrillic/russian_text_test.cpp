@@ -86,5 +86,30 @@ TEST(DrawRussianText, DrawingTwiceKeepsCharactersAndRemovesGlyphs) {
   EXPECT_TRUE(screen.GlyphMarks().empty());
 }
 
+// Letters stored as Latin look-alikes are printed as those characters and
+// noted as the Russian letters they are, until the cell is written again.
+TEST(DrawRussianText, NotesLookAlikeLettersAsRussianUntilOverwritten) {
+  Screen screen = test::GraphicsScreen();
+  TextPen pen = TextPen::At(8, 10);
+  DrawRussianText(screen, LoadedGlyphs(), Bytes({99, 97, 120, 97, 112, 32, 134, 33}), pen);
+  const auto noted = [&] {
+    std::u32string letters;
+    for (const GlyphMark& mark : screen.RussianLetterMarks()) {
+      if (mark.Row() == 8) letters += mark.letter;
+    }
+    return letters;
+  };
+  EXPECT_EQ(noted(), U"сахар");  // not the blank, the glyph д or the sign
+  EXPECT_EQ(CellPixels(screen, 8, 10), CharacterPixels('c'));
+  screen.PrintAt(8, 11, "z");
+  EXPECT_EQ(noted(), U"схар");
+  screen.DrawFilledBox(0, 0, 639, 349, 1);
+  EXPECT_TRUE(screen.RussianLetterMarks().empty());
+  pen = TextPen::At(8, 10);
+  DrawRussianText(screen, LoadedGlyphs(), Bytes({111}), pen);
+  screen.ClearScreen();
+  EXPECT_TRUE(screen.RussianLetterMarks().empty());
+}
+
 }  // namespace
 }  // namespace zel

@@ -4,7 +4,9 @@
 // bars four columns apart; each key row is shifted right against the one
 // above it, as on a keyboard.
 #include <string>
+#include <string_view>
 
+#include "letters/letter_codes.h"
 #include "trainer/cyrillic/phonetic_keyboard.h"
 
 namespace zel {
@@ -126,7 +128,15 @@ void DrawKeyboardLegend(Screen& screen, const GlyphStore& glyphs) {
   screen.SetColors(7, 1);
   DrawGrid(screen);
   screen.SetColors(15, 1);
-  for (const Label& label : kLabels) screen.PrintAt(label.row, label.column, label.text);
+  for (const Label& label : kLabels) {
+    screen.PrintAt(label.row, label.column, label.text);
+    // A capital printed as its Latin look-alike is noted as the letter it is.
+    const std::string_view text = label.text;
+    if (text.size() == 1) {
+      screen.MarkRussianLetter(label.row, label.column,
+                               CyrillicForLookAlike(static_cast<LetterCode>(text[0])));
+    }
+  }
   for (const GlyphPlace& place : kGlyphPlaces) {
     screen.PlaceGlyph(place.xPx, place.yPx, GlyphFor(glyphs, place.code));
   }

@@ -26,6 +26,7 @@ void TypeRussianKey(Screen& screen, const GlyphStore& glyphs, const Key& key, Ru
       screen.PlaceGlyph(kCellWidthPx * (field.column - 1), field.glyphY, GlyphFor(glyphs, *code));
     } else {
       screen.PutChar(field.row, field.column, *code);
+      screen.MarkRussianLetter(field.row, field.column, CyrillicForLookAlike(*code));
     }
     field.text.push_back(static_cast<char>(*code));
   }

@@ -1,5 +1,7 @@
 // Drawing stored Russian text byte by byte from a pen that names one cell
-// both as text row and column and as pixel x and y.
+// both as text row and column and as pixel x and y. A letter stored as its
+// Latin look-alike is printed as that character and noted as the Russian
+// letter it is, for presenters that show the text with its language.
 #include "trainer/cyrillic/russian_text.h"
 
 #include "stress/stress_marks.h"
@@ -23,6 +25,9 @@ void DrawRussianText(Screen& screen, const GlyphStore& glyphs, const RussianText
     } else {
       screen.MoveCursor(pen.row, pen.column);
       screen.PrintText(std::string_view(&c, 1));
+      if (const char32_t letter = CyrillicForLookAlike(byte)) {
+        screen.MarkRussianLetter(pen.row, pen.column, letter);
+      }
     }
     // A printed letter redraws its whole cell, so its mark comes after it.
     while (nextMark < stressed.size() && stressed[nextMark] < static_cast<int>(i)) ++nextMark;

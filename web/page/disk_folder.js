@@ -236,8 +236,11 @@ const remember = remembered.keep;
 // the browser still grants its use; otherwise the button offers it again
 // (the browser asks the user only within a click).
 let offered = null;
+// Asked for at once, beside the reading of the lists' folder, and joined
+// once that is read.
+const rememberedAtStart = remembered.read().catch(() => null);
 parts.rejoinFolder = async () => {
-  const handle = await remembered.read().catch(() => null);
+  const handle = await rememberedAtStart;
   if (!handle) return;
   if (await handle.queryPermission(MODE) !== 'granted') {
     offered = handle;

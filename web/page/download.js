@@ -1,5 +1,6 @@
-// Downloading from the lists' folder: one list as it is, or every list and
-// every device's history file in one zip; and the page's instructions,
+// Downloading from the lists' folder: one list as it is (in a zip with its
+// stress marks file, where it has one), or every list and every device's
+// history file in one zip; and the page's instructions,
 // filled in with the list of lists once the first screen is there.
 'use strict';
 
@@ -11,6 +12,8 @@
   const fromPage = parts.fromPage;
   const say = parts.say;
   const listNames = parts.listNames;
+  const existingName = parts.existingName;
+  const marksName = parts.marksName;
   const historyNames = parts.historyNames;
 
   // ---- Download ---------------------------------------------------------
@@ -40,10 +43,23 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
+  // Stored, not compressed: lists are small, and any unzip opens it.
+  function offerZip(names, fileName) {
+    const entries = {};
+    for (const name of names) entries[name] = FS.readFile(LISTS + '/' + name);
+    offer(new Blob([fflate.zipSync(entries, { level: 0 })], { type: 'application/zip' }), fileName);
+  }
+
   $('download').addEventListener('click', () => {
     const chosen = $('download-choice').value;
     try {
-      if (chosen && chosen !== ALL) {
+      const marks = chosen && chosen !== ALL ? existingName(marksName(chosen)) : null;
+      if (marks) {
+        // The list and its marks, which "Upload" takes back together.
+        const zipName = chosen.replace(/\.rus$/i, '') + '.zip';
+        offerZip([chosen, marks], zipName);
+        say(chosen + ' and its stress marks (' + marks + '): downloaded as ' + zipName + '.');
+      } else if (chosen && chosen !== ALL) {
         offer(new Blob([FS.readFile(LISTS + '/' + chosen)], { type: 'application/octet-stream' }),
               chosen);
         say(chosen + ': downloaded.');
@@ -52,11 +68,7 @@
         // history of answers that reviews are made from.
         const names = listNames().filter((name) => /\.(rus|str)$/i.test(name))
           .concat(historyNames());
-        const entries = {};
-        for (const name of names) entries[name] = FS.readFile(LISTS + '/' + name);
-        // Stored, not compressed: lists are small, and any unzip opens it.
-        offer(new Blob([fflate.zipSync(entries, { level: 0 })], { type: 'application/zip' }),
-              'zelvora-lists.zip');
+        offerZip(names, 'zelvora-lists.zip');
         say(names.length + ' files downloaded as zelvora-lists.zip.');
       }
     } catch (error) {
@@ -97,11 +109,15 @@
 
   // The instructions and the list of lists to download are filled in once
   // the first screen is there (or the program has ended without one), so
-  // that they take nothing from it.
+  // that they take nothing from it; the zip library (fflate.js, for
+  // downloading and uploading zips) is loaded then too.
   let pageFilledIn = false;
   function afterFirstScreen() {
     if (pageFilledIn) return;
     pageFilledIn = true;
+    const zips = document.createElement('script');
+    zips.src = 'fflate.js';
+    document.head.appendChild(zips);
     try {
       const lines = documentLines(FS.readFile(SHIPPED + '/zelvora2.doc'));
       $('instructions-text').textContent = lines.join('\n');

@@ -27,10 +27,13 @@
     lastFailure: null,
     mirror: null,  // {name, write(), and optionally describe() and problem()}
 
+    // Resolves when this page may store the folder (see holdTheLists).
+    confirm: () => Promise.resolve(),
+
     sync() {
-      const run = () => new Promise((resolve, reject) => {
+      const run = () => store.confirm().then(() => new Promise((resolve, reject) => {
         FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
-      }).then(() => store.mirror && store.mirror.write());
+      })).then(() => store.mirror && store.mirror.write());
       const result = store.chain.then(run, run);
       store.chain = result.then(() => store.stored(), (error) => store.failed(error));
       return result;
@@ -104,6 +107,9 @@
     return listNames().find((entry) => lower(entry) === lower(name)) || null;
   }
 
+  // The name of the stress marks file beside the list `name`.
+  const marksName = (name) => name.replace(/\.rus$/i, '') + '.str';
+
   function isOpenInTrainer(name) {
     const path = LISTS + '/' + name;
     return FS.streams.some((stream) => stream && stream.path === path);
@@ -122,10 +128,23 @@
 
   // Each page keeps a copy of the folder in memory and stores the whole of
   // it, so a second page of Zelvora in this browser would store its copy
-  // over the first one's lists. It waits until the first page is closed.
+  // over the first one's lists. It waits until the first page is closed:
+  // through the browser's lock, or where the browser has none (plain HTTP)
+  // through the lease of lease.js, which a page frozen for long may lose.
   function holdTheLists(start) {
     if (!navigator.locks) {
-      start();
+      parts.lease.hold({
+        held() {
+          $('elsewhere').hidden = true;
+          performance.mark('zelvora-lock');
+          start();
+        },
+        waiting() { $('elsewhere').hidden = false; },
+        lost: lostTheLists,
+        // Without IndexedDB nothing can be stored, by this page or another.
+        failed: start,
+      });
+      store.confirm = () => parts.lease.confirm();
       return;
     }
     const forever = () => new Promise(() => {});
@@ -152,23 +171,55 @@
     });
   }
 
+  // Another page took the folder while this one was frozen: this one stops
+  // (no more keys, no more stores) and says why.
+  function lostTheLists() {
+    parts.page.halt();
+    $('taken').hidden = false;
+  }
+
+  // The folder's files as index.html read them from IndexedDB, put in the
+  // program's file system as IDBFS puts them (folders first, each with its
+  // mode and time, so that the next store finds them unchanged). False
+  // when it read none.
+  async function takeWhatWasRead() {
+    const read = window.zelvoraListsRead ? await zelvoraListsRead : null;
+    if (!read) return false;
+    IDBFS.dbs[LISTS] = read.db;
+    const depth = (pair) => pair[0].split('/').length;
+    const isFolder = (pair) => FS.isDir(pair[1].mode);
+    const folders = read.entries.filter(isFolder).sort((a, b) => depth(a) - depth(b));
+    for (const pair of folders.concat(read.entries.filter((pair) => !isFolder(pair)))) {
+      const path = pair[0];
+      const entry = pair[1];
+      if (FS.isDir(entry.mode)) FS.mkdirTree(path, entry.mode);
+      else FS.writeFile(path, entry.contents, { canOwn: true });
+      FS.chmod(path, entry.mode);
+      FS.utime(path, entry.timestamp, entry.timestamp);
+    }
+    return true;
+  }
+
   // The lists' folder is read from IndexedDB while the program is still
-  // being fetched and compiled (preInit runs as soon as this script has
-  // been read); the sample lists, which are part of the program's data,
-  // are copied once the program is there (preRun), and then it starts.
+  // being fetched and compiled (index.html starts it; preInit runs as soon
+  // as this script has been read); the sample lists, which are part of the
+  // program's data, are copied once the program is there (preRun), and then
+  // it starts.
   let listsRead = null;
   Module.preInit = [() => {
     FS.mkdir(LISTS);
     FS.mount(IDBFS, {}, LISTS);
     FS.mkdirTree(SCRATCH);
-    // Opening the database is a round trip to the browser, as is the lock:
-    // the two go at once (reading the folder waits for both).
-    IDBFS.getDB(LISTS, () => {});
-    listsRead = new Promise((resolve) => holdTheLists(() => FS.syncfs(true, (error) => {
-      performance.mark('zelvora-lists-loaded');
+    const readHere = () => new Promise((resolve) => FS.syncfs(true, (error) => {
       if (error) unavailable = error;
       resolve();
-    })));
+    }));
+    listsRead = new Promise((resolve) => holdTheLists(() => {
+      takeWhatWasRead().catch(() => false).then((taken) => (taken ? null : readHere())).then(() => {
+        performance.mark('zelvora-lists-loaded');
+        resolve();
+      });
+    }));
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then((granted) => {
         persistence = granted ? 'granted' : 'not granted';
@@ -204,5 +255,6 @@
   parts.showStorage = showStorage;
   parts.listNames = listNames;
   parts.existingName = existingName;
+  parts.marksName = marksName;
   parts.isOpenInTrainer = isOpenInTrainer;
 })(zelvoraParts);

@@ -41,6 +41,12 @@
   // network; it is registered once the page has loaded, so that it takes
   // nothing from the first screen. When a new build's worker takes over
   // from an old one, this page still runs the old build until it reloads.
+  // Over plain HTTP (but from this machine) browsers have no service
+  // workers: the page works only while the server can be reached.
+  if (!('serviceWorker' in navigator) && location.protocol === 'http:') {
+    say('Served over plain HTTP, this page cannot be kept for use offline: it works only while ' +
+        'its server can be reached. Served over HTTPS, it would open without the network too.');
+  }
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     window.addEventListener('load', () => {
       const hadWorker = !!navigator.serviceWorker.controller;

@@ -1,7 +1,8 @@
-// The trainer's screen and keyboard on the page: the canvas and its
-// scaling, the queue of keys the program waits on, the hidden text field
-// that takes the keyboard (and a device's own keyboard), and the notice
-// when the program ends.
+// The trainer's screen and keyboard on the page: the canvas, the queue of
+// keys the program waits on, the hidden text field that takes the keyboard
+// (and a device's own keyboard, with what it is still composing shown),
+// taps on the choices the screen shows, and the notice when the program
+// ends.
 'use strict';
 
 (function (parts) {
@@ -11,42 +12,13 @@
   const canvas = $('screen');
   const stage = $('stage');
   const keys = $('keys');
+  const composing = $('composing');
   const context = canvas.getContext('2d', { alpha: false });
   const frame = context.createImageData(FRAME_WIDTH, FRAME_HEIGHT);
 
-  // ---- The picture ----------------------------------------------------
-
-  // The frame at the largest whole number of device pixels per frame pixel
-  // that fits, so every pixel is sharp; only a screen too small for the
-  // frame gets a smaller, uneven one (still without smoothing). With the key
-  // pad (a phone's screen, where a whole number would leave half of it
-  // empty) the frame fills the room the page's layout leaves for it.
-  function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const full = document.fullscreenElement === stage;
-    const withPad = document.body.classList.contains('with-pad');
-    let width;
-    let height;
-    if (full) {
-      [width, height] = [window.innerWidth, window.innerHeight];
-    } else if (withPad) {
-      const area = $('screen-area');
-      [width, height] = [area.clientWidth, area.clientHeight];
-    } else {
-      [width, height] = [Math.max(320, window.innerWidth - 16), Math.max(240, window.innerHeight - 120)];
-    }
-    const most = Math.min(width * ratio / FRAME_WIDTH, height * ratio / FRAME_HEIGHT);
-    const scale = most >= 1 && !withPad ? Math.floor(most) : most;
-    canvas.style.width = (FRAME_WIDTH * scale / ratio) + 'px';
-    canvas.style.height = (FRAME_HEIGHT * scale / ratio) + 'px';
-  }
-  window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', fit);
-  // Turning the key pad on or off changes the room.
-  if (window.ResizeObserver) new ResizeObserver(fit).observe($('screen-area'));
-
+  // The frame's size is the page's layout's (zelvoraLayout in index.html).
   // The key pad (key_pad.js) queues its taps as keydowns are queued.
-  if (window.zelvoraKeyPad) zelvoraKeyPad.start((press) => page.push(press), keys, fit);
+  if (window.zelvoraKeyPad) zelvoraKeyPad.start((press) => page.push(press), keys);
 
   // ---- Keys -------------------------------------------------------------
 
@@ -56,6 +28,11 @@
     firstDrawAt: null,
     endedWith: null,
 
+    // The screen's text changed (see page/screen_text.js).
+    showText(cells, cursorRow, cursorColumn) {
+      parts.screenText.show(cells, cursorRow, cursorColumn);
+    },
+
     // Rows `top` to `bottom` of the 640 x 480 RGBA frame changed.
     draw(pixels, top, bottom) {
       const from = top * FRAME_WIDTH * 4;
@@ -64,6 +41,7 @@
       context.putImageData(frame, 0, 0, 0, top, FRAME_WIDTH, bottom - top + 1);
       if (page.firstDrawAt === null) {
         page.firstDrawAt = performance.now();
+        $('starting').hidden = true;
         performance.mark('zelvora-first-draw');
         setTimeout(() => parts.afterFirstScreen(), 0);
       }
@@ -82,7 +60,18 @@
       });
     },
 
+    // Another page has the lists now (page/folder.js): keys are no longer
+    // taken.
+    halted: false,
+    halt() {
+      page.halted = true;
+      page.queue.length = 0;
+      page.count();
+      $('hint').hidden = true;
+    },
+
     push(press) {
+      if (page.halted) return;
       page.queue.push(press);
       page.count();
       if (page.wake) page.wake();
@@ -124,6 +113,7 @@
       $('ended-text').textContent = text + ' Your lists are kept in this browser.';
       $('ended').hidden = false;
       $('hint').hidden = true;
+      $('starting').hidden = true;
       $('restart').focus();
     },
   };
@@ -179,13 +169,44 @@
   keys.addEventListener('input', (event) => {
     if (!event.isComposing) takeTyped();
   });
-  keys.addEventListener('compositionend', takeTyped);
+  // A device's keyboard may send nothing until a word is done (it composes
+  // it in the field, which is hidden): what it is composing shows over the
+  // screen meanwhile.
+  const showComposing = (event) => {
+    composing.textContent = event.data || '';
+    composing.hidden = !event.data;
+  };
+  keys.addEventListener('compositionstart', showComposing);
+  keys.addEventListener('compositionupdate', showComposing);
+  keys.addEventListener('compositionend', () => {
+    composing.hidden = true;
+    takeTyped();
+  });
   keys.addEventListener('focus', emptyField);
   keys.addEventListener('blur', () => { $('hint').hidden = page.endedWith !== null; });
   keys.addEventListener('focus', () => { $('hint').hidden = true; });
   stage.addEventListener('pointerdown', (event) => {
     if (event.target === $('restart')) return;
+    // A tap on a choice must not take the focus from the field either (a
+    // device's own keyboard would close).
+    if (event.target.closest('.choice')) event.preventDefault();
     keys.focus();
+  });
+
+  // A tap or a click on a choice the screen shows ("<2> do file
+  // management?", "Press <Esc> to continue.") gives its key: on the text,
+  // the choice's button; on the picture, the cell under the pointer.
+  stage.addEventListener('click', (event) => {
+    if (page.endedWith !== null) return;
+    const button = event.target.closest('.choice');
+    let key = button ? button.dataset.key : null;
+    if (!button && !document.documentElement.classList.contains('text-view')) {
+      const box = canvas.getBoundingClientRect();
+      const column = Math.floor((event.clientX - box.left) / box.width * 80) + 1;
+      const row = Math.floor((event.clientY - box.top) / box.height * 25) + 1;
+      key = parts.screenText.choiceAt(row, column);
+    }
+    if (key) page.push({ key, ctrl: false, alt: false, meta: false });
   });
   $('restart').addEventListener('click', () => location.reload());
   window.addEventListener('load', () => keys.focus());

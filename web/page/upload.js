@@ -66,8 +66,7 @@
     return said.split('{text}').join(fileName).split('{list}').join(listName || 'the list');
   }
 
-  // The name of the stress marks file beside the list `name`.
-  const marksName = (name) => name.replace(/\.rus$/i, '') + '.str';
+  const marksName = parts.marksName;
 
   // Puts `bytes` in the folder as `name` whole, with its marks file:
   // `marks`, or with null none (an old one goes, as when zellist imports a

@@ -189,9 +189,11 @@ button.addEventListener('click', () => {
   dialog.showModal();
 });
 
-// Before the trainer starts: the folder of the last visit.
+// Before the trainer starts: the folder of the last visit, asked for at
+// once, beside the reading of the lists' folder.
+const settingsAtStart = kept.read().catch(() => null);
 parts.rejoinWebdav = async () => {
-  const settings = await kept.read().catch(() => null);
+  const settings = await settingsAtStart;
   if (!settings || !settings.address) return;
   await link.rejoin(settings);
   showState();

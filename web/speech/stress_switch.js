@@ -2,8 +2,9 @@
 // switch is): off by default and remembered in the browser. With it on,
 // the trainer draws each list's stress marks above the Russian vowels, as
 // zelvora2 --show-stress does, from the next screen it draws; the program
-// asks Module.zelvoraShowingStress() whether it is on. The switch is put
-// beside the Speak switch, so the page's own markup needs no change.
+// asks Module.zelvoraShowingStress() whether it is on. The page's markup
+// has the switch beside the Speak switch (so that nothing moves as the
+// page loads); a page without it gets it put there.
 'use strict';
 
 (function () {
@@ -12,13 +13,16 @@
   const after = speak && speak.closest('label');
   if (!after) return;
 
-  const box = document.createElement('input');
-  box.type = 'checkbox';
-  box.id = 'show-stress';
-  const label = document.createElement('label');
-  label.title = 'Show the stress marks of the lists above the Russian vowels';
-  label.append(box, ' Stress');
-  after.after(label);
+  let box = document.getElementById('show-stress');
+  if (!box) {
+    box = document.createElement('input');
+    box.type = 'checkbox';
+    box.id = 'show-stress';
+    const label = document.createElement('label');
+    label.title = 'Show the stress marks of the lists above the Russian vowels';
+    label.append(box, ' Stress');
+    after.after(label);
+  }
 
   try {
     box.checked = localStorage.getItem(REMEMBERED) === 'on';
