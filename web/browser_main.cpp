@@ -44,6 +44,7 @@
 #include "wordfile/marks_file.h"
 #include "wordfile/shown_marks.h"
 #include "zellist/commands/command_files.h"
+#include "zellist/commands/commands.h"
 #include "zellist/commands/zellist.h"
 #include "zellist/pairs/expression_text.h"
 #include "zellist/pairs/list_merge.h"
@@ -203,7 +204,10 @@ EMSCRIPTEN_KEEPALIVE char* zel_import_text(const char* textPath, const char* lis
   std::istringstream in;
   std::ostringstream out;
   std::ostringstream err;
-  const int status = zel::zellist::RunZellist({"import", textPath, listPath}, in, out, err);
+  const int status = zel::zellist::RunZellistCommand({"import", textPath, listPath}, out, err,
+                                                     [&](const zel::zellist::CommandLine& command) {
+                                                       zel::zellist::Import(command, in, out, err);
+                                                     });
   return ForPage(std::to_string(status) + "\t" + err.str());
 }
 

@@ -55,10 +55,11 @@ export function launch(profileName, options = {}) {
   return launchChromium(path.join(t.work, profileName), options);
 }
 
-// Resolves when the program on `page` has drawn its first screen.
+// Resolves when the program on `page` has drawn its first screen and takes
+// keys (the lists' folder is in).
 export const firstDrawn = (page, timeout = 20000) =>
   page.waitForFunction(() => window.Module && Module.zelvoraPage &&
-                       Module.zelvoraPage.firstDrawAt !== null, { timeout });
+                       Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld, { timeout });
 
 // The page's layout shift while it loads (the sum of the shifts the browser
 // reports, as Lighthouse's cumulative layout shift sums them), from the

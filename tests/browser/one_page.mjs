@@ -27,10 +27,10 @@ async function open() {
 }
 // (Polled by time: a page in the background may have no animation frames.)
 const started = (page, timeout = 20000) => page.waitForFunction(
-  () => window.Module && Module.zelvoraPage && Module.zelvoraPage.firstDrawAt !== null,
+  () => window.Module && Module.zelvoraPage && Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld,
   { timeout, polling: 100 }).then(() => true, () => false);
 const waiting = (page) => page.evaluate(() => !document.getElementById('elsewhere').hidden &&
-                                        Module.zelvoraPage.firstDrawAt === null);
+                                        Module.zelvoraPage.keysHeld);
 // A list stored as the trainer stores one (the whole folder into IndexedDB).
 const makeList = (page, name) => page.evaluate((name) => {
   FS.writeFile('/lists/' + name, 'house,\x86o\x94,');
@@ -55,8 +55,13 @@ const second = await open();
 await sleep(1500);
 check(await waiting(second), 'a second page waits while the first is open');
 check(await makeList(first, 'alpha.rus') === 'stored', 'the first page stores its list');
+// A store asked for on the waiting page, which has not read the folder,
+// waits for that (it would store its empty copy over the lists).
+const early = second.evaluate(() => Module.zelvoraStore.sync().then(() => 'stored', () => 'refused'));
 await first.close({ runBeforeUnload: false });
 check(await started(second, 5000), 'the second page starts as soon as the first is closed');
+check(await early === 'stored' && (await lists(second)).includes('alpha.rus'),
+      'a store asked for before the folder was read leaves its lists there');
 check(await makeList(second, 'beta.rus') === 'stored', 'the second page stores its list');
 await second.close();
 const third = await open();

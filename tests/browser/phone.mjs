@@ -287,7 +287,7 @@ for (const view of [PORTRAIT, SMALL_LANDSCAPE]) {
         `${label}: Back closes the instructions`);
   await page.goBack();
   check(await page.evaluate(() => !document.documentElement.classList.contains('menu-open') &&
-                            Module.zelvoraPage.firstDrawAt !== null && location.pathname.endsWith('index.html')),
+                            Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld && location.pathname.endsWith('index.html')),
         `${label}: Back closes the menu, and the page stays`);
 }
 await page.setViewport(PORTRAIT);

@@ -239,19 +239,19 @@ for (const run of ['progress', 'review']) {
   const other = await browser.newPage();
   await tab.page.close();
   await other.goto(origin + '/index.html?' + run + '&seed=' + SEED);
-  await other.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+  await other.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld, { timeout: 20000 });
   await expectScreen(other, fs.readFileSync(png).toString('base64'),
                      'index.html?' + run + ' shows what zelvora2 --' + run + ' shows');
   const cdp = await other.createCDPSession();
   tab = { page: other, cdp };
 }
 await tab.page.goto(origin + '/index.html?seed=' + SEED);
-await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld);
 
 // ---- Lasting lists ------------------------------------------------------
 
 await tab.page.reload();
-await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld);
 check(same(await readList(tab.page, 'mydom.rus'), bytesOf(madeList)), 'the list survives a reload');
 await browser.close();
 browser = await launchDesktop();
@@ -265,20 +265,32 @@ check(same(await readList(tab.page, 'mydom.rus'), bytesOf(madeList)),
   await second.goto(origin + '/index.html?seed=' + SEED);
   await sleep(1000);
   const waiting = await second.evaluate(() => !document.getElementById('elsewhere').hidden &&
-                                        Module.zelvoraPage.firstDrawAt === null);
+                                        Module.zelvoraPage.keysHeld);
   check(waiting, 'a second page waits while the first is open');
+  // Its program shows the title meanwhile, but a key typed there waits
+  // until the page has the folder.
+  const screenText = () => second.$eval('#screen-text', (e) => e.textContent);
+  await second.focus('#keys');
+  await second.keyboard.press('Enter');
+  await sleep(300);
+  check((await screenText()).includes('Press <Enter> to begin.'),
+        'the waiting page keeps its title while a key waits', await screenText());
   await tab.page.close();
-  const started = await second.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null,
-                                               { timeout: 10000 }).then(() => true, () => false);
+  const started = await second.waitForFunction(
+    () => Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld,
+    { timeout: 10000 }).then(() => true, () => false);
   check(started && await second.$eval('#elsewhere', (e) => e.hidden),
         'the second page starts once the first is closed');
+  const menu = await second.waitForFunction(
+    () => document.getElementById('screen-text').textContent.includes('<1> test yourself?'),
+    { timeout: 10000 }).then(() => true, () => false);
+  check(menu, 'and then takes the key that waited', await screenText());
   const cdp = await second.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   tab = { page: second, cdp };
-  await second.focus('#keys');
 }
 const blinkWakes = await (async () => {
-  await send(tab, '{Enter}21');
+  await send(tab, '21');
   await differingPixels(tab.page, reference('{Enter}21'));
   return wakesIn(tab.page, 1500);
 })();
@@ -301,7 +313,7 @@ const syncPage = (page) => page.evaluate(() => Module.zelvoraStore.sync());
 await tab.page.evaluate(() => FS.unlink('/lists/verbs.rus'));
 await syncPage(tab.page);
 await tab.page.reload();
-await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld);
 check(await readList(tab.page, 'verbs.rus') === null, 'a deleted sample list stays deleted');
 await tab.page.evaluate(() => {
   FS.unlink('/lists/.zelvora-samples');
@@ -310,7 +322,7 @@ await tab.page.evaluate(() => {
 });
 await syncPage(tab.page);
 await tab.page.reload();
-await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld);
 check(same(await readList(tab.page, 'FOOD.RUS'), bytesOf('my,own,')) &&
       await readList(tab.page, 'food.rus') === null,
       'a sample is not copied over a list of the same name in another case');
@@ -333,7 +345,7 @@ async function refuseStores(page, name) {
 const allowStores = (page) => page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
 
 await tab.page.reload();
-await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld);
 const toEntry = '{Enter}21full{Enter}{Enter}';
 for (const step of ['{Enter}', '2', '1', 'full{Enter}', '{Enter}']) {
   await send(tab, step);
@@ -361,7 +373,7 @@ check(/did not store/.test(await tab.page.$eval('#storage', (e) => e.textContent
       'the page says that the browser did not store the change');
 await allowStores(tab.page);
 await tab.page.reload();
-await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld);
 const stored = await readList(tab.page, 'full.rus');
 check(stored === null || stored.length === 0, 'the refused pair was not stored');
 
@@ -389,7 +401,7 @@ await allowStores(tab.page);
 // ---- The end ------------------------------------------------------------
 
 await tab.page.reload();
-await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null);
+await tab.page.waitForFunction(() => Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld);
 await send(tab, '{Enter}');
 await sleep(100);
 await send(tab, '{Esc}');

@@ -96,7 +96,7 @@ async function open(blocked = []) {
   });
   await page.goto(origin + '/index.html');
   await page.waitForFunction(() => window.Module && Module.zelvoraPage &&
-                             Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+                             Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld, { timeout: 20000 });
   return { page, requests };
 }
 const speechFiles = (requests) => requests.filter((name) => /^speech/.test(name));
@@ -270,7 +270,7 @@ check(tab.requests.slice(before).every((name) => /^icon-/.test(name)),
 // it, as an upload does, with the marks file beside it.
 await tab.page.goto(origin + '/index.html?seed=7');
 await tab.page.waitForFunction(() => window.ZelvoraSpeech && window.Module && Module.zelvoraPage &&
-                               Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+                               Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld, { timeout: 20000 });
 await tab.page.evaluate(() => {
   const acute = '\u0301';
   FS.writeFile('/tmp/stress.txt', `already\tуже${acute}\ncastle\tза${acute}мок\n` +
@@ -373,7 +373,7 @@ await tab.page.close();
   const local = await browser.newPage();
   await local.goto('file://' + path.join(siteDir, 'index.html'));
   await local.waitForFunction(() => window.Module && Module.zelvoraPage &&
-                              Module.zelvoraPage.firstDrawAt !== null, { timeout: 20000 });
+                              Module.zelvoraPage.firstDrawAt !== null && !Module.zelvoraPage.keysHeld, { timeout: 20000 });
   await local.click('#speak');
   await local.evaluate(() => Module.zelvoraSpeak('кот'));
   const spoken = await local.waitForFunction(() => window.ZelvoraSpeech &&

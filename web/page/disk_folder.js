@@ -272,6 +272,9 @@ async function choose() {
   let handle = offered;
   if (handle && await handle.requestPermission(MODE) !== 'granted') handle = null;
   if (!handle) handle = await window.showDirectoryPicker({id: 'zelvora-lists', mode: 'readwrite'});
+  // (The picker comes at once, while the click lets it open; the folder is
+  // joined once this page's own copy of the lists is in.)
+  await parts.listsIn;
   const said = await join(handle, true);
   if (said === null) {
     say('The folder ' + handle.name + ' is not used; the lists here are as they were.');

@@ -50,7 +50,7 @@
     offer(new Blob([fflate.zipSync(entries, { level: 0 })], { type: 'application/zip' }), fileName);
   }
 
-  $('download').addEventListener('click', () => {
+  $('download').addEventListener('click', () => parts.listsIn.then(() => {
     const chosen = $('download-choice').value;
     try {
       const marks = chosen && chosen !== ALL ? existingName(marksName(chosen)) : null;
@@ -75,7 +75,7 @@
       say('Nothing downloaded: ' + describe(error), true);
     }
     parts.keys.focus();
-  });
+  }));
 
   // ---- Instructions -----------------------------------------------------
 
@@ -124,7 +124,7 @@
     } catch (error) {
       $('instructions-text').textContent = 'The instructions are missing: ' + describe(error);
     }
-    refreshDownloadChoice();
+    parts.listsIn.then(refreshDownloadChoice);
   }
 
   parts.refreshDownloadChoice = refreshDownloadChoice;

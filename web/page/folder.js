@@ -1,8 +1,9 @@
 // The lists' folder: /lists in the program's file system, kept in the
-// browser's IndexedDB. It is read before the program starts (once this page
-// holds the lock on it), gets the sample lists on first use, and every
-// store of it goes through `store`, which the program's fsync waits on
-// (library.js) and the line below the buttons reports on.
+// browser's IndexedDB. It is read while the program starts (once this page
+// holds the lock on it) and before the program may touch it, gets the
+// sample lists on first use, and every store of it goes through `store`,
+// which the program's fsync waits on (library.js) and the line below the
+// buttons reports on.
 'use strict';
 
 (function (parts) {
@@ -17,6 +18,10 @@
 
   // ---- The lists' folder --------------------------------------------------
 
+  // Resolves once the folder has been read from IndexedDB (see preInit).
+  let letFolderRead = null;
+  const folderRead = new Promise((resolve) => { letFolderRead = resolve; });
+
   // Every store of the folder into IndexedDB goes through here, one after
   // the other, since each one mirrors the whole folder. When the page works
   // on a folder of the disk too (disk_folder.js), `mirror` is that folder:
@@ -30,10 +35,14 @@
     // Resolves when this page may store the folder (see holdTheLists).
     confirm: () => Promise.resolve(),
 
+    // Each store mirrors the whole folder, so none may go before the
+    // folder has been read: it would store over the lists not yet read.
     sync() {
-      const run = () => store.confirm().then(() => new Promise((resolve, reject) => {
+      const mirrored = () => new Promise((resolve, reject) => {
         FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
-      })).then(() => store.mirror && store.mirror.write());
+      });
+      const run = () => folderRead.then(() => store.confirm()).then(mirrored)
+          .then(() => store.mirror && store.mirror.write());
       const result = store.chain.then(run, run);
       store.chain = result.then(() => store.stored(), (error) => store.failed(error));
       return result;
@@ -203,9 +212,16 @@
   // The lists' folder is read from IndexedDB while the program is still
   // being fetched and compiled (index.html starts it; preInit runs as soon
   // as this script has been read); the sample lists, which are part of the
-  // program's data, are copied once the program is there (preRun), and then
-  // it starts.
+  // program's data, are copied once the program is there (preRun). The
+  // trainer's title needs nothing of the folder, so the program starts at
+  // once, and the keys typed meanwhile wait in their queue until the folder
+  // is in (page/screen.js); a review and the progress screen read the lists
+  // before their first screen, so they start only then. The page's own
+  // controls that work on the folder wait for `parts.listsIn` too.
   let listsRead = null;
+  let letListsIn = null;
+
+  parts.listsIn = new Promise((resolve) => { letListsIn = resolve; });
   Module.preInit = [() => {
     FS.mkdir(LISTS);
     FS.mount(IDBFS, {}, LISTS);
@@ -217,6 +233,7 @@
     listsRead = new Promise((resolve) => holdTheLists(() => {
       takeWhatWasRead().catch(() => false).then((taken) => (taken ? null : readHere())).then(() => {
         performance.mark('zelvora-lists-loaded');
+        letFolderRead();
         resolve();
       });
     }));
@@ -230,9 +247,11 @@
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     performance.mark('zelvora-pre-run');
-    addRunDependency('zelvora-lists');
+    FS.chdir(LISTS);
+    const readsListsFirst =
+        (Module.arguments || []).some((word) => word === '--review' || word === '--progress');
+    if (readsListsFirst) addRunDependency('zelvora-lists');
     listsRead.then(() => {
-      FS.chdir(LISTS);
       // The samples of a new folder are stored while the trainer starts:
       // the stores go one after the other, so any change the trainer makes
       // is stored after them.
@@ -240,14 +259,18 @@
       showStorage();
       // The folder of the disk the page worked on last time, if the browser
       // still lets it, or the WebDAV folder, is joined before the trainer
-      // starts.
+      // reads the folder.
       const rejoin = parts.rejoinFolder || (() => Promise.resolve());
       const rejoinWebdav = parts.rejoinWebdav || (() => Promise.resolve());
-      rejoin()
+      return rejoin()
           .catch(() => {})
           .then(() => rejoinWebdav())
-          .catch(() => {})
-          .then(() => removeRunDependency('zelvora-lists'));
+          .catch(() => {});
+    }).then(() => {
+      performance.mark('zelvora-lists-in');
+      letListsIn();
+      parts.page.letKeysIn();
+      if (readsListsFirst) removeRunDependency('zelvora-lists');
     });
   });
 

@@ -47,8 +47,18 @@
       }
     },
 
+    // Until the lists' folder is in (page/folder.js), the program sees no
+    // key: the trainer's title can be shown before it, but nothing that
+    // reads the folder can be asked for.
+    keysHeld: true,
+    letKeysIn() {
+      page.keysHeld = false;
+      page.count();
+      if (page.queue.length > 0 && page.wake) page.wake();
+    },
+
     waitForKey(timeoutMs) {
-      if (page.queue.length > 0) return Promise.resolve();
+      if (page.queue.length > 0 && !page.keysHeld) return Promise.resolve();
       return new Promise((resolve) => {
         let timer = null;
         page.wake = () => {
@@ -74,10 +84,11 @@
       if (page.halted) return;
       page.queue.push(press);
       page.count();
-      if (page.wake) page.wake();
+      if (page.wake && !page.keysHeld) page.wake();
     },
 
     takeKey() {
+      if (page.keysHeld) return null;
       const press = page.queue.shift() || null;
       page.count();
       return press;
@@ -90,7 +101,7 @@
       page.count();
     },
     count() {
-      if (page.countAt) HEAP32[page.countAt >> 2] = page.queue.length;
+      if (page.countAt) HEAP32[page.countAt >> 2] = page.keysHeld ? 0 : page.queue.length;
     },
 
     typingRussian(on) {

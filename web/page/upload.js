@@ -270,6 +270,7 @@
   $('upload').addEventListener('change', async () => {
     const files = Array.from($('upload').files);
     $('upload').value = '';
+    await parts.listsIn;
     const lines = [];
     let problem = false;
     for (const file of files) {

@@ -172,7 +172,7 @@ form.addEventListener('submit', (event) => {
     if (text) tellInForm(text, problem);
     if (text && !problem) say(text);
   };
-  act(what).then((text) => done(text, false), (error) => {
+  parts.listsIn.then(() => act(what)).then((text) => done(text, false), (error) => {
     const reason = error.message || describe(error);
     done(what === 'join' && !joinedBefore ? 'No WebDAV folder joined: ' + reason : reason, true);
   });

@@ -4,6 +4,7 @@
 // of the host.
 #include "zellist/commands/zellist.h"
 
+#include <functional>
 #include <new>
 #include <ostream>
 
@@ -13,8 +14,8 @@
 
 namespace zel::zellist {
 
-int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-               std::ostream& err) {
+int RunZellistCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const std::function<void(const CommandLine&)>& run) {
   CommandKind kind = CommandKind::Help;
   try {
     const ParsedCommandLine parsed = ParseCommandLine(args);
@@ -22,8 +23,28 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
       err << "zellist: " << parsed.usageError << "\nTry 'zellist --help' for more information.\n";
       return 2;
     }
-    const CommandLine& command = parsed.command;
-    kind = command.kind;
+    kind = parsed.command.kind;
+    run(parsed.command);
+    // Whatever went to standard output must have reached it.
+    out.flush();
+    if (!out) StopWithOutputFailure(err);
+  } catch (const Stop&) {
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Import and export write their files whole at the end, or not at all.
+    err << "zellist: out of memory"
+        << (kind == CommandKind::Import || kind == CommandKind::Export || kind == CommandKind::Merge
+                ? "; nothing written"
+                : "")
+        << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  return RunZellistCommand(args, out, err, [&](const CommandLine& command) {
     switch (command.kind) {
       case CommandKind::Help:
         out << HelpText();
@@ -56,21 +77,7 @@ int RunZellist(const std::vector<std::string>& args, std::istream& in, std::ostr
         Take(command, out, err);
         break;
     }
-    // Whatever went to standard output must have reached it.
-    out.flush();
-    if (!out) StopWithOutputFailure(err);
-  } catch (const Stop&) {
-    return 1;
-  } catch (const std::bad_alloc&) {
-    // Import and export write their files whole at the end, or not at all.
-    err << "zellist: out of memory"
-        << (kind == CommandKind::Import || kind == CommandKind::Export || kind == CommandKind::Merge
-                ? "; nothing written"
-                : "")
-        << "\n";
-    return 1;
-  }
-  return 0;
+  });
 }
 
 }  // namespace zel::zellist
