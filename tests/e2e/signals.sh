@@ -194,9 +194,11 @@ start_in_shell() {
 }
 
 # The shell has the terminal again: its status and settings, then the checks.
+# The settings go first, since the checks read them as soon as the status
+# is there.
 expect_end_in_shell() {
   expect_screen 'READY$' || return
-  tm send-keys -t zel 'echo "status=$?" >../status; stty -g >../stty.after' Enter
+  tm send-keys -t zel 'status=$?; stty -g >../stty.after; echo "status=$status" >../status' Enter
   expect_end "$1"
 }
 
