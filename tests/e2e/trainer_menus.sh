@@ -22,8 +22,10 @@ start_trainer() {
 cd "$case_dir/lists"
 stty -g >"$case_dir/stty.before"
 TERM=xterm-256color "$trainer"
-echo "status=\$?" >"$case_dir/status"
+status=\$?
+# The settings first: the test reads them as soon as the status is there.
 stty -g >"$case_dir/stty.after"
+echo "status=\$status" >"$case_dir/status"
 exec sleep 600
 EOF
   socket="$work/tmux-$1"
