@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/files/plain_writes.h"
 #include "host/storage/descriptor.h"
 #include "host/storage/history_files.h"
 #include "host/storage/history_intake.h"
@@ -62,21 +63,11 @@ std::string ReadHistory(int folder, const std::string& name, std::string& why) {
   }
   std::string bytes;
   bytes.reserve(static_cast<size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = std::strerror(errno);
-      return {};
-    }
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<size_t>(n));
-    if (static_cast<off_t>(bytes.size()) > kMaxHistoryBytes) {
-      why = "larger than any history";
-      return {};
-    }
+  if (!ReadAll(fd.get(), bytes, static_cast<size_t>(kMaxHistoryBytes))) {
+    why = errno == EFBIG ? "larger than any history" : std::strerror(errno);
+    return {};
   }
+  return bytes;
 }
 
 bool SameFolder(const struct stat& a, const struct stat& b) {

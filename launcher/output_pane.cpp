@@ -9,8 +9,9 @@ namespace {
 constexpr int kOutputTop = 8;
 constexpr int kOutputBottom = 24;
 
-}  // namespace
-
+// A line a child wrote, as screen text: UTF-8 where it is valid and CP437
+// has the characters, otherwise the bytes with anything outside ASCII as
+// "?"; control characters become blanks.
 std::string ScreenText(std::string_view line) {
   std::string bytes;
   if (!Cp437FromUtf8(line, bytes)) {
@@ -22,6 +23,8 @@ std::string ScreenText(std::string_view line) {
   }
   return bytes;
 }
+
+}  // namespace
 
 void AwaitKeyForTheMenu(Launcher& l) {
   l.screen.PrintAt(25, 23, "Press any key to return to the menu.");

@@ -33,9 +33,4 @@ class OutputPane {
 // the wait for that key: a report of a failure stays until it is read.
 void AwaitKeyForTheMenu(Launcher& l);
 
-// A line a child wrote, as screen text: UTF-8 where it is valid and CP437
-// has the characters, otherwise the bytes with anything outside ASCII as
-// "?"; control characters become blanks.
-std::string ScreenText(std::string_view line);
-
 }  // namespace zel

@@ -1,7 +1,8 @@
 // Small POSIX steps that the files outside the lists' layer share (the
 // answer history, the device's identity, the user folder, what zellist
-// takes in): a write that goes on after a short write or a signal, a path
-// of folders made as needed, and a new file put in place whole.
+// takes in): a write that goes on after a short write or a signal, a read
+// to the end of a file, a path of folders made as needed, and a new file
+// put in place whole.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +15,11 @@ namespace zel {
 // Writes every byte, retrying after EINTR and short writes; false on an
 // error or a write that made no progress.
 bool WriteAll(int fd, std::string_view bytes);
+
+// Appends what is left of `fd` to `bytes`, retrying after EINTR; false with
+// errno set on an error, or with EFBIG once `bytes` would hold more than
+// `most` bytes.
+bool ReadAll(int fd, std::string& bytes, size_t most = std::string::npos);
 
 // Makes each missing folder of `path` (an absolute path), with `mode`;
 // false when one cannot be made. Folders that exist are left as they are.

@@ -5,7 +5,6 @@
 
 #include <signal.h>
 
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -17,7 +16,6 @@ namespace zel {
 
 struct BackgroundSpeech::State {
   std::mutex mutex;
-  std::condition_variable opened;
   bool done = false;       // the devices are open, or failed
   bool abandoned = false;  // nothing is to be said any more
   std::string failure;
@@ -51,7 +49,6 @@ void Open(const std::shared_ptr<BackgroundSpeech::State>& state, speech::MarksOf
   }
   state->waiting.reset();
   state->done = true;
-  state->opened.notify_all();
 }
 
 }  // namespace
@@ -95,11 +92,6 @@ void BackgroundSpeech::Say(std::vector<speech::SpokenPair> pairs) {
 std::string BackgroundSpeech::Failure() const {
   std::lock_guard lock(state_->mutex);
   return state_->failure;
-}
-
-void BackgroundSpeech::WaitUntilOpened() const {
-  std::unique_lock lock(state_->mutex);
-  state_->opened.wait(lock, [&] { return state_->done; });
 }
 
 }  // namespace zel

@@ -31,8 +31,6 @@ class BackgroundSpeech : public speech::Voice {
   // Why there is no speech, once the devices failed to open; empty while
   // they open and once they are open.
   std::string Failure() const;
-  // Waits until the devices are open or have failed (for tests).
-  void WaitUntilOpened() const;
 
   // Shared with the opening thread, which may outlive this object.
   struct State;

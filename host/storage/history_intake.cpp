@@ -34,18 +34,6 @@ long long LinesIn(std::string_view bytes) {
   return lines + (!bytes.empty() && bytes.back() != '\n');
 }
 
-// Reads the whole of `fd`; false on an error.
-bool ReadWhole(int fd, std::string& bytes) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-}
-
 // A name beside the device's file for a copy taken in now:
 // ID.page-conflict-YYYYMMDD-HHMMSS.his (with -2, -3, ... after it for a
 // second attempt).
@@ -75,7 +63,7 @@ std::string CopiesBeside(int folder, const HistoryFileName& device, const std::s
     struct stat st;
     std::string bytes;
     if (fd.get() >= 0 && fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-        ReadWhole(fd.get(), bytes)) {
+        ReadAll(fd.get(), bytes)) {
       merged = MergeHistoryCopies(merged, bytes);
     }
   }
@@ -130,7 +118,7 @@ HistoryIntake TakeInHistory(const std::string& folder, std::string_view name,
   while ((locked = flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
   }
   std::string here;
-  if (!ReadWhole(fd.get(), here)) return Refused(std::strerror(errno));
+  if (!ReadAll(fd.get(), here)) return Refused(std::strerror(errno));
   // What the folder holds of this device: its file and the copies beside it
   // (a zip taken in before), made one as every reader makes them.
   const std::string held = MergeHistoryCopies(here, CopiesBeside(history.get(), *parsed, file));

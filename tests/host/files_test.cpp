@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "host/files/files.h"
+#include "host/files/plain_writes.h"
 #include "host/files/rename_no_replace.h"
 #include "tests/support/session.h"
 
@@ -297,6 +298,37 @@ TEST(Rename, WithoutReplacingByEachWay) {
     EXPECT_EQ(way.rename(fd, "from", "free"), 0);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"dangling", "free", "taken"}));
     EXPECT_EQ(dir.Read("free"), "new");
+    close(fd);
+  }
+}
+
+// A whole file read onto what is already held, across the reader's
+// buffer, and refused (EFBIG) only past the bound a caller sets.
+TEST(PlainReads, ReadAllTakesTheRestUpToItsBound) {
+  const std::string big(70000, 'x');
+  const struct {
+    std::string bytes;
+    size_t most;  // of the file's bytes, beside what is held
+    bool read;
+  } cases[] = {{"", 0, true},           {"abcde", 5, true},
+               {"abcde", 4, false},     {big, std::string::npos, true},
+               {big, big.size(), true}, {big, big.size() - 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes.size()) + " bytes, at most " + std::to_string(c.most));
+    TempDir dir;
+    dir.Write("file", c.bytes);
+    const int fd = open(dir.File("file").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::string before = "held:";
+    std::string held = before;
+    errno = 0;
+    const size_t most = c.most == std::string::npos ? c.most : before.size() + c.most;
+    EXPECT_EQ(ReadAll(fd, held, most), c.read);
+    if (c.read) {
+      EXPECT_EQ(held, before + c.bytes);
+    } else {
+      EXPECT_EQ(errno, EFBIG);
+    }
     close(fd);
   }
 }
