@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/fit_text.h"
 #include "trainer/memory/review_plan.h"
 #include "trainer/shell/trainer.h"
 
@@ -23,8 +24,10 @@ struct ReviewTally {
   int right = 0;
 };
 
-// How much of a notice the panel shows.
-inline constexpr size_t kMemoryNoticeWidth = 72;
+// The notices' rows: from this column to the panel's last column.
+inline constexpr int kMemoryNoticeColumn = 6;
+inline constexpr size_t kMemoryNoticeWidth =
+    static_cast<size_t>(LastColumnInside(625) - kMemoryNoticeColumn + 1);
 
 // Clears the graphics screen to the framed panel with `title` on row 3.
 void StartMemoryScreen(Screen& screen, int titleColumn, std::string_view title);
