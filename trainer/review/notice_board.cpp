@@ -135,9 +135,7 @@ void NoticeBoard::ShowPages(Trainer& t) {
       if (page > 0) prompt += "<PgUp> previous page, ";
       prompt += "<Enter> back.";
     }
-    screen.SetForeground(kMemoryHint);
-    screen.PrintAt(24, static_cast<int>(41 - prompt.size() / 2), prompt);
-    screen.SetForeground(kMemoryText);
+    DrawMemoryPrompt(screen, prompt);
     for (;;) {
       const PageKey taken = TakePageKey(t.console.WaitKey(), page, pages.size());
       if (taken == PageKey::Leave) return;

@@ -31,6 +31,8 @@ inline constexpr size_t kMemoryNoticeWidth =
 
 // Clears the graphics screen to the framed panel with `title` on row 3.
 void StartMemoryScreen(Screen& screen, int titleColumn, std::string_view title);
+// The screen's keys in grey, centred on row 24.
+void DrawMemoryPrompt(Screen& screen, std::string_view prompt);
 
 // "today", "tomorrow, 2026-12-24" or "on 2026-12-30, in 7 days".
 std::string DueText(UtcDay due, UtcDay today);
