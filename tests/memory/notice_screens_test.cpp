@@ -8,8 +8,10 @@
 
 #include "tests/memory/memory_fakes.h"
 #include "tests/testing/testing_session.h"
+#include "trainer/memory/card_outlook.h"
 #include "trainer/review/memory_programs.h"
 #include "trainer/review/notice_board.h"
+#include "trainer/review/review_screens.h"
 
 namespace zel {
 namespace {
@@ -70,6 +72,26 @@ TEST(NoticeBoard, NoticesBreakBetweenWordsAndOnlyAWordLongerThanARowIsCut) {
   EXPECT_EQ(lines[0], "The list");
   EXPECT_EQ(lines[1], list.substr(0, 35) + "~" + list.substr(list.size() - 35));
   EXPECT_EQ(lines[2], "could not be read and is left out.");
+}
+
+// A leech's notice keeps its advice only where the notice still takes one
+// row of the board: at the board's last column and one past it.
+TEST(NoticeBoard, ALeechNoticeTakesOneRowWithItsAdviceOrWithout) {
+  const struct {
+    const char* english;
+    const char* row;
+  } cases[] = {
+      {"to reed", "     Leech (forgotten 8 times): to reed, in verbs. Rewrite it or add a hint."},
+      {"to reads", "     Leech (forgotten 8 times): to reads, in verbs."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    Screen screen;
+    screen.SetScreenMode(GraphicsMode);
+    NoticeBoard board({LeechNotice({{c.english, "a1"}, "verbs", 8}, kMemoryNoticeWidth)});
+    board.Draw(screen, 21, 22);
+    EXPECT_EQ(Rows(screen, 21, 22), (std::vector<std::string>{c.row, ""}));
+  }
 }
 
 TEST_F(NoticeScreens, EveryNoticeCanBeReadAndTheOneTimeNoteGoesOnlyOnceShown) {

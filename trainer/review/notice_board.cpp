@@ -4,15 +4,12 @@
 
 #include <algorithm>
 
-#include "screen/fit_text.h"
 #include "trainer/review/review_screens.h"
 
 namespace zel {
 namespace {
 
 constexpr int kNoticeColour = 14;
-constexpr int kFirstColumn = 6;
-constexpr size_t kNoticeColumns = static_cast<size_t>(LastColumnInside(625) - kFirstColumn + 1);
 constexpr int kPageFirstRow = 5;
 constexpr int kPageLastRow = 22;
 constexpr size_t kPageRows = kPageLastRow - kPageFirstRow + 1;
@@ -26,7 +23,7 @@ std::string CutInTheMiddle(std::string_view word, size_t columns) {
 
 void PrintLines(Screen& screen, const std::vector<std::string>& lines, int row) {
   screen.SetForeground(kNoticeColour);
-  for (const std::string& line : lines) screen.PrintAt(row++, kFirstColumn, line);
+  for (const std::string& line : lines) screen.PrintAt(row++, kMemoryNoticeColumn, line);
   screen.SetForeground(kMemoryText);
 }
 
@@ -67,7 +64,8 @@ PageKey TakePageKey(const Key& key, size_t& page, size_t pages) {
 }
 
 NoticeBoard::NoticeBoard(const std::vector<std::string>& notices) {
-  for (const std::string& notice : notices) lines_.push_back(WrapNotice(notice, kNoticeColumns));
+  for (const std::string& notice : notices)
+    lines_.push_back(WrapNotice(notice, kMemoryNoticeWidth));
 }
 
 void NoticeBoard::Draw(Screen& screen, int firstRow, int lastRow) {
@@ -93,7 +91,7 @@ void NoticeBoard::Draw(Screen& screen, int firstRow, int lastRow) {
       std::to_string(more) + (drawn > 0 ? " more" : "") +
       (more == 1 ? " notice: press <N> to read it." : " notices: press <N> to read them.");
   screen.SetForeground(kNoticeColour);
-  screen.PrintAt(lastRow, kFirstColumn, hint);
+  screen.PrintAt(lastRow, kMemoryNoticeColumn, hint);
   screen.SetForeground(kMemoryText);
 }
 
@@ -137,9 +135,7 @@ void NoticeBoard::ShowPages(Trainer& t) {
       if (page > 0) prompt += "<PgUp> previous page, ";
       prompt += "<Enter> back.";
     }
-    screen.SetForeground(kMemoryHint);
-    screen.PrintAt(24, static_cast<int>(41 - prompt.size() / 2), prompt);
-    screen.SetForeground(kMemoryText);
+    DrawMemoryPrompt(screen, prompt);
     for (;;) {
       const PageKey taken = TakePageKey(t.console.WaitKey(), page, pages.size());
       if (taken == PageKey::Leave) return;

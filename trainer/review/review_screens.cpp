@@ -82,9 +82,7 @@ size_t ShowUntilLeft(Trainer& t, std::string_view prompt, const std::vector<std:
   for (;;) {
     draw();
     board.Draw(t.screen, 21, 22);
-    t.screen.SetForeground(kMemoryHint);
-    t.screen.PrintAt(24, static_cast<int>(41 - prompt.size() / 2), prompt);
-    t.screen.SetForeground(kMemoryText);
+    DrawMemoryPrompt(t.screen, prompt);
     Key key;
     do {
       key = t.console.WaitKey();
@@ -103,6 +101,12 @@ void StartMemoryScreen(Screen& screen, int titleColumn, std::string_view title) 
   DrawFramedPanel(screen, 15, 15, 625, 320);
   screen.SetForeground(kMemoryLabel);
   screen.PrintAt(3, titleColumn, title);
+  screen.SetForeground(kMemoryText);
+}
+
+void DrawMemoryPrompt(Screen& screen, std::string_view prompt) {
+  screen.SetForeground(kMemoryHint);
+  screen.PrintAt(24, static_cast<int>(41 - prompt.size() / 2), prompt);
   screen.SetForeground(kMemoryText);
 }
 

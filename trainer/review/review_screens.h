@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/fit_text.h"
 #include "trainer/memory/review_plan.h"
 #include "trainer/shell/trainer.h"
 
@@ -23,11 +24,15 @@ struct ReviewTally {
   int right = 0;
 };
 
-// How much of a notice the panel shows.
-inline constexpr size_t kMemoryNoticeWidth = 72;
+// The notices' rows: from this column to the panel's last column.
+inline constexpr int kMemoryNoticeColumn = 6;
+inline constexpr size_t kMemoryNoticeWidth =
+    static_cast<size_t>(LastColumnInside(625) - kMemoryNoticeColumn + 1);
 
 // Clears the graphics screen to the framed panel with `title` on row 3.
 void StartMemoryScreen(Screen& screen, int titleColumn, std::string_view title);
+// The screen's keys in grey, centred on row 24.
+void DrawMemoryPrompt(Screen& screen, std::string_view prompt);
 
 // "today", "tomorrow, 2026-12-24" or "on 2026-12-30, in 7 days".
 std::string DueText(UtcDay due, UtcDay today);

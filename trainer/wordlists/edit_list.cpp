@@ -16,6 +16,7 @@
 #include "trainer/wordlists/load_word_list.h"
 #include "trainer/wordlists/name_prompt.h"
 #include "wordfile/entry_writer.h"
+#include "wordfile/list_name.h"
 #include "wordfile/marks_file.h"
 
 namespace zel {
@@ -86,7 +87,7 @@ struct KeptEntries {
     for (const auto& [from, to] : kept.changes) {
       if (*from != *to) changes.emplace_back(*from, *to);
     }
-    if (!changes.empty()) t.pairsChanged(t.fileName.substr(0, t.fileName.size() - 4), changes);
+    if (!changes.empty()) t.pairsChanged(WithoutListExtension(t.fileName), changes);
   }
   stress::KeepStressTrue(t.files.Directory(), t.fileName);
   s.PrintAt(12, 20, "Press <Enter> to return to the main menu.");

@@ -198,19 +198,27 @@ bool FromNewerVersion(std::string_view line) {
 
 namespace {
 
+// The tab-separated fields of `line`, when it has exactly N of them.
+template <size_t N>
+bool SplitFields(std::string_view line, std::array<std::string_view, N>& f) {
+  std::string_view rest = line;
+  for (size_t i = 0; i + 1 < N; ++i) {
+    const void* tab = std::memchr(rest.data(), '\t', rest.size());
+    if (!tab) return false;
+    const auto length = static_cast<size_t>(static_cast<const char*>(tab) - rest.data());
+    f[i] = rest.substr(0, length);
+    rest.remove_prefix(length + 1);
+  }
+  if (std::memchr(rest.data(), '\t', rest.size())) return false;
+  f[N - 1] = rest;
+  return true;
+}
+
 // "3 TIME renamed LIST OLD-EN OLD-RU NEW-EN NEW-RU", its texts all checked.
 std::optional<RecordView> ParseRenameLine(std::string_view line) {
   constexpr size_t kFields = 8;
   std::array<std::string_view, kFields> f;
-  std::string_view rest = line;
-  for (size_t i = 0; i + 1 < kFields; ++i) {
-    const size_t tab = rest.find('\t');
-    if (tab == std::string_view::npos) return std::nullopt;
-    f[i] = rest.substr(0, tab);
-    rest.remove_prefix(tab + 1);
-  }
-  if (rest.find('\t') != std::string_view::npos) return std::nullopt;
-  f[kFields - 1] = rest;
+  if (!SplitFields(line, f)) return std::nullopt;
   if (f[0] != "3" || f[2] != "renamed") return std::nullopt;
   const std::optional<UtcSeconds> time = ParseRecordTime(f[1]);
   if (!time) return std::nullopt;
@@ -236,16 +244,7 @@ std::optional<RecordView> ParseRecordLine(std::string_view line, TextCheck check
   if (line.starts_with("3\t")) return ParseRenameLine(line);
   constexpr size_t kFields = 9;
   std::array<std::string_view, kFields> f;
-  std::string_view rest = line;
-  for (size_t i = 0; i + 1 < kFields; ++i) {
-    const void* tab = std::memchr(rest.data(), '\t', rest.size());
-    if (!tab) return std::nullopt;
-    const auto length = static_cast<size_t>(static_cast<const char*>(tab) - rest.data());
-    f[i] = rest.substr(0, length);
-    rest.remove_prefix(length + 1);
-  }
-  if (std::memchr(rest.data(), '\t', rest.size())) return std::nullopt;
-  f[kFields - 1] = rest;
+  if (!SplitFields(line, f)) return std::nullopt;
   RecordView v;
   v.line = line;
   if (f[0] == "2") {

@@ -1,3 +1,5 @@
+// Appending the trainer's answers and the pairs' renames to this device's
+// history file, one write each.
 #include "trainer/memory/history/history_recorder.h"
 
 #include <algorithm>
@@ -27,17 +29,14 @@ std::vector<std::pair<WordEntry, WordEntry>> RenameOrder(
 
 bool HistoryRecorder::RecordRenames(std::string_view list,
                                     const std::vector<std::pair<WordEntry, WordEntry>>& changes) {
-  const UtcSeconds now = clock_.Now();
+  const UtcSeconds now = WrittenTime(clock_.Now());
   std::string lines;
   for (const auto& [from, to] : RenameOrder(changes)) {
     lines += FormatRenameLine(
         {now, std::string(list), from.english, from.russian, to.english, to.russian});
   }
   if (lines.empty() || storage_.Append(lines, kHistoryHeader)) return true;
-  if (!unrecordedSince_) {
-    unrecordedSince_ = now;
-    storage_.NoteUnrecorded(now);
-  }
+  NoteUnrecorded(now);
   return false;
 }
 
@@ -47,11 +46,14 @@ bool HistoryRecorder::Record(AnswerRecord record) {
   // unrecorded instead, so that it is not lost without a word.
   const std::string line = FormatRecordLine(record);
   if (line.size() <= kMaxRecordLineBytes + 1 && storage_.Append(line, kHistoryHeader)) return true;
-  if (!unrecordedSince_) {
-    unrecordedSince_ = record.time;
-    storage_.NoteUnrecorded(record.time);
-  }
+  NoteUnrecorded(record.time);
   return false;
+}
+
+void HistoryRecorder::NoteUnrecorded(UtcSeconds time) {
+  if (unrecordedSince_) return;
+  unrecordedSince_ = time;
+  storage_.NoteUnrecorded(time);
 }
 
 }  // namespace zel

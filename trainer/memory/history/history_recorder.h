@@ -39,6 +39,8 @@ class HistoryRecorder {
   UtcSeconds Now() { return clock_.Now(); }
 
  private:
+  // Keeps the time of the first record of this run that was not written.
+  void NoteUnrecorded(UtcSeconds time);
   HistoryStorage& storage_;
   Clock& clock_;
   std::optional<UtcSeconds> unrecordedSince_;
