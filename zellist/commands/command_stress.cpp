@@ -240,7 +240,7 @@ void Stress(const CommandLine& command, std::istream& in, std::ostream& out, std
   for (const PairStress& pair : pairs) lines += SuggestionLine(pair);
   out << lines;
   out.flush();
-  if (!out) StopWith(err, "cannot write standard output");
+  if (!out) StopWithOutputFailure(err);
   std::string report = Report(path, Count(pairs));
   if (command.write) {
     stress::StressFileText text;
