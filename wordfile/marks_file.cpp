@@ -54,7 +54,7 @@ int RemoveMarksFile(const std::string& directory, const std::string& name) {
 std::string StressFileName(std::string_view listName) {
   std::string name(listName);
   if (HasListExtension(name)) name.resize(name.size() - kListExtension.size());
-  return name + ".str";
+  return name + std::string(kMarksExtension);
 }
 
 namespace {
