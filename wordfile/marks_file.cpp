@@ -117,10 +117,6 @@ std::string LineTooLong(int number) {
   return "has a line (" + std::to_string(number) + ") longer than any pair's, so not a marks file";
 }
 
-}  // namespace
-
-namespace {
-
 // Lines taken from the read-ahead bytes, each at most kMaxStressLineBytes:
 // a file with a longer one is no marks file.
 enum class LineRead { Line, End, TooLong };
