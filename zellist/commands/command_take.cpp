@@ -61,10 +61,9 @@ struct Taking {
     failed = true;
   }
 
-  // Writes the list (and its marks) as new files; false (said) when it
-  // could not. `stem` is the list's UTF-8 name without ".rus".
-  // `name` is the list's UTF-8 file name; its marks go beside it with
-  // ".str" in place of its extension.
+  // Writes the list (and its marks) as new files; false (said, for the
+  // zip's list `shown`) when it could not. `name` is the list's UTF-8 file
+  // name; its marks go beside it with ".str" in place of its extension.
   bool WriteList(const std::string& shown, const std::string& name, const std::string& list,
                  const std::optional<std::string>& marks) {
     if (const int error = WriteNewFile(folderFd, name, list)) {
