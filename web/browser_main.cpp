@@ -191,9 +191,8 @@ EMSCRIPTEN_KEEPALIVE char* zel_stressed_phonemes(const char* stressed, const cha
   std::string codes;
   zel::stress::StressPositions positions;
   if (!zel::stress::ReadMarkedRussian(stressed, codes, positions)) return ForPage("");
-  zel::speech::Utterance utterance;
   ClausesGiven engine(engineClauses);
-  utterance = zel::speech::UtteranceFor(engine, codes, positions);
+  const zel::speech::Utterance utterance = zel::speech::UtteranceFor(engine, codes, positions);
   return ForPage(utterance.kind == zel::speech::EngineInput::Phonemes ? utterance.input : "");
 }
 

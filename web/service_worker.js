@@ -81,12 +81,7 @@ async function install() {
   await Promise.all(LATER.map(async ([file, digest]) => {
     let had = null;
     for (const name of older) had = had || await (await caches.open(name)).match(address(file));
-    if (!had) return;
-    try {
-      await cache.put(address(file), await digestOf(had) === digest ? had : await fetchVerified(file, digest));
-    } catch (error) {
-      // Fetched again the next time it is asked for.
-    }
+    if (had) await keepIfThisBuild(cache, file, digest, had);
   }));
 }
 
@@ -100,7 +95,8 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// A file fetched when asked is kept once it is found to be this build's.
+// A file fetched when asked (or carried over from an older build's cache)
+// is kept once it is found to be this build's, fetched again where not.
 async function keepIfThisBuild(cache, file, digest, response) {
   try {
     const kept = await digestOf(response) === digest ? response : await fetchVerified(file, digest);

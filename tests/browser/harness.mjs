@@ -102,6 +102,23 @@ export function* keysOf(script) {
   }
 }
 
+// Types a screen_picture script on the keyboard, each key once the trainer
+// waits for a key again, so that none is typed ahead into work that polls
+// the keyboard (as a list's loading does).
+export async function typeKeys(page, script) {
+  const idle = () => page.waitForFunction(() => Module.zelvoraPage.queue.length === 0 &&
+                                          Module.zelvoraPage.wake !== null, { timeout: 10000 })
+    .catch(async (error) => {
+      const ended = await page.evaluate(() => Module.zelvoraPage.endedWith);
+      throw new Error('the trainer does not wait for a key' + (ended ? ' (it ended)' : '') + ': ' + error.message);
+    });
+  for (const { named, character } of keysOf(script)) {
+    await idle();
+    if (named) await page.keyboard.press(named); else await page.keyboard.type(character);
+  }
+  await idle();
+}
+
 // ---- Taps on a touch screen ------------------------------------------------
 
 // Opens the page on `page` (a touch screen) at `query` and waits for its

@@ -8,8 +8,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  SEED, check, expectScreen, finish, firstDrawn, keysOf, launch, newListsFolder, reference,
-  startTests,
+  SEED, check, expectScreen, finish, firstDrawn, launch, newListsFolder, reference, startTests,
+  typeKeys,
 } from './harness.mjs';
 
 const { origin, binDir, work } = await startTests('stress_switch.mjs');
@@ -34,13 +34,6 @@ async function open() {
   await firstDrawn(page);
   return page;
 }
-async function send(page, script) {
-  for (const { named, character } of keysOf(script)) {
-    if (named) await page.keyboard.press(named); else await page.keyboard.type(character);
-    await page.waitForFunction(() => Module.zelvoraPage.wake !== null &&
-                               Module.zelvoraPage.queue.length === 0, { timeout: 5000 });
-  }
-}
 
 let page = await open();
 for (const end of ['rus', 'str']) {
@@ -51,11 +44,11 @@ for (const end of ['rus', 'str']) {
 check(await page.$eval('#show-stress', (box) => !box.checked), 'the Stress switch starts off');
 check(await page.$eval('#show-stress', (box) => box.closest('label').previousElementSibling
   .querySelector('#speak') !== null), 'it stands beside the Speak switch');
-await send(page, view);
+await typeKeys(page, view);
 await expectScreen(page, plain, 'off, a marked list is shown as it always was');
 await page.click('#show-stress');
 // Switched on: the next screen drawn shows the marks.
-await send(page, '{Enter}4stress{Enter}');
+await typeKeys(page, '{Enter}4stress{Enter}');
 await expectScreen(page, withMarks, 'on, the marks stand above the stressed vowels');
 await page.close();
 

@@ -16,12 +16,12 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, finish, folderFiles, sleep, startTests } from './harness.mjs';
+import { check, finish, folderFiles, sleep, startTests, typeKeys } from './harness.mjs';
 import { startApache, startForwarder } from './webdav_servers.mjs';
 import {
   DESKTOP, PASSWORD, PHONE, SHARED, TEST_KEYS, USER, answersIn, close, copiesOf, device, diskFiles,
   historyNames, inStep, join, lineCount, nativeAnswers, nativeFolder, pageStore, sameScreens,
-  status, storageLine, syncNow, text, typeKeys, visit,
+  status, storageLine, syncNow, text, visit,
 } from './webdav_pages.mjs';
 
 const t = await startTests('webdav.mjs');

@@ -1,7 +1,7 @@
 // What the page's WebDAV tests (webdav.mjs with Apache, webdav_rclone.mjs
 // with rclone) share: native lists' folders and the native trainer's
-// answers in them, the pages (a browser profile each, the trainer driven by
-// keys, the "WebDAV folder" form), and the checks that every device's
+// answers in them, the pages (a browser profile each, the "WebDAV folder"
+// form), and the checks that every device's
 // answers are in every view and that the review and progress screens are
 // the native program's.
 import { execFileSync } from 'node:child_process';
@@ -69,22 +69,6 @@ export async function device(profile, viewport, origin) {
 export async function visit(it, query = '?seed=' + SEED) {
   await it.page.goto(it.origin + '/index.html' + query);
   await firstDrawn(it.page);
-}
-
-// Keys to the trainer, each step once the program waits for a key again.
-export async function typeKeys(page, script) {
-  const idle = () => page.waitForFunction(() => Module.zelvoraPage.queue.length === 0 &&
-                                          Module.zelvoraPage.wake !== null, { timeout: 10000 })
-    .catch(async (error) => {
-      const ended = await page.evaluate(() => Module.zelvoraPage.endedWith);
-      throw new Error('the trainer does not wait for a key' + (ended ? ' (it ended)' : '') + ': ' + error.message);
-    });
-  for (const piece of script.match(/\{[A-Za-z0-9]+\}|[^{]/g)) {
-    await idle();
-    const named = /^\{(.+)\}$/.exec(piece);
-    await page.keyboard.press(named ? (named[1] === 'Esc' ? 'Escape' : named[1]) : piece);
-  }
-  await idle();
 }
 
 export const storageLine = (page) => page.$eval('#storage', (e) => e.textContent);

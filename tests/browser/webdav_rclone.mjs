@@ -13,12 +13,12 @@
 // usage: node webdav_rclone.mjs SITE_DIR NATIVE_BIN_DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, finish, folderFiles, startTests } from './harness.mjs';
+import { check, finish, folderFiles, startTests, typeKeys } from './harness.mjs';
 import { startForwarder, startRclone } from './webdav_servers.mjs';
 import {
   PASSWORD, PHONE, SHARED, TEST_KEYS, USER, answersIn, close, copiesOf, device, diskFiles, inStep,
   join, nativeAnswers, nativeFolder, openWebdav, pageStore, sameScreens, status, storageLine, syncNow,
-  text, typeKeys,
+  text,
 } from './webdav_pages.mjs';
 
 const t = await startTests('webdav_rclone.mjs');

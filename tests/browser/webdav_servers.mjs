@@ -44,7 +44,8 @@ async function answers(url, timeoutMs = 10000) {
 const htpasswdLine = (user, password) =>
   user + ':{SHA}' + crypto.createHash('sha1').update(password).digest('base64') + '\n';
 
-function stopper(child, name) {
+// Stops `child`: SIGTERM, and SIGKILL where it has not gone in 5 s.
+function stopper(child) {
   let exited = false;
   const gone = new Promise((resolve) => child.on('exit', () => {
     exited = true;
@@ -55,7 +56,6 @@ function stopper(child, name) {
     await Promise.race([gone, sleep(5000)]);
     if (!exited) child.kill('SIGKILL');
     await gone.catch(() => {});
-    void name;
   };
 }
 
@@ -117,7 +117,7 @@ Alias /plain/ "${folder}/"
                         { stdio: ['ignore', 'ignore', 'pipe'] });
     let said = '';
     child.stderr.on('data', (data) => { said += data; });
-    const stop = stopper(child, 'apache2');
+    const stop = stopper(child);
     const origin = 'http://127.0.0.1:' + port;
     try {
       await answers(origin + '/index.html', 5000);
@@ -141,7 +141,7 @@ export async function startRclone({ work, folder, user, password }) {
   const child = spawn('rclone', ['serve', 'webdav', folder, '--addr', '127.0.0.1:0', '--baseurl', '/dav',
                                  '--htpasswd', users, '--dir-cache-time', '0s', '--config', '/dev/null'],
                       { stdio: ['ignore', 'ignore', 'pipe'] });
-  const stop = stopper(child, 'rclone');
+  const stop = stopper(child);
   let said = '';
   const origin = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('rclone did not start: ' + said)), 15000);

@@ -147,14 +147,11 @@ async function writeOut() {
     const there = await readOne(folder, name);
     if (isHistory(name)) {
       await writeHistory(name, bytes, there);
-      known.set(name, bytes);
-      continue;
     } else if (there && !same(there, before || bytes)) {
       await writeOne(folder, conflictName(name), bytes);
-      known.set(name, bytes);
-      continue;
+    } else {
+      await writeOne(folder, name, bytes);
     }
-    await writeOne(folder, name, bytes);
     known.set(name, bytes);
   }
   for (const name of [...known.keys()]) {

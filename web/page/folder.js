@@ -19,8 +19,8 @@
   // ---- The lists' folder --------------------------------------------------
 
   // Resolves once the folder has been read from IndexedDB (see preInit).
-  let letFolderRead = null;
-  const folderRead = new Promise((resolve) => { letFolderRead = resolve; });
+  let letListsRead = null;
+  const listsRead = new Promise((resolve) => { letListsRead = resolve; });
 
   // Every store of the folder into IndexedDB goes through here, one after
   // the other, since each one mirrors the whole folder. When the page works
@@ -41,7 +41,7 @@
       const mirrored = () => new Promise((resolve, reject) => {
         FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
       });
-      const run = () => folderRead.then(() => store.confirm()).then(mirrored)
+      const run = () => listsRead.then(() => store.confirm()).then(mirrored)
           .then(() => store.mirror && store.mirror.write());
       const result = store.chain.then(run, run);
       store.chain = result.then(() => store.stored(), (error) => store.failed(error));
@@ -218,7 +218,6 @@
   // is in (page/screen.js); a review and the progress screen read the lists
   // before their first screen, so they start only then. The page's own
   // controls that work on the folder wait for `parts.listsIn` too.
-  let listsRead = null;
   let letListsIn = null;
 
   parts.listsIn = new Promise((resolve) => { letListsIn = resolve; });
@@ -230,13 +229,12 @@
       if (error) unavailable = error;
       resolve();
     }));
-    listsRead = new Promise((resolve) => holdTheLists(() => {
+    holdTheLists(() => {
       takeWhatWasRead().catch(() => false).then((taken) => (taken ? null : readHere())).then(() => {
         performance.mark('zelvora-lists-loaded');
-        letFolderRead();
-        resolve();
+        letListsRead();
       });
-    }));
+    });
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then((granted) => {
         persistence = granted ? 'granted' : 'not granted';

@@ -21,7 +21,7 @@ const isHistory = (name) => /\.his$/.test(name);
 // A copy beside a device's history (a sync engine's or one the page put
 // there), which belongs to the folder that has it.
 const isHistoryCopy = (name) => !!historyFile(name) && historyFile(name).copy !== '';
-const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+const same = copies.sameBytes;
 
 // The shared files of the page's folder: name -> bytes.
 function pageFiles() {

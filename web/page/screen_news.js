@@ -13,7 +13,7 @@
   let before = null;
   let timer = null;
 
-  const textOf = (row) => (row ? row.runs.map((run) => run.text).join('') : '');
+  const textOf = parts.screenText.textOf;
 
   // A line of the news: the runs' text, Russian marked as such.
   function line(runs) {

@@ -180,10 +180,9 @@
       return choice ? choice.key : null;
     },
 
-    // The row as the view shows it.
-    rowText(row) {
-      const shown = screenText.rows[row - 1];
-      return shown ? shown.runs.map((run) => run.text).join('') : '';
+    // The text of one of `rows` (null: blank) as the view shows it.
+    textOf(row) {
+      return row ? row.runs.map((run) => run.text).join('') : '';
     },
   };
 

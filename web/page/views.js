@@ -24,7 +24,7 @@
   window.addEventListener('resize', label);
   label();
 
-  const textOf = (row) => (row ? row.runs.map((run) => run.text).join('') : '');
+  const textOf = parts.screenText.textOf;
 
   parts.followActiveRow = (old, rows, cursorRow) => {
     if (!isText()) return;

@@ -198,7 +198,8 @@ function webdavFolder(address, user, password) {
     const all = Object.assign({}, headers);
     if (authorization) all.Authorization = authorization;
     const stop = new AbortController();
-    const timer = setTimeout(() => stop.abort(), WAIT_MS + (body ? body.length : 0) / 32);
+    const waitMs = WAIT_MS + (body ? body.length : 0) / 32;
+    const timer = setTimeout(() => stop.abort(), waitMs);
     let response;
     try {
       response = await fetch(address + encodeName(name), {
@@ -214,8 +215,7 @@ function webdavFolder(address, user, password) {
       throw new WebdavError(
           'unreachable',
           stop.signal.aborted ?
-              'the server did not answer in ' +
-                  Math.round((WAIT_MS + (body ? body.length : 0) / 32) / 1000) + ' s' :
+              'the server did not answer in ' + Math.round(waitMs / 1000) + ' s' :
               'the server did not answer, or does not let this page in (cross-origin)');
     } finally {
       clearTimeout(timer);

@@ -95,6 +95,11 @@ function forget(round, name) {
   round.knownChanged = true;
 }
 
+// A name beside `name` for another version of it, one that neither the
+// page nor the server's listing holds yet.
+const conflictName = (round, name) => copies.conflictName(
+    name, (candidate) => files.pageFile(candidate) !== null || round.listed.has(candidate));
+
 async function send(round, name, bytes, version) {
   if (name.startsWith('history/') && !round.history) {
     await round.folder.makeFolder('history');
@@ -202,8 +207,7 @@ async function settleHistory(step) {
   }
   mark(round, name, theirs, server.version);
   if (copies.mergeHistory(beside, mine).added > 0) {
-    const copy = copies.conflictName(
-        name, (candidate) => files.pageFile(candidate) !== null || round.listed.has(candidate));
+    const copy = conflictName(round, name);
     await send(round, copy, mine, null);
   }
   known.files.get(name).beside = digest(together);
@@ -280,8 +284,7 @@ async function settleList(step) {
     return;
   }
   if (!mayChange(step)) return;
-  const copy = copies.conflictName(
-      name, (candidate) => files.pageFile(candidate) !== null || round.listed.has(candidate));
+  const copy = conflictName(round, name);
   files.putInPage(copy, mine);
   take(step, theirs.bytes, theirs.version);
   round.report.conflicts.push({name, copy});

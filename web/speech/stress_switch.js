@@ -4,25 +4,13 @@
 // zelvora2 --show-stress does, from the next screen it draws; the program
 // asks Module.zelvoraShowingStress() whether it is on. The page's markup
 // has the switch beside the Speak switch (so that nothing moves as the
-// page loads); a page without it gets it put there.
+// page loads).
 'use strict';
 
 (function () {
   const REMEMBERED = 'zelvora-stress';
-  const speak = document.getElementById('speak');
-  const after = speak && speak.closest('label');
-  if (!after) return;
-
-  let box = document.getElementById('show-stress');
-  if (!box) {
-    box = document.createElement('input');
-    box.type = 'checkbox';
-    box.id = 'show-stress';
-    const label = document.createElement('label');
-    label.title = 'Show the stress marks of the lists above the Russian vowels';
-    label.append(box, ' Stress');
-    after.after(label);
-  }
+  const box = document.getElementById('show-stress');
+  if (!box) return;
 
   try {
     box.checked = localStorage.getItem(REMEMBERED) === 'on';
