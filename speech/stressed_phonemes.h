@@ -20,14 +20,14 @@ struct StressedPhonemes {
   bool changed = false;  // false: the engine stresses every word so already
 };
 
-// Nothing when the phonemes cannot be matched with the expression's vowels
-// (a digit the engine reads as a number, a letter it spells), so that the
-// expression is given as text instead.
 // The vowels (counted from 0) that carry the engine's primary stress in its
 // phonemes for a word; nothing when they hold another number of vowels than
 // `vowels` (a letter spelt, a digit read).
 std::optional<std::vector<int>> EngineStressedVowels(std::string_view enginePhonemes, int vowels);
 
+// Nothing when the phonemes cannot be matched with the expression's vowels
+// (a digit the engine reads as a number, a letter it spells), so that the
+// expression is given as text instead.
 std::optional<StressedPhonemes> MoveStress(std::string_view enginePhonemes, std::string_view codes,
                                            const stress::StressPositions& stressed);
 

@@ -11,14 +11,6 @@ namespace {
 
 constexpr int kMisprintAgainst = 5;
 
-bool IsCyrillic(char32_t c) { return c >= 0x400 && c < 0x460; }
-bool IsCapital(char32_t c) { return c >= 0x400 && c < 0x430; }
-char32_t Small(char32_t c) {
-  if (c >= 0x410 && c < 0x430) return c + 0x20;
-  if (c >= 0x400 && c < 0x410) return c + 0x50;
-  return c;
-}
-
 std::string Utf8(std::u32string_view text) {
   std::string out;
   for (char32_t c : text) AppendUtf8(out, c);
@@ -36,7 +28,7 @@ bool WayOfWord(std::u32string_view word, std::vector<int>& vowels, bool& sure) {
   for (char32_t c : word) {
     if (c == U'-') continue;
     ++letters;
-    capitals += IsCapital(c) ? 1 : 0;
+    capitals += IsCyrillicCapital(c) ? 1 : 0;
   }
   if (letters >= 2 && capitals == letters) return false;  // an abbreviation: СШ, ООН
   int vowel = 0;
@@ -45,11 +37,11 @@ bool WayOfWord(std::u32string_view word, std::vector<int>& vowels, bool& sure) {
     size_t last = word.find(U'-', first);
     if (last == std::u32string_view::npos) last = word.size();
     int partCapitals = 0;
-    for (size_t i = first; i < last; ++i) partCapitals += IsCapital(word[i]) ? 1 : 0;
+    for (size_t i = first; i < last; ++i) partCapitals += IsCyrillicCapital(word[i]) ? 1 : 0;
     for (size_t i = first; i < last; ++i) {
       const char32_t c = word[i];
       if (!IsRussianVowel(c)) continue;
-      if (IsCapital(c) && !(i == first && partCapitals > 1)) {
+      if (IsCyrillicCapital(c) && !(i == first && partCapitals > 1)) {
         vowels.push_back(vowel);
         if (i == first && partCapitals == 1) sure = false;
       }
@@ -73,7 +65,7 @@ std::string SmallLetters(std::string_view utf8) {
       out.push_back(utf8[at++]);
       continue;
     }
-    AppendUtf8(out, Small(c));
+    AppendUtf8(out, SmallCyrillic(c));
   }
   return out;
 }
@@ -116,7 +108,7 @@ void StressDictionary::Read(std::string_view text) {
       if (c < 0x80) headword.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
       continue;
     }
-    if (IsCyrillic(c)) {
+    if (IsCyrillicLetter(c)) {
       word.push_back(c);
     } else if (c == U'-' && !word.empty() && word.back() != U'-') {
       word.push_back(c);
@@ -129,7 +121,7 @@ void StressDictionary::Read(std::string_view text) {
 
 void StressDictionary::Word(std::u32string_view word, const std::string& headword) {
   std::u32string small;
-  for (char32_t c : word) small.push_back(Small(c));
+  for (char32_t c : word) small.push_back(SmallCyrillic(c));
   const std::string form = Utf8(small);
   const std::string folded = FoldedYo(form);
   if (!wanted_.contains(folded)) return;

@@ -12,15 +12,7 @@
 namespace zel::stress {
 namespace {
 
-bool IsCyrillicLetter(char32_t c) { return c >= 0x400 && c < 0x460; }
-bool IsCapital(char32_t c) { return c >= 0x400 && c < 0x430; }
 bool IsApostrophe(char32_t c) { return c == U'\'' || c == 0x2019; }
-
-char32_t Small(char32_t c) {
-  if (c >= 0x410 && c < 0x430) return c + 0x20;
-  if (c >= 0x400 && c < 0x410) return c + 0x50;
-  return c;
-}
 
 // The text being read, with a flag for each character that is a stressed
 // vowel; characters are removed from both together.
@@ -74,8 +66,8 @@ void ReadApostrophes(MarkedText& m) {
     if (i == 0 || !IsRussianVowel(m.text[i - 1])) return;
     // "О'Коннор": a capital vowel that starts a word, then a capital, is a
     // name's; "Э'то" and "Я'блоко" are stressed.
-    if (IsCapital(m.text[i - 1]) && (i == 1 || !IsCyrillicLetter(m.text[i - 2])) &&
-        i + 1 < m.text.size() && IsCapital(m.text[i + 1])) {
+    if (IsCyrillicCapital(m.text[i - 1]) && (i == 1 || !IsCyrillicLetter(m.text[i - 2])) &&
+        i + 1 < m.text.size() && IsCyrillicCapital(m.text[i + 1])) {
       return;
     }
     const auto [first, last] = m.WordAround(i - 1);
@@ -118,14 +110,14 @@ void ReadCapitals(MarkedText& m) {
     size_t capital = last;
     int capitals = 0;
     for (size_t i = first; i < last; ++i) {
-      if (IsCapital(m.text[i])) {
+      if (IsCyrillicCapital(m.text[i])) {
         ++capitals;
         capital = i;
       }
     }
     if (last - first >= 2 && capitals == 1 && IsRussianVowel(m.text[capital]) && capital > first &&
         !m.WordHasMark(first, last)) {
-      m.text[capital] = Small(m.text[capital]);
+      m.text[capital] = SmallCyrillic(m.text[capital]);
       m.stressed[capital] = true;
     }
     first = last;
@@ -164,7 +156,7 @@ namespace {
 
 bool NotationSign(char32_t c, Notations notations) {
   return (notations.apostrophe && IsApostrophe(c)) || (notations.plus && c == U'+') ||
-         (notations.capital && IsCapital(c) && IsRussianVowel(c));
+         (notations.capital && IsCyrillicCapital(c) && IsRussianVowel(c));
 }
 
 }  // namespace

@@ -17,6 +17,17 @@ using StressPositions = std::vector<int>;
 inline constexpr char32_t kCombiningAcute = 0x301;
 
 bool IsRussianVowel(char32_t c);
+// Letters of Cyrillic's basic block (U+0400 to U+045F), and its capitals
+// (U+0400 to U+042F).
+inline bool IsCyrillicLetter(char32_t c) { return c >= 0x400 && c < 0x460; }
+inline bool IsCyrillicCapital(char32_t c) { return c >= 0x400 && c < 0x430; }
+// The small letter of a Cyrillic capital; any other character as it is.
+inline char32_t SmallCyrillic(char32_t c) {
+  if (c >= 0x410 && c < 0x430) return c + 0x20;
+  if (c >= 0x400 && c < 0x410) return c + 0x50;
+  return c;
+}
+
 // Whether a letter-code byte of a list's Russian expression is a vowel.
 bool IsVowelCode(char code);
 

@@ -45,7 +45,7 @@ WordStress Judge(std::string_view codes, size_t first, size_t last, const Stress
                  const std::set<std::string>& english, bool dictionaryOnly = false) {
   WordStress judged;
   const std::vector<int> vowels = VowelPositions(codes, first, last);
-  const std::string small = SmallLetters(MarkedRussian(codes.substr(first, last - first), {}));
+  const std::string small = SmallForm(codes, first, last);
   int yo = -1;
   for (size_t v = 0; v < vowels.size(); ++v) {
     const char32_t c = RussianCharacter(codes[static_cast<size_t>(vowels[v])]);
@@ -104,7 +104,7 @@ WordStress JudgeParts(std::string_view codes, const RussianWord& word, const Str
   for (size_t first = word.first; first < word.last;) {
     size_t last = first;
     while (last < word.last && codes[last] != '-') ++last;
-    const std::string small = SmallLetters(MarkedRussian(codes.substr(first, last - first), {}));
+    const std::string small = SmallForm(codes, first, last);
     const bool unstressed =
         parts.empty() ? Listed(small, kUnstressedBefore) : Listed(small, kUnstressedAfter);
     parts.push_back({first, last, !unstressed});
@@ -162,6 +162,10 @@ WordStress JudgeParts(std::string_view codes, const RussianWord& word, const Str
 }
 
 }  // namespace
+
+std::string SmallForm(std::string_view codes, size_t first, size_t last) {
+  return SmallLetters(MarkedRussian(codes.substr(first, last - first), {}));
+}
 
 std::set<std::string> EnglishHeadwords(std::string_view english) {
   std::set<std::string> found;

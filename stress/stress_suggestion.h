@@ -48,6 +48,10 @@ struct StressSources {
   std::function<std::optional<std::vector<int>>(const std::string& small, int vowels)> engine;
 };
 
+// Codes [first, last) of an expression as the sources are asked for a
+// word: UTF-8 in small letters, without marks.
+std::string SmallForm(std::string_view codes, size_t first, size_t last);
+
 // The English words and phrases of a pair's English (CP437) that a
 // dictionary's headword may be: the whole in small letters, each
 // alternative (between ; , / and brackets) without a leading "to", "a",

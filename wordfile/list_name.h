@@ -9,6 +9,8 @@
 namespace zel {
 
 inline constexpr std::string_view kListExtension = ".rus";
+// A list's stress marks file: verbs.rus has verbs.str.
+inline constexpr std::string_view kMarksExtension = ".str";
 // The letters' glyph template ships with the trainer under a name of the
 // lists' extension, but is no list.
 inline constexpr std::string_view kGlyphTemplateName = "blank1.rus";

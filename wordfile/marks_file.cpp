@@ -54,7 +54,7 @@ int RemoveMarksFile(const std::string& directory, const std::string& name) {
 std::string StressFileName(std::string_view listName) {
   std::string name(listName);
   if (HasListExtension(name)) name.resize(name.size() - kListExtension.size());
-  return name + ".str";
+  return name + std::string(kMarksExtension);
 }
 
 namespace {
@@ -116,10 +116,6 @@ MarksFileCheck CheckMarksFile(const std::string& directory, const std::string& m
 std::string LineTooLong(int number) {
   return "has a line (" + std::to_string(number) + ") longer than any pair's, so not a marks file";
 }
-
-}  // namespace
-
-namespace {
 
 // Lines taken from the read-ahead bytes, each at most kMaxStressLineBytes:
 // a file with a longer one is no marks file.

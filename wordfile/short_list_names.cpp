@@ -55,15 +55,16 @@ std::vector<ShortListName> ShortListNames(const std::vector<std::string>& names)
 
 std::string NameForShortName(std::string_view typed, const std::vector<std::string>& names) {
   if (typed.find('~') == std::string_view::npos) return {};
-  constexpr std::string_view kMarks = ".str";
-  const bool marks = typed.size() > kMarks.size() && EndsWithIgnoringCase(typed, kMarks);
-  const std::string list = marks
-                               ? std::string(typed.substr(0, typed.size() - kMarks.size())) + ".rus"
-                               : std::string(typed);
+  const bool marks =
+      typed.size() > kMarksExtension.size() && EndsWithIgnoringCase(typed, kMarksExtension);
+  const std::string list =
+      marks ? std::string(typed.substr(0, typed.size() - kMarksExtension.size())) + ".rus"
+            : std::string(typed);
   for (const ShortListName& shortName : ShortListNames(names)) {
     if (!SameIgnoringCase(shortName.shortName, list)) continue;
     if (!marks) return shortName.name;
-    const std::string marksName = std::string(WithoutListExtension(shortName.name)) + ".str";
+    const std::string marksName =
+        std::string(WithoutListExtension(shortName.name)) + std::string(kMarksExtension);
     for (const std::string& name : names) {
       if (SameIgnoringCase(name, marksName)) return name;
     }

@@ -13,6 +13,7 @@
 #include "tests/support/session.h"
 #include "tests/zellist/anki_fixture.h"
 #include "tests/zellist/run_zellist.h"
+#include "zellist/exports/anki_export.h"
 #include "zellist/exports/package_writing.h"
 #include "zellist/exports/package_zip.h"
 
@@ -99,6 +100,30 @@ TEST(AnkiNotes, AMendedPairKeepsItsNote) {
       Export(dir, "house\tдом\ncastle\tза́мок\nto go\tидти\nto go\tпойти\ntree\tёлка\n");
   EXPECT_EQ(twin[2].guid, before[2].guid);
   EXPECT_NE(twin[3].guid, before[3].guid);
+}
+
+// A pair may come without a sound: the media map names each sound as its
+// own note does, not by the sound's place among the sounds.
+TEST(AnkiNotes, TheMediaMapNamesEachSoundAsItsNoteDoes) {
+  TempDir dir;
+  std::string missing;
+  if (!LoadPackageWriting(missing)) GTEST_SKIP() << missing;
+  {
+    AnkiPackageWriter package(dir.File("d.apkg"), "d", 3, 1'800'000'000'000);
+    package.Add({"one", "\x86o\x94"}, {}, false, "sound one", "mp3");
+    package.Add({"two", "\x86o\x94" "a"}, {}, false);
+    package.Add({"three", "\x86o\x94" "y"}, {}, false, "sound three", "mp3");
+    package.Finish();
+    ASSERT_EQ(package.problem(), "");
+  }
+  EXPECT_EQ(fixture::ZipMember(dir.File("d.apkg"), "media"),
+            R"({"0":"zelvora-d-001.mp3","1":"zelvora-d-003.mp3"})");
+  EXPECT_EQ(fixture::ZipMember(dir.File("d.apkg"), "1"), "sound three");
+  const std::vector<Note> notes = NotesOf(dir, "d.apkg");
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_NE(notes[2].fields.find("[sound:zelvora-d-003.mp3]"), std::string::npos)
+      << notes[2].fields;
+  EXPECT_EQ(notes[1].fields.find("[sound:"), std::string::npos) << notes[1].fields;
 }
 
 // More members than the plain end record counts (65,535) take the zip64

@@ -33,7 +33,7 @@ bool SameFile(ListFile& a, std::string_view aName, ListFile& b, std::string_view
 }
 
 bool IsMarksFile(std::string_view name) {
-  return name.size() > 4 && EndsWithIgnoringCase(name, ".str");
+  return name.size() > kMarksExtension.size() && EndsWithIgnoringCase(name, kMarksExtension);
 }
 
 // What the merge read of one side, and the versions it read: a list (none

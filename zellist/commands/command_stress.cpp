@@ -29,10 +29,6 @@ using stress::StressPositions;
 using stress::StressSource;
 using stress::WordStress;
 
-std::string SmallWord(std::string_view codes, size_t first, size_t last) {
-  return stress::SmallLetters(stress::MarkedRussian(codes.substr(first, last - first), {}));
-}
-
 // The forms the dictionary is read for: every word of two syllables or
 // more that has no mark, and each part of a hyphenated one.
 std::unordered_set<std::string> WantedForms(const WordList& list,
@@ -46,11 +42,11 @@ std::unordered_set<std::string> WantedForms(const WordList& list,
           })) {
         continue;
       }
-      wanted.insert(stress::FoldedYo(SmallWord(pair.russian, word.first, word.last)));
+      wanted.insert(stress::FoldedYo(stress::SmallForm(pair.russian, word.first, word.last)));
       for (size_t first = word.first; word.hyphenated && first < word.last;) {
         size_t last = first;
         while (last < word.last && pair.russian[last] != '-') ++last;
-        wanted.insert(stress::FoldedYo(SmallWord(pair.russian, first, last)));
+        wanted.insert(stress::FoldedYo(stress::SmallForm(pair.russian, first, last)));
         first = last + 1;
       }
     }
@@ -240,7 +236,7 @@ void Stress(const CommandLine& command, std::istream& in, std::ostream& out, std
   for (const PairStress& pair : pairs) lines += SuggestionLine(pair);
   out << lines;
   out.flush();
-  if (!out) StopWith(err, "cannot write standard output");
+  if (!out) StopWithOutputFailure(err);
   std::string report = Report(path, Count(pairs));
   if (command.write) {
     stress::StressFileText text;

@@ -29,18 +29,6 @@ namespace {
 
 // Histories hold a line an answer; lists at most a few hundred kilobytes.
 constexpr size_t kMostEntryBytes = size_t{1} << 30;
-constexpr std::string_view kMarksExtension = ".str";
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  return lower;
-}
-
-bool EndsWithCaseBlind(std::string_view name, std::string_view end) {
-  return name.size() > end.size() && Lower(name.substr(name.size() - end.size())) == end;
-}
-
 std::string Lines(long long n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
 
 std::string Stem(std::string_view name) { return std::string(name.substr(0, name.size() - 4)); }
@@ -73,10 +61,9 @@ struct Taking {
     failed = true;
   }
 
-  // Writes the list (and its marks) as new files; false (said) when it
-  // could not. `stem` is the list's UTF-8 name without ".rus".
-  // `name` is the list's UTF-8 file name; its marks go beside it with
-  // ".str" in place of its extension.
+  // Writes the list (and its marks) as new files; false (said, for the
+  // zip's list `shown`) when it could not. `name` is the list's UTF-8 file
+  // name; its marks go beside it with ".str" in place of its extension.
   bool WriteList(const std::string& shown, const std::string& name, const std::string& list,
                  const std::optional<std::string>& marks) {
     if (const int error = WriteNewFile(folderFd, name, list)) {
@@ -111,9 +98,9 @@ struct Taking {
     if (same(typed)) return;
     // Taken in before: the copy is beside it already. (The folder holds a
     // list, so its listing is not empty.)
-    const std::string copyStart = Lower(Stem(typed) + ".page-conflict-");
+    const std::string copyStart = AsciiLower(Stem(typed) + ".page-conflict-");
     for (const DirectoryEntry& entry : files.List(kListExtension).entries) {
-      if (!entry.isDirectory && Lower(entry.name).starts_with(copyStart) && same(entry.name)) {
+      if (!entry.isDirectory && AsciiLower(entry.name).starts_with(copyStart) && same(entry.name)) {
         return;
       }
     }
@@ -199,13 +186,13 @@ void Take(const CommandLine& command, std::ostream& out, std::ostream& err) {
         } else if (name.find('/') != std::string::npos || name[0] == '.') {
           out << name << ": left out (neither a list nor a history)\n";
         } else if (HasListExtension(name)) {
-          if (Lower(name) == kGlyphTemplateName) {
+          if (AsciiLower(name) == kGlyphTemplateName) {
             out << name << ": left out (the letters' template, which ships with the trainer)\n";
           } else {
             lists[name] = std::move(bytes);
           }
-        } else if (EndsWithCaseBlind(name, kMarksExtension)) {
-          marks[Lower(Stem(name))] = std::move(bytes);
+        } else if (EndsWithIgnoringCase(name, kMarksExtension)) {
+          marks[AsciiLower(Stem(name))] = std::move(bytes);
         } else {
           out << name << ": left out (neither a list nor a history)\n";
         }
@@ -213,7 +200,7 @@ void Take(const CommandLine& command, std::ostream& out, std::ostream& err) {
   if (!error.empty()) StopWith(err, "cannot read " + zipPath + ": " + error);
   std::set<std::string> marked;
   for (const auto& [name, bytes] : lists) {
-    const auto found = marks.find(Lower(Stem(name)));
+    const auto found = marks.find(AsciiLower(Stem(name)));
     std::optional<std::string> listMarks;
     if (found != marks.end()) {
       listMarks = found->second;

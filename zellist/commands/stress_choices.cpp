@@ -21,6 +21,17 @@ using stress::WordStress;
 // The most a file of choices may hold: a line for each pair of a long list.
 constexpr size_t kMostChoicesBytes = 64u << 20;
 
+// Codes [first, last) as UTF-8, with those of `marks` that fall in them.
+std::string StretchWithMarks(std::string_view codes, size_t first, size_t last,
+                             const StressPositions& marks) {
+  StressPositions inside;
+  for (int p : marks) {
+    if (p >= static_cast<int>(first) && p < static_cast<int>(last))
+      inside.push_back(p - static_cast<int>(first));
+  }
+  return stress::MarkedRussian(codes.substr(first, last - first), inside);
+}
+
 // The expression with each word to choose as {way|way}, the rest with the
 // marks it gets.
 std::string ChoiceText(const PairStress& pair) {
@@ -30,12 +41,7 @@ std::string ChoiceText(const PairStress& pair) {
   size_t at = 0;
   for (const WordStress& word : pair.words) {
     if (word.source != StressSource::Choose) continue;
-    StressPositions before;
-    for (int p : marks) {
-      if (p >= static_cast<int>(at) && p < static_cast<int>(word.word.first))
-        before.push_back(p - static_cast<int>(at));
-    }
-    text += stress::MarkedRussian(std::string_view(codes).substr(at, word.word.first - at), before);
+    text += StretchWithMarks(codes, at, word.word.first, marks);
     text += "{";
     for (size_t k = 0; k < word.choices.size(); ++k) {
       text += (k ? "|" : "") + WordWithMarks(codes, word.word, word.choices[k]);
@@ -43,11 +49,7 @@ std::string ChoiceText(const PairStress& pair) {
     text += "}";
     at = word.word.last;
   }
-  StressPositions after;
-  for (int p : marks) {
-    if (p >= static_cast<int>(at)) after.push_back(p - static_cast<int>(at));
-  }
-  return text + stress::MarkedRussian(std::string_view(codes).substr(at), after);
+  return text + StretchWithMarks(codes, at, codes.size(), marks);
 }
 
 // The ways of the pair's words to choose that stand under its English.
@@ -79,12 +81,7 @@ bool LeftToChoose(const PairStress& pair) {
 
 std::string WordWithMarks(std::string_view codes, const stress::RussianWord& word,
                           const StressPositions& marks) {
-  StressPositions inside;
-  for (int p : marks) {
-    if (p >= static_cast<int>(word.first) && p < static_cast<int>(word.last))
-      inside.push_back(p - static_cast<int>(word.first));
-  }
-  return stress::MarkedRussian(codes.substr(word.first, word.last - word.first), inside);
+  return StretchWithMarks(codes, word.first, word.last, marks);
 }
 
 void TakeChoices(const std::string& path, std::vector<PairStress>& pairs, std::istream& in,

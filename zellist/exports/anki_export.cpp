@@ -149,8 +149,9 @@ void AnkiPackageWriter::Add(const WordEntry& entry, const stress::StressPosition
     const std::string name = SoundFileName(deckName_, number, count_, extension_);
     russian += "[sound:" + name + "]";
     // MP3 is compressed already; WAV gains from deflate.
-    zip_->Add(std::to_string(sounds_++),
+    zip_->Add(std::to_string(soundPairs_.size()),
               extension_ == "mp3" ? ZipMethod::Stored : ZipMethod::Deflated, sound);
+    soundPairs_.push_back(number);
     if (!zip_->problem().empty()) {
       Fail(zip_->problem());
       return;
@@ -177,13 +178,14 @@ void AnkiPackageWriter::Finish() {
     Fail(db.problem());
     return;
   }
-  zip_->AddScratchFile("collection.anki2", ZipMethod::Deflated, kCollectionFile);
-  // The media map: each sound's member number and its name in Anki.
+  zip_->AddScratchFile(kCollectionFile, ZipMethod::Deflated, kCollectionFile);
+  // The media map: each sound's member number and its name in Anki, the
+  // name its note gives it.
   zip_->Begin("media", ZipMethod::Deflated);
   zip_->Write("{");
-  for (int i = 0; i < sounds_; ++i) {
+  for (size_t i = 0; i < soundPairs_.size(); ++i) {
     zip_->Write((i ? ",\"" : "\"") + std::to_string(i) + "\":\"" +
-                SoundFileName(deckName_, i + 1, count_, extension_) + "\"");
+                SoundFileName(deckName_, soundPairs_[i], count_, extension_) + "\"");
   }
   zip_->Write("}");
   zip_->End();

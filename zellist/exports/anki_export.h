@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "stress/stress_marks.h"
 #include "wordfile/word_list.h"
@@ -56,7 +57,8 @@ class AnkiPackageWriter {
   int count_;
   int64_t nowMs_;
   int added_ = 0;
-  int sounds_ = 0;
+  // The number of the pair of each sound, in the package's order.
+  std::vector<int> soundPairs_;
   std::string extension_;
   std::unique_ptr<PackageZip> zip_;
   std::unique_ptr<Collection> collection_;
