@@ -74,8 +74,12 @@ TEST(AnswerRecord, RandomRecordsUpToTheLongestTextsReadBack) {
     ASSERT_TRUE(view) << i;
     EXPECT_EQ(DecodeRecord(*view), r) << i;
 
-    const RenameRecord renamed{r.time, r.list, text(kMostRecordTextBytes), text(kMostRecordTextBytes),
-                               text(kMostRecordTextBytes), text(kMostRecordTextBytes)};
+    const RenameRecord renamed{r.time,
+                               r.list,
+                               text(kMostRecordTextBytes),
+                               text(kMostRecordTextBytes),
+                               text(kMostRecordTextBytes),
+                               text(kMostRecordTextBytes)};
     const std::string renameWritten = FormatRenameLine(renamed);
     const std::string renameLine = renameWritten.substr(0, renameWritten.size() - 1);
     ASSERT_LE(renameLine.size(), kMaxRecordLineBytes);

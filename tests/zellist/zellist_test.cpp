@@ -363,7 +363,8 @@ TEST(Zellist, UsageErrorsExitWith2) {
   };
   const Case cases[] = {
       {{}, "no command given (export, import, show, fields, merge, speak, stress or take)"},
-      {{"list", "a.rus"}, "unknown command 'list' (export, import, show, fields, merge, speak, stress or take)"},
+      {{"list", "a.rus"},
+       "unknown command 'list' (export, import, show, fields, merge, speak, stress or take)"},
       {{"fields"}, "fields takes one input file"},
       {{"import", "--fields=Front", "a", "b"},
        "option '--fields' takes the English and the Russian field, named or numbered from 1 "

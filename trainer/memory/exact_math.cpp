@@ -140,8 +140,7 @@ double Log(double x) {
   const auto bits = BitCast<uint64_t>(x);
   exponent += static_cast<int>(bits >> kMantissaBits) - kExponentBias;
   // The mantissa in [1, 2), moved into [1/sqrt 2, sqrt 2).
-  double m =
-      BitCast<double>((bits & kMantissaMask) | (uint64_t{kExponentBias} << kMantissaBits));
+  double m = BitCast<double>((bits & kMantissaMask) | (uint64_t{kExponentBias} << kMantissaBits));
   if (m > 1.4142135623730951) {
     m *= 0.5;
     ++exponent;
